@@ -1,0 +1,44 @@
+# Shared set-up of run.sh and test.sh: make sure the Debian packages are there, then nothing else.
+# Sourced, not run.
+
+KX_PACKAGES=(
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth fonts-dejavu-core fonts-liberation2
+)
+
+kx_ensure_packages() {
+  local missing=()
+  local p
+  for p in "${KX_PACKAGES[@]}"; do
+    dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Kurvex needs these Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    return 1
+  fi
+  echo "Installing ${missing[*]} ..."
+  export DEBIAN_FRONTEND=noninteractive
+  # An outdated package list fails the install; refresh it once and try again.
+  if ! apt-get install -y -qq "${missing[@]}" >/dev/null 2>&1; then
+    apt-get update -qq >/dev/null && apt-get install -y -qq "${missing[@]}" >/dev/null || {
+      echo "apt-get could not install: ${missing[*]}" >&2
+      return 1
+    }
+  fi
+}
+
+# Configures (once) and builds a tree: kx_build DIR [cmake options...]
+kx_build() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+  else
+    cmake "$dir" "$@" >/dev/null || return 1
+  fi
+  cmake --build "$dir" -- --quiet
+}
