@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ExtPair.h"
 #include "core/FloatError.h"
 #include "core/FpBits.h"
 #include "core/FpTables.h"
@@ -14,44 +15,6 @@ namespace {
 using namespace fpbits;
 
 bool IsIntegral(Extended y) { return std::trunc(y) == y; }
-
-// Exact product a*b = p + e (Dekker): Veltkamp splitting of the 64-bit significands into 32-bit halves.
-void TwoProduct(Extended a, Extended b, Extended& p, Extended& e)
-{
-    constexpr Extended split = 4294967297.0L;  // 2^32 + 1
-    p = a * b;
-    Extended t = split * a;
-    const Extended ah = t - (t - a);
-    const Extended al = a - ah;
-    t = split * b;
-    const Extended bh = t - (t - b);
-    const Extended bl = b - bh;
-    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-}
-
-// An unevaluated sum hi + lo with |lo| <= ulp(hi)/2: about 128 significant bits.
-struct ExtPair {
-    Extended hi;
-    Extended lo;
-};
-
-ExtPair PairMul(ExtPair a, ExtPair b)
-{
-    Extended p;
-    Extended e;
-    const Extended ma = std::fabs(a.hi);
-    const Extended mb = std::fabs(b.hi);
-    // The splitting overflows near the top of the range and the error term underflows near the bottom;
-    // there the plain product is all we keep.
-    constexpr Extended big = 0x1p16000L;
-    constexpr Extended small = 0x1p-16000L;
-    if (!(ma < big && mb < big && ma > small && mb > small)) return {a.hi * b.hi, 0};
-    TwoProduct(a.hi, b.hi, p, e);
-    if (!(std::fabs(p) < big && std::fabs(p) > small)) return {p, 0};
-    e += a.hi * b.lo + a.lo * b.hi;
-    const Extended hi = p + e;
-    return {hi, e - (hi - p)};
-}
 
 }  // namespace
 
@@ -331,16 +294,8 @@ Extended LnSeriesCF(Extended a, Extended b, Extended z)
 Extended FpIntPower(Extended x, int32_t N)
 {
     if (N == 0) return 1;
-    // Repeated squaring carried in pairs (about 128 bits), so that high powers keep full precision.
-    uint64_t n = N < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(N)) : static_cast<uint64_t>(N);
-    ExtPair base{x, 0};
-    ExtPair acc{1, 0};
-    for (;;) {
-        if (n & 1) acc = PairMul(acc, base);
-        n >>= 1;
-        if (n == 0) break;
-        base = PairMul(base, base);
-    }
+    const uint64_t n = N < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(N)) : static_cast<uint64_t>(N);
+    const ExtPair acc = PairIntPower(x, n);
     if (std::isinf(acc.hi) && !std::isinf(x)) RaiseOverflow();
     if (N > 0) return acc.hi;
     if (acc.hi == 0) RaiseZeroDivide();
