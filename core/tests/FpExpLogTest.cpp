@@ -208,6 +208,10 @@ TEST(FpExpLog, ValuesThatMustKeepFullPrecision)
         {"FpExp10(3)", FpExp10(3), 1000},
     };
     for (const Row& r : rows) {
+        if (r.want == 0) {
+            EXPECT_EQ(r.got, 0) << r.what;
+            continue;
+        }
         const Extended ulp = std::ldexp(1.0L, std::ilogb(r.want) - 63);
         EXPECT_LE(std::fabs(double((r.got - r.want) / ulp)), 1.0) << r.what;
     }
