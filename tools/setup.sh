@@ -4,7 +4,7 @@
 KX_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
 )
 
