@@ -69,6 +69,19 @@ inline Extended CheckOverflow(Extended result)
     return result;
 }
 
+// Plain arithmetic with the faults of the hardware: a result of finite operands that came out infinite
+// overflowed; a NaN from operands that were not NaN was an invalid operation (Inf - Inf, 0 * Inf).
+inline Extended CheckedResult(Extended r, Extended a, Extended b)
+{
+    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) RaiseInvalidOp();
+    if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) RaiseOverflow();
+    return r;
+}
+
+inline Extended CheckedAdd(Extended a, Extended b) { return CheckedResult(a + b, a, b); }
+inline Extended CheckedSub(Extended a, Extended b) { return CheckedResult(a - b, a, b); }
+inline Extended CheckedMul(Extended a, Extended b) { return CheckedResult(a * b, a, b); }
+
 // Truncation toward zero to a 64-bit integer; NaN, infinities and values outside the Int64 range are
 // invalid, as the hardware conversion is.
 inline int64_t CheckedTruncInt64(Extended x)

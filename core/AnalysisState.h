@@ -1,0 +1,54 @@
+#pragma once
+
+// The analysis state: the one shared record, the point limit, the fit results that the data code reads or
+// resets, and the start-up and shut-down of all of it. Start-up and shut-down are explicit calls (from
+// main and from tests), never static initialisers.
+
+#include <cstdint>
+#include <string>
+
+#include "core/DynArray.h"
+#include "core/Extended.h"
+#include "modules/kxl_abi.h"
+
+namespace kx {
+
+// The shared analysis record; modules receive its address and work on it in place.
+extern kxl_global_vars GlobalVars;
+// Upper bound of MaxPts (2097152); modules receive its address.
+extern int32_t MaxPtsLimit;
+
+// Fit results and options kept beside the record.
+extern int32_t FitIterations;
+extern Extended ChiSquare;
+extern Extended FitVariance;
+extern int32_t AnalysisMethod;   // 0 nls, 1 nlad, 2 lls, 3 llad
+extern int32_t WeightingMode;    // -3..2
+
+// The system's texts for the support text: the OS name and the kernel release.
+extern std::string WinVersionText;
+extern std::string ServicePackText;
+
+// Sets the record's defaults, the parameter-limit magnitude, the program and script-file paths, creates
+// the data table and vectors (MaxPts 1024 rows, MaxNC 32 columns) and copies the default report elements.
+// Releases whatever a previous start-up left, so that tests may call it repeatedly.
+void StartupAnalysisState();
+// Frees the data objects and every wide string of the record.
+void ShutdownAnalysisState();
+
+// Re-creates XData (NewMaxPts x NewMaxNC-2), YData and SigmaYData (NewMaxPts) for new maxima and sets
+// MaxPts, MaxNC and MaxNIV. The new storage holds zeros. On failure the previous sizes are created again
+// and the answer is False. Requests outside 1..MaxPtsLimit points or 3..128 columns are refused (False,
+// nothing changed). NPts and NC are cut to the new capacity.
+bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC);
+
+// The host's objects behind the record's handles (nullptr when none).
+TDynamic2DArray* XDataArray();
+TDynamic2DArray* YDataArray();
+TDynamic2DArray* SigmaYDataArray();
+
+// Column names of the record as UTF-8 (1-based).
+std::string ColName(int32_t i);
+void SetColName(int32_t i, const std::string& name);
+
+}  // namespace kx
