@@ -21,6 +21,9 @@ Extended FitVariance = 0;
 int32_t AnalysisMethod = 0;
 int32_t WeightingMode = 0;
 
+bool MonteCarloRunning = false;
+bool MultiFitRunning = false;
+
 std::string WinVersionText;
 std::string ServicePackText;
 
@@ -80,6 +83,8 @@ void StartupAnalysisState()
     FitIterations = 0;
     AnalysisMethod = 0;
     WeightingMode = 0;
+    MonteCarloRunning = false;
+    MultiFitRunning = false;
     ResetDataSetGlobals();
 
     // 2. Defaults.

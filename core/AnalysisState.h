@@ -25,6 +25,11 @@ extern Extended FitVariance;
 extern int32_t AnalysisMethod;   // 0 nls, 1 nlad, 2 lls, 3 llad
 extern int32_t WeightingMode;    // -3..2
 
+// Set by the Monte Carlo and multi-fit runs while they loop; then the fit engine, the data readers and
+// the estimates show no boxes and ask no questions.
+extern bool MonteCarloRunning;
+extern bool MultiFitRunning;
+
 // The system's texts for the support text: the OS name and the kernel release.
 extern std::string WinVersionText;
 extern std::string ServicePackText;
