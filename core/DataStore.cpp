@@ -124,16 +124,22 @@ bool MapColumn(int32_t Dest, int32_t Src, bool raiseOnNoMemory, const std::funct
     return true;
 }
 
+// Columns A and B over points 1..n into two work vectors ("Out of memory" when they cannot be created).
+void ReadTwoColumns(int32_t A, int32_t B, int32_t n, WorkVector& a, WorkVector& b)
+{
+    a.CreateOrRaise(n);
+    b.CreateOrRaise(n);
+    GetDataColumn(A, a.get());
+    GetDataColumn(B, b.get());
+}
+
 bool CombineColumns(int32_t Dest, int32_t A, int32_t B, Extended (*op)(Extended, Extended))
 {
     const int32_t n = G().NPts;
     if (n < 1) return false;
     WorkVector a;
     WorkVector b;
-    a.CreateOrRaise(n);
-    b.CreateOrRaise(n);
-    GetDataColumn(A, a.get());
-    GetDataColumn(B, b.get());
+    ReadTwoColumns(A, B, n, a, b);
     for (int32_t i = 1; i <= n; ++i) a[i] = op(a[i], b[i]);
     SetDataColumn(Dest, a.get());
     return true;
@@ -308,10 +314,7 @@ void SwapDataColumns(int32_t A, int32_t B)
     if (n < 1) return;
     WorkVector a;
     WorkVector b;
-    a.CreateOrRaise(n);
-    b.CreateOrRaise(n);
-    GetDataColumn(A, a.get());
-    GetDataColumn(B, b.get());
+    ReadTwoColumns(A, B, n, a, b);
     SetDataColumn(A, b.get());
     SetDataColumn(B, a.get());
 }

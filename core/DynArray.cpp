@@ -237,22 +237,28 @@ int32_t IndexOfValue(const TDynamic2DArray* V, int32_t First, int32_t Last, Exte
 
 }  // namespace
 
-int32_t VecIndexOfMin(const TDynamic2DArray* V, int32_t First, int32_t Last)
+namespace {
+
+// The first index holding the range minimum (or maximum); Last when none compares equal (a NaN extreme).
+int32_t IndexOfExtreme(const char* routine, const TDynamic2DArray* V, int32_t First, int32_t Last, bool maximum)
 {
-    CheckRange("VecIndexOfMin", V, First, Last);
+    CheckRange(routine, V, First, Last);
     Extended mn = 0;
     Extended mx = 0;
     VecMinMax(V, First, Last, mn, mx);
-    return IndexOfValue(V, First, Last, mn);
+    return IndexOfValue(V, First, Last, maximum ? mx : mn);
+}
+
+}  // namespace
+
+int32_t VecIndexOfMin(const TDynamic2DArray* V, int32_t First, int32_t Last)
+{
+    return IndexOfExtreme("VecIndexOfMin", V, First, Last, false);
 }
 
 int32_t VecIndexOfMax(const TDynamic2DArray* V, int32_t First, int32_t Last)
 {
-    CheckRange("VecIndexOfMax", V, First, Last);
-    Extended mn = 0;
-    Extended mx = 0;
-    VecMinMax(V, First, Last, mn, mx);
-    return IndexOfValue(V, First, Last, mx);
+    return IndexOfExtreme("VecIndexOfMax", V, First, Last, true);
 }
 
 int32_t VecIndexOfHalfRange(const TDynamic2DArray* V, int32_t First, int32_t Last)
