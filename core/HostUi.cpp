@@ -15,6 +15,16 @@ public:
     void BeginBusy() override {}
     void EndBusy() override {}
     bool MainWindowExists() const override { return false; }
+    int32_t ErrorMsgFont(const std::string&, const void*) override { return mrOk; }
+    int32_t InfoMsgFont(const std::string&, const void*) override { return mrOk; }
+    int32_t ConfirmMsgFont(const std::string&, int32_t, const void*) override { return mrNo; }
+    int32_t VerifyMsgFont(const std::string&, int32_t, const void*) override { return mrCancel; }
+    bool InputLongIntValue(const std::string&, int32_t, int32_t, int32_t&) override { return false; }
+    bool InputIntegerValue(const std::string&, int32_t, int32_t, int32_t&) override { return false; }
+    bool InputWordValue(const std::string&, uint16_t, uint16_t, uint16_t&) override { return false; }
+    bool InputFloatValue(const std::string&, Extended, Extended, Extended&) override { return false; }
+    void SplashStatusText(const std::string&) override {}
+    void PostFitErrorNotice(const std::string&) override {}
     bool OpenFileDialog(const FileDialogRequest&, std::string&) override { return false; }
     bool SaveFileDialog(const FileDialogRequest&, std::string&) override { return false; }
 };

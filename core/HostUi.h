@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Extended.h"
+
 namespace kx {
 
 // Modal results.
@@ -44,6 +46,29 @@ public:
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
     virtual bool MainWindowExists() const = 0;
+
+    // Boxes in a given font (nullptr: the main window's font; modules always pass nullptr).
+    // "Error" with OK and "Information" with OK: the modal result.
+    virtual int32_t ErrorMsgFont(const std::string& Text, const void* Font) = 0;
+    virtual int32_t InfoMsgFont(const std::string& Text, const void* Font) = 0;
+    // "Confirm" with Yes and No, "Verify" with Yes, No and Cancel; the button whose modal result equals
+    // DefaultResult is the default. mrYes, mrNo (mrCancel for Verify), or another value when the box was
+    // closed otherwise.
+    virtual int32_t ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) = 0;
+    virtual int32_t VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) = 0;
+
+    // The number prompts: the prompt is the dialog's caption, Min and Max are shown but not enforced, Value
+    // is the entry's start text. OK: Value := the entered number, True. Cancel: False, Value unchanged.
+    virtual bool InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) = 0;
+    virtual bool InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) = 0;
+    virtual bool InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value) = 0;
+    virtual bool InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value) = 0;
+
+    // The first status line of the start-up splash, repainted at once; nothing when no splash is shown.
+    virtual void SplashStatusText(const std::string& Text) = 0;
+    // Queues the fit-error notice for the main window: when the queue is next processed it shows Text in the
+    // error box and cleans up the fit. Returns at once.
+    virtual void PostFitErrorNotice(const std::string& Text) = 0;
 
     // File dialogs: FileName holds the initial name on entry and the chosen full name after True.
     virtual bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace kx::testing {
 
 FakeHostUi::FakeHostUi() { SetHostUi(this); }
@@ -22,45 +24,162 @@ std::vector<UiCall> FakeHostUi::CallsOf(const std::string& kind) const
 
 bool FakeHostUi::ScriptUsedUp() const
 {
-    return confirm_.empty() && verify_.empty() && open_.empty() && save_.empty();
+    return confirm_.empty() && verify_.empty() && open_.empty() && save_.empty() && input_.empty();
+}
+
+UiCall& FakeHostUi::Record(const char* kind, const std::string& text)
+{
+    UiCall call;
+    call.Kind = kind;
+    call.Text = text;
+    calls_.push_back(std::move(call));
+    return calls_.back();
+}
+
+void FakeHostUi::MaybeThrow(const std::string& kind)
+{
+    const auto it = throwNext_.find(kind);
+    if (it == throwNext_.end()) return;
+    const std::string message = it->second;
+    throwNext_.erase(it);
+    throw std::runtime_error(message);
+}
+
+int32_t FakeHostUi::Answer(std::deque<int32_t>& script, const UiCall& call, int32_t safe)
+{
+    if (script.empty()) {
+        ADD_FAILURE() << "unscripted " << call.Kind << ": " << call.Text;
+        return safe;
+    }
+    const int32_t r = script.front();
+    script.pop_front();
+    return r;
 }
 
 int32_t FakeHostUi::ErrorMsg(const std::string& Text)
 {
-    calls_.push_back({"Error", Text, {}, {}});
+    Record("Error", Text);
+    MaybeThrow("Error");
     return mrOk;
 }
 
 int32_t FakeHostUi::ConfirmMsg(const std::string& Text)
 {
-    calls_.push_back({"Confirm", Text, {}, {}});
-    if (confirm_.empty()) {
-        ADD_FAILURE() << "unscripted Confirm: " << Text;
-        return mrNo;
-    }
-    const int32_t r = confirm_.front();
-    confirm_.pop_front();
-    return r;
+    const UiCall call = Record("Confirm", Text);
+    MaybeThrow("Confirm");
+    return Answer(confirm_, call, mrNo);
 }
 
 int32_t FakeHostUi::VerifyMsg(const std::string& Text)
 {
-    calls_.push_back({"Verify", Text, {}, {}});
-    if (verify_.empty()) {
-        ADD_FAILURE() << "unscripted Verify: " << Text;
-        return mrCancel;
+    const UiCall call = Record("Verify", Text);
+    MaybeThrow("Verify");
+    return Answer(verify_, call, mrCancel);
+}
+
+void FakeHostUi::StatusLineText(const std::string& Text)
+{
+    Record("Status", Text);
+    MaybeThrow("Status");
+}
+
+int32_t FakeHostUi::ErrorMsgFont(const std::string& Text, const void* Font)
+{
+    Record("Error", Text).Font = Font;
+    MaybeThrow("Error");
+    return mrOk;
+}
+
+int32_t FakeHostUi::InfoMsgFont(const std::string& Text, const void* Font)
+{
+    Record("Information", Text).Font = Font;
+    MaybeThrow("Information");
+    return mrOk;
+}
+
+int32_t FakeHostUi::ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font)
+{
+    UiCall& call = Record("Confirm", Text);
+    call.DefaultResult = DefaultResult;
+    call.Font = Font;
+    const UiCall copy = call;
+    MaybeThrow("Confirm");
+    return Answer(confirm_, copy, mrNo);
+}
+
+int32_t FakeHostUi::VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font)
+{
+    UiCall& call = Record("Verify", Text);
+    call.DefaultResult = DefaultResult;
+    call.Font = Font;
+    const UiCall copy = call;
+    MaybeThrow("Verify");
+    return Answer(verify_, copy, mrCancel);
+}
+
+std::optional<Extended> FakeHostUi::Input(const char* kind, const std::string& prompt, Extended min,
+                                          Extended max, Extended value)
+{
+    UiCall& call = Record(kind, prompt);
+    call.Min = min;
+    call.Max = max;
+    call.Value = value;
+    MaybeThrow(kind);
+    if (input_.empty()) {
+        ADD_FAILURE() << "unscripted " << kind << ": " << prompt;
+        return std::nullopt;
     }
-    const int32_t r = verify_.front();
-    verify_.pop_front();
+    const std::optional<Extended> r = input_.front();
+    input_.pop_front();
     return r;
 }
 
-void FakeHostUi::StatusLineText(const std::string& Text) { calls_.push_back({"Status", Text, {}, {}}); }
+bool FakeHostUi::InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+{
+    const auto r = Input("InputLongInt", Prompt, Min, Max, Value);
+    if (r) Value = static_cast<int32_t>(*r);
+    return r.has_value();
+}
+
+bool FakeHostUi::InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+{
+    const auto r = Input("InputInteger", Prompt, Min, Max, Value);
+    if (r) Value = static_cast<int32_t>(*r);
+    return r.has_value();
+}
+
+bool FakeHostUi::InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value)
+{
+    const auto r = Input("InputWord", Prompt, Min, Max, Value);
+    if (r) Value = static_cast<uint16_t>(*r);
+    return r.has_value();
+}
+
+bool FakeHostUi::InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value)
+{
+    const auto r = Input("InputFloat", Prompt, Min, Max, Value);
+    if (r) Value = *r;
+    return r.has_value();
+}
+
+void FakeHostUi::SplashStatusText(const std::string& Text)
+{
+    Record("Splash", Text);
+    MaybeThrow("Splash");
+}
+
+void FakeHostUi::PostFitErrorNotice(const std::string& Text)
+{
+    Record("FitErrorNotice", Text);
+    MaybeThrow("FitErrorNotice");
+}
 
 bool FakeHostUi::Dialog(const char* kind, std::deque<DialogAnswer>& script, const FileDialogRequest& Request,
                         std::string& FileName)
 {
-    calls_.push_back({kind, {}, Request, FileName});
+    UiCall& call = Record(kind, {});
+    call.Request = Request;
+    call.Name = FileName;
     if (script.empty()) {
         ADD_FAILURE() << "unscripted " << kind << " dialog";
         return false;

@@ -4,6 +4,8 @@
 // question the script does not answer fails the running test (and gets the safe answer).
 
 #include <deque>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,17 @@
 namespace kx::testing {
 
 struct UiCall {
-    std::string Kind;     // "Error", "Confirm", "Verify", "Status", "OpenFile", "SaveFile"
-    std::string Text;     // message or status text
+    // "Error", "Information", "Confirm", "Verify", "Status", "Splash", "FitErrorNotice", "OpenFile",
+    // "SaveFile", "InputLongInt", "InputInteger", "InputWord", "InputFloat"
+    std::string Kind;
+    std::string Text;     // message, status text or prompt
     FileDialogRequest Request;
     std::string Name;     // the initial file name of a dialog
+    int32_t DefaultResult = 0;  // the Font boxes' default button (0 for the plain boxes)
+    const void* Font = nullptr;
+    Extended Min = 0;     // number prompts: the range shown and the start value
+    Extended Max = 0;
+    Extended Value = 0;
 };
 
 class FakeHostUi : public HostUi {
@@ -33,6 +42,13 @@ public:
     void CancelOpenFile() { open_.push_back({false, {}}); }
     void CancelSaveFile() { save_.push_back({false, {}}); }
     void SetMainWindowExists(bool exists) { mainWindow_ = exists; }
+    // Number prompts, taken in order by all four: OK with this value (converted to the prompt's type), or
+    // Cancel.
+    void AnswerInput(Extended value) { input_.push_back(value); }
+    void CancelInput() { input_.push_back(std::nullopt); }
+    // The next call of this kind ("Information", "Error", ...) is recorded and then throws
+    // std::runtime_error(message), as a failing window would.
+    void ThrowOnNext(const std::string& kind, const std::string& message) { throwNext_[kind] = message; }
 
     // Everything shown, in order (ProcessMessages and the cursor are counted, not recorded).
     const std::vector<UiCall>& Calls() const { return calls_; }
@@ -53,6 +69,16 @@ public:
     bool MainWindowExists() const override { return mainWindow_; }
     bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
     bool SaveFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
+    int32_t ErrorMsgFont(const std::string& Text, const void* Font) override;
+    int32_t InfoMsgFont(const std::string& Text, const void* Font) override;
+    int32_t ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
+    int32_t VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
+    bool InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) override;
+    bool InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) override;
+    bool InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value) override;
+    bool InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value) override;
+    void SplashStatusText(const std::string& Text) override;
+    void PostFitErrorNotice(const std::string& Text) override;
 
 private:
     struct DialogAnswer {
@@ -61,12 +87,19 @@ private:
     };
     bool Dialog(const char* kind, std::deque<DialogAnswer>& script, const FileDialogRequest& Request,
                 std::string& FileName);
+    UiCall& Record(const char* kind, const std::string& text);
+    void MaybeThrow(const std::string& kind);
+    int32_t Answer(std::deque<int32_t>& script, const UiCall& call, int32_t safe);
+    std::optional<Extended> Input(const char* kind, const std::string& prompt, Extended min, Extended max,
+                                  Extended value);
 
     std::vector<UiCall> calls_;
     std::deque<int32_t> confirm_;
     std::deque<int32_t> verify_;
     std::deque<DialogAnswer> open_;
     std::deque<DialogAnswer> save_;
+    std::deque<std::optional<Extended>> input_;
+    std::map<std::string, std::string> throwNext_;
     bool mainWindow_ = true;
     int processed_ = 0;
     int busy_ = 0;

@@ -1,0 +1,255 @@
+#include "core/DataFileCommands.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
+#include "core/AnalysisState.h"
+#include "core/DataStore.h"
+#include "core/DelimitedDataFile.h"
+#include "core/HostUi.h"
+#include "core/NativeDataFile.h"
+#include "core/NumberText.h"
+#include "core/TextLineReader.h"
+
+namespace kx {
+
+namespace {
+
+constexpr char rsccomma = ',';
+constexpr char rscspace = ' ';
+constexpr char rsctab = '\t';
+constexpr char rscquotedbl = '"';
+constexpr char NoQuote = '\0';
+
+std::string JoinFilter(std::initializer_list<std::string_view> entries)
+{
+    std::string out;
+    for (const std::string_view e : entries) {
+        if (!out.empty()) out += rscfilefilterseparator;
+        out += e;
+    }
+    return out;
+}
+
+std::string AsciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// How a file is read or written.
+enum class FileKind { Native, Comma, Space, Tab };
+
+// The open command's order: dta, csv, sdf, tdf and tsv, txt.
+FileKind OpenKind(const std::string& FileName)
+{
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_dta)) return FileKind::Native;
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_csv)) return FileKind::Comma;
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_sdf)) return FileKind::Space;
+    if (ExtensionMatchesFilter(FileName, JoinFilter({rscfilefiltermask_tdf, rscfilefiltermask_tsv})))
+        return FileKind::Tab;
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_txt)) return FileKind::Tab;
+    return FileKind::Native;
+}
+
+// The save command's order: dta, csv, tdf and tsv, txt, sdf.
+FileKind SaveKind(const std::string& FileName)
+{
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_dta)) return FileKind::Native;
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_csv)) return FileKind::Comma;
+    if (ExtensionMatchesFilter(FileName, JoinFilter({rscfilefiltermask_tdf, rscfilefiltermask_tsv})))
+        return FileKind::Tab;
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_txt)) return FileKind::Tab;
+    if (ExtensionMatchesFilter(FileName, rscfilefiltermask_sdf)) return FileKind::Space;
+    return FileKind::Native;
+}
+
+std::string FileNamePart(const std::string& FileName)
+{
+    return std::filesystem::path(FileName).filename().string();
+}
+
+std::string FolderPart(const std::string& FileName)
+{
+    return std::filesystem::path(FileName).parent_path().string();
+}
+
+// Line 1 of a join file; anything but an integer is an error for the caller to show.
+int32_t JoinColumnCount(TextLineReader& reader)
+{
+    const std::string first = reader.ReadLine();
+    int32_t n = 0;
+    if (!ParseDataFileInteger(first, n)) throw ConversionError(first);
+    return n;
+}
+
+// The points of a native file of n columns appended to the data set.
+bool JoinPoints(TextLineReader& reader, const std::string& FileName, int32_t n)
+{
+    kxl_global_vars& g = GlobalVars;
+    if (n != g.NC) {
+        qvrErrorMsg(FormatMessageArg(rscerrfmtdatafilewrongtypewrongnumberofcolumns, FileName));
+        return false;
+    }
+    // The title and the names: the data set keeps its own.
+    std::string_view line;
+    for (int32_t i = 0; i <= n; ++i) reader.ReadLine(line);
+
+    const size_t nc = static_cast<size_t>(g.NC);
+    std::vector<std::string_view> fields;
+    const auto field = [&](size_t j) { return j <= fields.size() ? Str2Float(fields[j - 1]) : Extended{0}; };
+    while (g.NPts < g.MaxPts) {
+        if (!reader.ReadDataLine(line)) break;
+        const int32_t pt = ++g.NPts;
+        ShowReadingProgress(pt);
+        AppProcessMessages();
+        SplitBlankFields(line, fields);
+        for (size_t j = 1; j <= nc - 2; ++j) SetX(pt, static_cast<int32_t>(j), field(j));
+        SetY(pt, field(nc - 1));
+        SetSigmaY(pt, field(nc));
+    }
+    if (g.NPts == g.MaxPts && !reader.AtDataEnd()) {
+        qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoomanydatapts, FileName));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string OpenDataFileFilter()
+{
+    return JoinFilter({rscfilefiltermask_dta, rscfilefiltermask_csv, rscfilefiltermask_tdf, rscfilefiltermask_tsv,
+                       rscfilefiltermask_sdf, rscfilefiltermask_txt, rscfilefiltermask_all});
+}
+
+std::string SaveDataFileFilter()
+{
+    return JoinFilter({rscfilefiltermask_dta, rscfilefiltermask_csv, rscfilefiltermask_sdf, rscfilefiltermask_tdf,
+                       rscfilefiltermask_tsv, rscfilefiltermask_txt, rscfilefiltermask_all});
+}
+
+std::string JoinDataFileFilter() { return std::string(rscfilefiltermask_dta); }
+
+std::string DataFileExtension(const std::string& FileName)
+{
+    return std::filesystem::path(FileName).extension().string();
+}
+
+bool ExtensionMatchesFilter(const std::string& FileName, std::string_view Filter)
+{
+    const std::string ext = AsciiLower(DataFileExtension(FileName));
+    return !ext.empty() && AsciiLower(Filter).find(ext) != std::string::npos;
+}
+
+bool ConfirmSaveCurrentData()
+{
+    if (DataSaved || GlobalVars.NPts < 1) return true;
+    const int32_t answer = qvrVerifyMsg(std::string(rscerrcurrentdatanotsaved));
+    if (answer == mrNo) return true;
+    if (answer != mrYes) return false;
+    if (DataFileName.empty()) return SaveDataFileAsDialog();
+    return SaveDataFile(DataFileName);
+}
+
+bool OpenDataFileDialog()
+{
+    FileDialogRequest request;
+    request.Title = rscfileopen;
+    request.Filter = OpenDataFileFilter();
+    request.InitialFolder = DataFolder;
+    std::string name = FileNamePart(DataFileName);
+    if (!Ui().OpenFileDialog(request, name)) return false;
+    const bool ok = OpenDataFile(name);
+    if (ok) DataFileName = name;
+    return ok;
+}
+
+bool OpenDataFile(const std::string& FileName)
+{
+    if (!MonteCarloRunning && !MultiFitRunning && !ConfirmSaveCurrentData()) return false;
+    BusyCursor busy;
+    AppProcessMessages();
+    if (MonteCarloRunning && !FileExistsForReading(FileName)) return false;
+
+    bool changed = false;
+    bool ok = false;
+    switch (OpenKind(FileName)) {
+    case FileKind::Native: ok = ReadNativeDataFile(FileName, &changed); break;
+    case FileKind::Comma: ok = ReadDelimitedDataFile(FileName, rsccomma, rscquotedbl, &changed); break;
+    case FileKind::Space: ok = ReadDelimitedDataFile(FileName, rscspace, NoQuote, &changed); break;
+    case FileKind::Tab: ok = ReadDelimitedDataFile(FileName, rsctab, NoQuote, &changed); break;
+    }
+    DataSaved = ok;
+    // The data set now holds part of another file: it must not be saved over the previous one.
+    if (!ok && changed) DataFileName.clear();
+    return ok;
+}
+
+bool JoinDataFileDialog()
+{
+    if (!ConfirmSaveCurrentData()) return false;
+    FileDialogRequest request;
+    request.Title = rscfilejoin;
+    request.Filter = JoinDataFileFilter();
+    request.InitialFolder = DataFolder;
+    std::string name;
+    if (!Ui().OpenFileDialog(request, name)) return false;
+
+    BusyCursor busy;
+    AppProcessMessages();
+    TextLineReader reader(name);
+    bool ok = false;
+    try {
+        const int32_t n = JoinColumnCount(reader);
+        try {
+            ok = JoinPoints(reader, name, n);
+        } catch (const ConversionError&) {
+            ok = false;
+        } catch (const TextReadError&) {
+            ok = false;
+        }
+    } catch (...) {
+        FinishDataFileRead(false);
+        throw;
+    }
+    FinishDataFileRead(ok);
+    return ok;
+}
+
+bool SaveDataFileAsDialog()
+{
+    FileDialogRequest request;
+    request.Filter = SaveDataFileFilter();
+    request.DefaultExtension = std::string(rscfileext_dta.substr(1));
+    request.ConfirmOverwrite = true;
+    std::string name;
+    if (!DataFileName.empty()) {
+        request.InitialFolder = FolderPart(DataFileName);
+        name = FileNamePart(DataFileName);
+    }
+    if (!Ui().SaveFileDialog(request, name)) return false;
+    std::string s = name;
+    const bool ok = SaveDataFile(s);
+    if (ok) DataFileName = s;
+    return ok;
+}
+
+bool SaveDataFile(std::string& FileName)
+{
+    if (DataFileExtension(FileName).empty()) FileName += rscfileext_dta;
+    bool ok = false;
+    switch (SaveKind(FileName)) {
+    case FileKind::Native: ok = WriteNativeDataFile(FileName); break;
+    case FileKind::Comma: ok = WriteDelimitedDataFile(FileName, rsccomma, rscquotedbl); break;
+    case FileKind::Tab: ok = WriteDelimitedDataFile(FileName, rsctab, NoQuote); break;
+    case FileKind::Space: ok = WriteDelimitedDataFile(FileName, rscspace, NoQuote); break;
+    }
+    DataSaved = ok;
+    return ok;
+}
+
+}  // namespace kx

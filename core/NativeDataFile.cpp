@@ -1,0 +1,196 @@
+#include "core/NativeDataFile.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <vector>
+
+#include "core/AnalysisState.h"
+#include "core/AtomicFile.h"
+#include "core/DataStore.h"
+#include "core/HostUi.h"
+#include "core/NumberText.h"
+#include "core/TextLineReader.h"
+
+namespace kx {
+
+bool ParseDataFileInteger(std::string_view text, int32_t& value)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    text.remove_prefix(first);
+    text.remove_suffix(text.size() - 1 - text.find_last_not_of(" \t"));
+    bool negative = false;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    int64_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size()) return false;
+    if (negative) v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+namespace {
+
+bool ReadNativeContents(TextLineReader& reader, const std::string& FileName, bool& changed)
+{
+    kxl_global_vars& g = GlobalVars;
+    int32_t n = 0;
+    if (!ParseDataFileInteger(reader.ReadLine(), n)) return false;
+    if (n > g.MaxNC) {
+        qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoomanycolumns, FileName));
+        return false;
+    }
+    if (n < 2) {
+        qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoofewcolumns, FileName));
+        return false;
+    }
+    changed = true;
+    ClearDataValues();
+    // Two columns are X1 and Y: the data set gets SigmaY as its third column on every path.
+    g.NC = n == 2 ? 3 : n;
+    g.NPts = 0;
+
+    const std::string title = reader.ReadLine();
+    DataTitle = TextBeforeSeparator(title, SubTitleSeparator);
+    DataSubTitle = TextAfterSeparator(title, SubTitleSeparator);
+    for (int32_t i = 1; i <= n; ++i) SetColName(i, reader.ReadLine());
+    if (n == 2) SetColName(3, std::string(rscsigmay));
+
+    const size_t needed = static_cast<size_t>(n);
+    const Extended sigmaYForTwoColumns = NewSigmaYIsOne ? 1 : 0;
+    std::vector<std::string_view> fields;
+    std::string_view line;
+    while (g.NPts < g.MaxPts) {
+        if (!reader.ReadDataLine(line)) break;
+        const int32_t pt = ++g.NPts;
+        ShowReadingProgress(pt);
+        AppProcessMessages();
+        SplitBlankFields(line, fields);
+        if (fields.size() < needed) return false;
+        for (int32_t j = 1; j <= n - 2; ++j) SetX(pt, j, Str2Float(fields[static_cast<size_t>(j - 1)]));
+        if (n == 2) {
+            SetX(pt, 1, Str2Float(fields[0]));
+            SetY(pt, Str2Float(fields[1]));
+            SetSigmaY(pt, sigmaYForTwoColumns);
+        } else {
+            SetY(pt, Str2Float(fields[needed - 2]));
+            SetSigmaY(pt, Str2Float(fields[needed - 1]));
+        }
+    }
+    if (g.NPts == g.MaxPts && !reader.AtDataEnd()) {
+        qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoomanydatapts, FileName));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FormatMessageArg(std::string_view Format, std::string_view Arg)
+{
+    std::string out(Format);
+    size_t at = out.find("%s");
+    if (at == std::string::npos) at = out.find("%d");
+    if (at != std::string::npos) out.replace(at, 2, Arg);
+    return out;
+}
+
+std::string DataTitleLine()
+{
+    if (DataSubTitle.empty()) return DataTitle;
+    return DataTitle + SubTitleSeparator + DataSubTitle;
+}
+
+std::string OneLineText(std::string_view Text)
+{
+    std::string out(Text);
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+void ShowReadingProgress(int32_t Pt)
+{
+    if (Pt % 100 == 0 && Ui().MainWindowExists()) StatusLineText(FormatMessageArg(rscreadingdatapt, std::to_string(Pt)));
+}
+
+void FinishDataFileRead(bool Succeeded)
+{
+    if (Ui().MainWindowExists()) StatusLineText(std::string());
+    AppProcessMessages();
+    if (!Succeeded) return;
+    FitIterations = 0;
+    ChiSquare = 0;
+    FitVariance = 0;
+    for (kxl_ext& d : GlobalVars.PDev) d = 0;
+}
+
+bool ReadNativeDataFile(const std::string& FileName, bool* DataChanged)
+{
+    bool changed = false;
+    if (DataChanged != nullptr) *DataChanged = false;
+    if (!FileExistsForReading(FileName)) return false;
+    TextLineReader reader(FileName);
+    bool ok = false;
+    try {
+        ok = ReadNativeContents(reader, FileName, changed);
+    } catch (const ConversionError&) {
+        ok = false;
+    } catch (const TextReadError&) {
+        ok = false;
+    } catch (...) {
+        if (DataChanged != nullptr) *DataChanged = changed;
+        FinishDataFileRead(false);
+        throw;
+    }
+    if (DataChanged != nullptr) *DataChanged = changed;
+    FinishDataFileRead(ok);
+    return ok;
+}
+
+bool WriteNativeDataFile(const std::string& FileName)
+{
+    const kxl_global_vars& g = GlobalVars;
+    if (g.NPts < 1) {
+        if (!g.GeneratingMCDataSets) qvrErrorMsg(std::string(rscerrnodatatosave));
+        return false;
+    }
+    BusyCursor busy;
+    AtomicFileWriter out(FileName);
+    try {
+        std::string line = std::to_string(g.NC) + "\r\n" + OneLineText(DataTitleLine()) + "\r\n";
+        out.Write(line);
+        for (int32_t i = 1; i <= g.NC; ++i) {
+            line = OneLineText(ColName(i));
+            line += "\r\n";
+            out.Write(line);
+        }
+        const int32_t nx = g.NC - 2;
+        for (int32_t pt = 1; pt <= g.NPts; ++pt) {
+            line.clear();
+            for (int32_t j = 1; j <= nx; ++j) {
+                line += Float2Str(GetX(pt, j));
+                line += ' ';
+            }
+            line += Float2Str(GetY(pt));
+            line += ' ';
+            line += Float2Str(GetSigmaY(pt));
+            line += "\r\n";
+            out.Write(line);
+            AppProcessMessages();
+        }
+        out.Commit();
+    } catch (const std::runtime_error& e) {
+        if (g.GeneratingMCDataSets) throw;
+        qvrErrorMsg(e.what());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,67 @@
+#pragma once
+
+// The native data file (.dta): one data set as text, CR LF line ends, UTF-8.
+//
+//   line 1          NC, the number of data columns
+//   line 2          the title, followed by "@SUBTITLE@" and the subtitle when there is one
+//   lines 3..NC+2   the column names, one whole line each
+//   then            one line per point: X1 .. X(NC-2) Y SigmaY in Float2Str form, single spaces between
+//
+// Readers accept CR LF and LF, blanks and tabs between the fields of a point, extra fields (ignored),
+// empty lines among the points (skipped), NC = 2 (X1 and Y; SigmaY is added) and a line starting with
+// character 26 as the end of the data.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// Replaces the whole data set with the file's contents. False, silently and with nothing changed, when the
+// file does not exist. Column counts outside 2..MaxNC and more points than MaxPts are reported in the error
+// box (the first MaxPts points stay). A first line that is not an integer ends the read with False and
+// nothing changed; a short point line, a number that does not convert or a read error end it with False
+// and no message, keeping what was read so far (NPts counts the failed point). A file that exists but
+// cannot be opened throws FileError. On success the last fit's results are reset.
+// DataChanged (optional) tells whether the data set was touched, also when the answer is False.
+bool ReadNativeDataFile(const std::string& FileName, bool* DataChanged = nullptr);
+
+// Writes the whole data set. No points: "No data to save!" (not while Monte Carlo data sets are being
+// generated) and False, no file. The file is written in full beside the target and then renamed over it:
+// a target that cannot be created throws FileError; a failure later shows its message and answers False
+// (throws while Monte Carlo data sets are being generated), leaving any previous file untouched.
+bool WriteNativeDataFile(const std::string& FileName);
+
+// Texts and helpers shared by the data file readers, writers and commands.
+inline constexpr std::string_view rscerrfmtdatafiletoomanycolumns =
+    "%s is of the wrong type! It has too many data columns!\r\nUse the \"Options, Preferences\" menu "
+    "selection to\r\nincrease the maximum number of columns.";
+inline constexpr std::string_view rscerrfmtdatafiletoofewcolumns =
+    "%s is of the wrong type! It has too few data columns!";
+inline constexpr std::string_view rscerrfmtdatafiletoomanydatapts =
+    "%s has too many data points! Only part of the data was retrieved.\r\nUse the 'Preferences' menu "
+    "selection to\r\nincrease the maximum number of data points.";
+inline constexpr std::string_view rscerrnodatatosave = "No data to save!";
+inline constexpr std::string_view rscreadingdatapt = "Reading data point: %d";
+inline constexpr std::string_view rscsigmay = "SigmaY";
+
+// Line 1 of a native file: a decimal integer, optionally signed, with optional blanks around it. False
+// for anything else, an overflowing number included.
+bool ParseDataFileInteger(std::string_view Text, int32_t& Value);
+
+// Format with its first "%s" or "%d" replaced by Arg (Arg is never read as a format).
+std::string FormatMessageArg(std::string_view Format, std::string_view Arg);
+
+// The title line of the data set: the title, and "@SUBTITLE@" with the subtitle when it is not empty.
+std::string DataTitleLine();
+// A title or name as one line of a file: CR and LF become spaces.
+std::string OneLineText(std::string_view Text);
+
+// "Reading data point: %d" on the status line for every 100th point while the main window exists.
+void ShowReadingProgress(int32_t Pt);
+// The end of every read of an opened data file: clears the status line (main window only), lets pending
+// messages run and, after a successful read, resets the last fit's iteration count, chi-square, variance
+// and parameter deviations.
+void FinishDataFileRead(bool Succeeded);
+
+}  // namespace kx

@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/AnalysisState.h"
+#include "core/AtomicFile.h"
+#include "core/DataFileCommands.h"
+#include "core/DataStore.h"
+#include "core/ExtMath.h"
+#include "core/FileError.h"
+#include "core/NumberText.h"
+#include "core/testing/FakeHostUi.h"
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::vector<Extended>>;
+using Names = std::vector<std::string>;
+
+constexpr const char* NotSaved = "Current data not saved!\r\nSave it?";
+constexpr const char* OpenFilter =
+    "Kurvex (*.dta)|*.dta|Comma Separated Values (*.csv)|*.csv|Tab delimited (*.tdf)|*.tdf|Tab Separated Values "
+    "(*.tsv)|*.tsv|Space delimited (*.sdf)|*.sdf|Text (*.txt)|*.txt|All files(*.*)|*.*";
+constexpr const char* SaveFilter =
+    "Kurvex (*.dta)|*.dta|Comma Separated Values (*.csv)|*.csv|Space delimited (*.sdf)|*.sdf|Tab delimited "
+    "(*.tdf)|*.tdf|Tab Separated Values (*.tsv)|*.tsv|Text (*.txt)|*.txt|All files(*.*)|*.*";
+
+// One small data set in each format; each reads only with its own reader (the others fail).
+const char* const NativeText = "3\nNative\nX\nY\nSigmaY\n1 2 3\n";
+const char* const CommaText = "\"Comma\"\n\"X\",\"Y\",\"SigmaY\"\n1,2,3\n";
+const char* const TabText = "Tab\nX\tY\tSigmaY\n1\t2\t3\n";
+const char* const SpaceText = "Space\nX Y SigmaY\n1 2 3\n";
+
+std::string ReadBytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
+
+class DataFileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::path(::testing::TempDir()) / ("kx-commands-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        setenv("KURVEX_CONFIG_DIR", (dir_ / "config").c_str(), 1);
+        InitExtMath();
+        StartupAnalysisState();
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
+    }
+    void TearDown() override
+    {
+        AtomicFileWriter::FailWritesAfterForTesting(-1);
+        MonteCarloRunning = false;
+        MultiFitRunning = false;
+        ShutdownAnalysisState();
+        unsetenv("KURVEX_CONFIG_DIR");
+        fs::remove_all(dir_);
+    }
+    std::string Temp(const std::string& name) const { return (dir_ / name).string(); }
+
+    static void SetDataSet(const std::string& title, const Names& names, const Rows& rows)
+    {
+        DataTitle = title;
+        DataSubTitle.clear();
+        GlobalVars.NC = static_cast<int32_t>(names.size());
+        GlobalVars.NPts = static_cast<int32_t>(rows.size());
+        for (size_t c = 0; c < names.size(); ++c) SetColName(static_cast<int32_t>(c + 1), names[c]);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t c = 0; c < rows[i].size(); ++c)
+                SetDataValue(static_cast<int32_t>(i + 1), static_cast<int32_t>(c + 1), rows[i][c]);
+    }
+    static Names ColumnNames()
+    {
+        Names out;
+        for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.push_back(ColName(c));
+        return out;
+    }
+    static Rows DataRows()
+    {
+        Rows out;
+        for (int32_t i = 1; i <= GlobalVars.NPts; ++i) {
+            out.emplace_back();
+            for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.back().push_back(GetDataValue(i, c));
+        }
+        return out;
+    }
+    std::vector<std::string> Texts(const std::string& kind) const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : ui_.CallsOf(kind)) out.push_back(c.Text);
+        return out;
+    }
+
+    fs::path dir_;
+    testing::FakeHostUi ui_;
+};
+
+TEST_F(DataFileCommandsTest, FiltersAndExtensionMatching)
+{
+    EXPECT_EQ(OpenDataFileFilter(), OpenFilter);
+    EXPECT_EQ(SaveDataFileFilter(), SaveFilter);
+    EXPECT_EQ(JoinDataFileFilter(), "Kurvex (*.dta)|*.dta");
+
+    EXPECT_TRUE(ExtensionMatchesFilter("Data.CSV", "Comma Separated Values (*.csv)|*.csv"));
+    EXPECT_TRUE(ExtensionMatchesFilter("x.ts", "Tab Separated Values (*.tsv)|*.tsv"));
+    EXPECT_TRUE(ExtensionMatchesFilter("x.d", "Kurvex (*.dta)|*.dta"));
+    EXPECT_FALSE(ExtensionMatchesFilter("results.dat", "Kurvex (*.dta)|*.dta"));
+    EXPECT_FALSE(ExtensionMatchesFilter("noext", "All files(*.*)|*.*"));
+    // The extension belongs to the file-name part only.
+    EXPECT_EQ(DataFileExtension("/data.csv/plain"), "");
+    EXPECT_FALSE(ExtensionMatchesFilter("/data.csv/plain", "Comma Separated Values (*.csv)|*.csv"));
+}
+
+TEST_F(DataFileCommandsTest, OpenChoosesTheReaderByExtension)
+{
+    struct Case {
+        std::string name;
+        const char* text;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"plain.dta", NativeText, "Native"},   {"Data.CSV", CommaText, "Comma"}, {"x.sdf", SpaceText, "Space"},
+        {"x.tdf", TabText, "Tab"},             {"x.TSV", TabText, "Tab"},        {"x.txt", TabText, "Tab"},
+        {"x.ts", TabText, "Tab"},              {"x.d", NativeText, "Native"},    {"results.dat", NativeText, "Native"},
+        {"noext", NativeText, "Native"},       {"dotted.dir/file", NativeText, "Native"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(fs::path(Temp(c.name)).parent_path());
+        WriteBytes(Temp(c.name), c.text);
+        DataSaved = false;
+        ui_.AnswerVerify(mrNo);
+        EXPECT_TRUE(OpenDataFile(Temp(c.name)));
+        EXPECT_EQ(DataTitle, c.title);
+        EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}}));
+        EXPECT_TRUE(DataSaved);
+        EXPECT_EQ(DataFileName, "");  // the caller's to set
+    }
+    EXPECT_EQ(Texts("Verify"), std::vector<std::string>(cases.size(), NotSaved));
+    EXPECT_TRUE(Texts("Error").empty());
+}
+
+TEST_F(DataFileCommandsTest, OpenDialogKeepsTheNameAsChosen)
+{
+    DataFolder = "/some/folder";
+    DataFileName = "/old/place/Previous.dta";
+    WriteBytes(Temp("Data.CSV"), CommaText);
+    ui_.AnswerOpenFile(Temp("Data.CSV"));
+    ASSERT_TRUE(OpenDataFileDialog());
+    const auto dialogs = ui_.CallsOf("OpenFile");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Request.Title, "File Open");
+    EXPECT_EQ(dialogs[0].Request.Filter, OpenFilter);
+    EXPECT_EQ(dialogs[0].Request.InitialFolder, "/some/folder");
+    EXPECT_EQ(dialogs[0].Name, "Previous.dta");
+    EXPECT_EQ(DataFileName, Temp("Data.CSV"));
+    EXPECT_EQ(DataTitle, "Comma");
+    EXPECT_TRUE(DataSaved);
+
+    ui_.CancelOpenFile();
+    DataTitle = "Unchanged";
+    EXPECT_FALSE(OpenDataFileDialog());
+    EXPECT_EQ(DataFileName, Temp("Data.CSV"));
+    EXPECT_EQ(DataTitle, "Unchanged");
+    EXPECT_TRUE(DataSaved);
+}
+
+TEST_F(DataFileCommandsTest, AFailedOpenNeverLeavesPartialDataUnderThePreviousName)
+{
+    // Failing after the data set was cleared: the name goes, so the next Save asks for one.
+    DataFileName = Temp("previous.dta");
+    DataSaved = true;
+    EXPECT_FALSE(OpenDataFile(Fixture("bad_number.dta")));
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+
+    // Failing before anything changed: the name stays; DataSaved follows the reader.
+    SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}});
+    DataFileName = Temp("previous.dta");
+    DataSaved = true;
+    EXPECT_FALSE(OpenDataFile(Fixture("not_integer.dta")));
+    EXPECT_EQ(DataFileName, Temp("previous.dta"));
+    EXPECT_FALSE(DataSaved);
+    EXPECT_EQ(DataTitle, "Current");
+
+    // The dialog keeps the previous name when the read fails before any change.
+    DataSaved = true;
+    ui_.AnswerOpenFile(Fixture("one_column.dta"));
+    EXPECT_FALSE(OpenDataFileDialog());
+    EXPECT_EQ(DataFileName, Temp("previous.dta"));
+    EXPECT_EQ(Texts("Error"),
+              std::vector<std::string>{Fixture("one_column.dta") + " is of the wrong type! It has too few data columns!"});
+}
+
+TEST_F(DataFileCommandsTest, OpenAsksAboutUnsavedDataExceptDuringRuns)
+{
+    WriteBytes(Temp("next.dta"), NativeText);
+    DataSaved = false;
+    ui_.AnswerVerify(mrCancel);
+    EXPECT_FALSE(OpenDataFile(Temp("next.dta")));
+    EXPECT_EQ(DataTitle, "Current");
+    EXPECT_FALSE(DataSaved);
+    EXPECT_EQ(Texts("Verify"), std::vector<std::string>{NotSaved});
+
+    for (bool* flag : {&MonteCarloRunning, &MultiFitRunning}) {
+        ui_.ClearCalls();
+        *flag = true;
+        DataSaved = false;
+        DataTitle = "Current";
+        EXPECT_TRUE(OpenDataFile(Temp("next.dta")));
+        EXPECT_EQ(DataTitle, "Native");
+        EXPECT_TRUE(Texts("Verify").empty());
+        *flag = false;
+    }
+
+    // During a Monte Carlo run a missing file is False at once and DataSaved stays; otherwise it is the
+    // reader's False.
+    MonteCarloRunning = true;
+    DataSaved = true;
+    EXPECT_FALSE(OpenDataFile(Temp("missing.dta")));
+    EXPECT_TRUE(DataSaved);
+    MonteCarloRunning = false;
+    MultiFitRunning = true;
+    EXPECT_FALSE(OpenDataFile(Temp("missing.dta")));
+    EXPECT_FALSE(DataSaved);
+    EXPECT_TRUE(Texts("Verify").empty());
+    EXPECT_TRUE(Texts("Error").empty());
+}
+
+TEST_F(DataFileCommandsTest, ConfirmSaveCurrentData)
+{
+    // Nothing to ask about.
+    DataSaved = true;
+    EXPECT_TRUE(ConfirmSaveCurrentData());
+    DataSaved = false;
+    GlobalVars.NPts = 0;
+    EXPECT_TRUE(ConfirmSaveCurrentData());
+    EXPECT_TRUE(ui_.Calls().empty());
+    GlobalVars.NPts = 2;
+
+    ui_.AnswerVerify(mrCancel);
+    EXPECT_FALSE(ConfirmSaveCurrentData());
+    ui_.AnswerVerify(mrNo);
+    EXPECT_TRUE(ConfirmSaveCurrentData());
+    EXPECT_FALSE(DataSaved);
+
+    // Yes with a name without extension saves under that name with ".dta".
+    DataFileName = Temp("unnamed");
+    ui_.AnswerVerify(mrYes);
+    EXPECT_TRUE(ConfirmSaveCurrentData());
+    EXPECT_EQ(DataFileName, Temp("unnamed.dta"));
+    EXPECT_TRUE(DataSaved);
+    EXPECT_EQ(ReadBytes(Temp("unnamed.dta")).substr(0, 12), "3\r\nCurrent\r\n");
+
+    // Yes without a name goes through Save As; cancelling it cancels.
+    DataFileName.clear();
+    DataSaved = false;
+    ui_.AnswerVerify(mrYes);
+    ui_.CancelSaveFile();
+    EXPECT_FALSE(ConfirmSaveCurrentData());
+    ui_.AnswerVerify(mrYes);
+    ui_.AnswerSaveFile(Temp("Chosen.csv"));
+    EXPECT_TRUE(ConfirmSaveCurrentData());
+    EXPECT_EQ(DataFileName, Temp("Chosen.csv"));
+    EXPECT_TRUE(DataSaved);
+    EXPECT_EQ(ReadBytes(Temp("Chosen.csv")).substr(0, 11), "\"Current\"\r\n");
+    EXPECT_EQ(Texts("Verify"), std::vector<std::string>(5, NotSaved));
+    EXPECT_TRUE(ui_.ScriptUsedUp());
+}
+
+TEST_F(DataFileCommandsTest, SaveChoosesTheWriterByExtension)
+{
+    struct Case {
+        std::string name;
+        std::string written;  // the name after the save
+        std::string start;    // the file's first bytes
+    };
+    const std::vector<Case> cases = {
+        {"mydata", "mydata.dta", "3\r\nCurrent\r\na\r\n"},
+        {"x.dta", "x.dta", "3\r\nCurrent\r\na\r\n"},
+        {"Out.CSV", "Out.CSV", "\"Current\"\r\n\"a\",\"b\",\"c\"\r\n"},
+        {"x.tdf", "x.tdf", "Current\r\na\tb\tc\r\n"},
+        {"x.tsv", "x.tsv", "Current\r\na\tb\tc\r\n"},
+        {"x.ts", "x.ts", "Current\r\na\tb\tc\r\n"},
+        {"x.txt", "x.txt", "Current\r\na\tb\tc\r\n"},
+        {"x.sdf", "x.sdf", "Current\r\na b c\r\n"},
+        {"x.dat", "x.dat", "3\r\nCurrent\r\na\r\n"},
+        {"x.d", "x.d", "3\r\nCurrent\r\na\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSaved = false;
+        std::string name = Temp(c.name);
+        EXPECT_TRUE(SaveDataFile(name));
+        EXPECT_EQ(name, Temp(c.written));
+        EXPECT_TRUE(DataSaved);
+        EXPECT_EQ(ReadBytes(name).substr(0, c.start.size()), c.start);
+    }
+}
+
+TEST_F(DataFileCommandsTest, SaveAsAsksBeforeReplacingAndKeepsTheCase)
+{
+    DataFileName = Temp("Old.csv");
+    ui_.AnswerSaveFile(Temp("MyData"));
+    ASSERT_TRUE(SaveDataFileAsDialog());
+    const auto dialogs = ui_.CallsOf("SaveFile");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Request.Title, "");
+    EXPECT_EQ(dialogs[0].Request.Filter, SaveFilter);
+    EXPECT_EQ(dialogs[0].Request.InitialFolder, dir_.string());
+    EXPECT_EQ(dialogs[0].Request.DefaultExtension, "dta");
+    EXPECT_TRUE(dialogs[0].Request.ConfirmOverwrite);
+    EXPECT_EQ(dialogs[0].Name, "Old.csv");
+    EXPECT_EQ(DataFileName, Temp("MyData.dta"));
+    EXPECT_EQ(ReadBytes(Temp("MyData.dta")).substr(0, 3), "3\r\n");
+
+    // Without a name: the current folder and no initial name; Cancel changes nothing.
+    DataFileName.clear();
+    DataSaved = false;
+    ui_.ClearCalls();
+    ui_.CancelSaveFile();
+    EXPECT_FALSE(SaveDataFileAsDialog());
+    EXPECT_EQ(ui_.CallsOf("SaveFile").at(0).Request.InitialFolder, "");
+    EXPECT_EQ(ui_.CallsOf("SaveFile").at(0).Name, "");
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+}
+
+TEST_F(DataFileCommandsTest, AFailedSaveKeepsThePreviousFileAndMarksTheDataUnsaved)
+{
+    WriteBytes(Temp("keep.dta"), "previous");
+    std::string name = Temp("keep.dta");
+    DataSaved = true;
+    AtomicFileWriter::FailWritesAfterForTesting(4);
+    EXPECT_FALSE(SaveDataFile(name));
+    EXPECT_FALSE(DataSaved);
+    EXPECT_EQ(ReadBytes(name), "previous");
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{std::strerror(ENOSPC)});
+    AtomicFileWriter::FailWritesAfterForTesting(-1);
+
+    fs::create_directories(Temp("folder.dta"));
+    name = Temp("folder.dta");
+    EXPECT_THROW(SaveDataFile(name), FileError);
+}
+
+TEST_F(DataFileCommandsTest, JoinAppendsPointsAndKeepsTitleAndNames)
+{
+    DataFolder = "/join/here";
+    DataFileName = "current.dta";
+    DataSaved = true;
+    FitIterations = 4;
+    ui_.AnswerOpenFile(Fixture("join_short_lines.dta"));
+    ASSERT_TRUE(JoinDataFileDialog());
+    const auto dialogs = ui_.CallsOf("OpenFile");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].Request.Title, "File Join");
+    EXPECT_EQ(dialogs[0].Request.Filter, "Kurvex (*.dta)|*.dta");
+    EXPECT_EQ(dialogs[0].Request.InitialFolder, "/join/here");
+    EXPECT_EQ(dialogs[0].Name, "");
+    // Missing fields are 0; extra fields are ignored.
+    EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}, {4, 5, 6}, {100, 200, 0}, {300, 0, 0}, {400, 500, 600}}));
+    EXPECT_EQ(DataTitle, "Current");
+    EXPECT_EQ(ColumnNames(), (Names{"a", "b", "c"}));
+    EXPECT_EQ(DataFileName, "current.dta");
+    EXPECT_TRUE(DataSaved);
+    EXPECT_EQ(FitIterations, 0);
+    EXPECT_TRUE(Texts("Error").empty());
+}
+
+TEST_F(DataFileCommandsTest, JoinFailures)
+{
+    const Rows before = DataRows();
+    // Unsaved data: Cancel stops before the dialog.
+    DataSaved = false;
+    ui_.AnswerVerify(mrCancel);
+    EXPECT_FALSE(JoinDataFileDialog());
+    EXPECT_TRUE(ui_.CallsOf("OpenFile").empty());
+    DataSaved = true;
+
+    ui_.CancelOpenFile();
+    EXPECT_FALSE(JoinDataFileDialog());
+
+    ui_.AnswerOpenFile(Fixture("join_wrong_columns.dta"));
+    EXPECT_FALSE(JoinDataFileDialog());
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{Fixture("join_wrong_columns.dta")
+                                                       + " is of the wrong type! It has the wrong number of data columns!"});
+    EXPECT_EQ(DataRows(), before);
+
+    ui_.AnswerOpenFile(Fixture("join_not_integer.dta"));
+    EXPECT_THROW(JoinDataFileDialog(), ConversionError);
+    EXPECT_EQ(DataRows(), before);
+
+    // A bad number ends the join quietly; what was appended stays, the failed point counted.
+    ui_.ClearCalls();
+    ui_.AnswerOpenFile(Fixture("bad_number.dta"));
+    EXPECT_FALSE(JoinDataFileDialog());
+    EXPECT_EQ(GlobalVars.NPts, 4);
+    EXPECT_TRUE(Texts("Error").empty());
+}
+
+TEST_F(DataFileCommandsTest, JoinStopsAtTheCapacity)
+{
+    ASSERT_TRUE(RecreateDataTables(10, 32));
+    Rows rows;
+    for (int i = 1; i <= 8; ++i) rows.push_back({Extended(i), 0, 1});
+    SetDataSet("Current", {"a", "b", "c"}, rows);
+    ui_.AnswerOpenFile(Fixture("decay.dta"));
+    EXPECT_TRUE(JoinDataFileDialog());  // exactly full
+    EXPECT_EQ(GlobalVars.NPts, 10);
+
+    GlobalVars.NPts = 9;
+    ui_.AnswerOpenFile(Fixture("decay.dta"));
+    EXPECT_FALSE(JoinDataFileDialog());
+    EXPECT_EQ(GlobalVars.NPts, 10);
+    EXPECT_EQ(Texts("Error"),
+              std::vector<std::string>{Fixture("decay.dta")
+                                       + " has too many data points! Only part of the data was retrieved.\r\nUse the "
+                                         "'Preferences' menu selection to\r\nincrease the maximum number of data points."});
+}
+
+}  // namespace
+}  // namespace kx
