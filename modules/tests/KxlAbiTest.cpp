@@ -64,6 +64,25 @@ TEST(KxlAbiLayout, ModulesSeeTheAgreedOffsetsInBothLanguages) {
     EXPECT_EQ(kxl_c_record_align(), 16u);
 }
 
+// Position p of the InitCBFuncs list sits at 8 + 8 (p - 3) in both languages, with nothing between.
+TEST(KxlAbiLayout, HostTablePositionsAreContiguousInBothLanguages) {
+#define KXL_CXX_TABLE_OFFSET(f) offsetof(kxl_host_table, f),
+    const std::vector<size_t> cxx = {KXL_TEST_TABLE_FIELDS(KXL_CXX_TABLE_OFFSET)};
+#undef KXL_CXX_TABLE_OFFSET
+    std::vector<size_t> c(200);
+    c.resize(kxl_c_table_offsets(c.data(), c.size()));
+    ASSERT_EQ(cxx.size(), 144u);
+    ASSERT_EQ(c.size(), 144u);
+    for (size_t i = 0; i < cxx.size(); ++i) {
+        const size_t position = i + 3;
+        EXPECT_EQ(cxx[i], 8 + 8 * (position - 3)) << "position " << position;
+        EXPECT_EQ(c[i], cxx[i]) << "position " << position;
+    }
+    EXPECT_EQ(offsetof(kxl_host_table, Reserved146), 8u + 8u * 143u);
+    EXPECT_EQ(sizeof(kxl_host_table), 8u + 8u * 144u);
+    EXPECT_EQ(kxl_c_table_size(), sizeof(kxl_host_table));
+}
+
 TEST(KxlAbiLayout, StatusCodesHaveTheirBitPatterns) {
     EXPECT_EQ(KXL_S_OK, 0);
     EXPECT_EQ(static_cast<uint32_t>(KXL_E_UNEXPECTED), 0x8000FFFFu);

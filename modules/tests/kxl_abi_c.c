@@ -24,6 +24,19 @@ size_t kxl_c_offsets(size_t* out, size_t cap) {
 
 int32_t kxl_c_e_unexpected(void) { return KXL_E_UNEXPECTED; }
 
+size_t kxl_c_table_offsets(size_t* out, size_t cap) {
+#define KXL_C_TABLE_OFFSET(field) offsetof(kxl_host_table, field),
+    static const size_t offsets[] = {KXL_TEST_TABLE_FIELDS(KXL_C_TABLE_OFFSET)};
+#undef KXL_C_TABLE_OFFSET
+    size_t n = sizeof offsets / sizeof offsets[0];
+    size_t i;
+    if (n > cap) n = cap;
+    for (i = 0; i < n; ++i) out[i] = offsets[i];
+    return n;
+}
+
+size_t kxl_c_table_size(void) { return sizeof(kxl_host_table); }
+
 kxl_wstr kxl_c_wstr_from_ascii(const char* ascii) {
     kxl_char16 units[256];
     size_t n = strlen(ascii);

@@ -1,0 +1,159 @@
+// KxlBasic.h - the internals shared by the frame and the function groups of the Basic function library.
+//
+// The module links nothing of Kurvex. It reaches the host only through the record and the routine table
+// received by InitCBFuncs. Everything here is module-internal (hidden visibility); only the 17 entry points
+// of kxl_abi.h leave the library.
+//
+// Failures inside the module are C++ exceptions of type ModuleFault (or anything the standard library
+// throws). The exports catch them all and turn them into the library error of the record; no exception
+// ever reaches the host.
+#ifndef KX_MODULES_BASIC_KXLBASIC_H
+#define KX_MODULES_BASIC_KXLBASIC_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "modules/kxl_abi.h"
+
+namespace kxbasic {
+
+using Ext = kxl_ext;
+
+inline constexpr std::u16string_view kLibraryType = u"KXFTNLIB";
+inline constexpr std::u16string_view kLibraryDescription = u"KXL: Basic";
+inline constexpr int32_t kLibraryNumber = 17;
+inline constexpr int32_t kFtnOffset = 0;
+inline constexpr int32_t kFirstFtnNum = 1;
+inline constexpr int32_t kLastFtnNum = 100;
+
+// ---------------------------------------------------------------------------------------------------
+// Faults
+// ---------------------------------------------------------------------------------------------------
+
+// A failure of the module: its message and the code address it was raised at.
+class ModuleFault {
+public:
+    ModuleFault(std::u16string message, const void* site) : message_(std::move(message)), site_(site) {}
+    const std::u16string& message() const { return message_; }
+    const void* site() const { return site_; }
+
+private:
+    std::u16string message_;
+    const void* site_;
+};
+
+// Raises a ModuleFault located at the caller of raise_fault.
+[[noreturn]] void raise_fault(std::u16string message);
+// Raises a ModuleFault located at `site`.
+[[noreturn]] void raise_fault_at(std::u16string message, const void* site);
+// Raises "Range check error", located at the caller.
+[[noreturn]] void raise_range_error();
+
+// The IEEE flags that count as faults of the module's own arithmetic.
+void check_fp_flags();
+
+// ---------------------------------------------------------------------------------------------------
+// Texts
+// ---------------------------------------------------------------------------------------------------
+
+std::u16string from_wstr(const kxl_char16* s);       // a record or array string; NULL is empty
+std::u16string widen_utf8(std::string_view text);    // a standard library message
+// Replaces the string held in *slot by a new copy of `text` (the old value is freed).
+void assign_wstr(kxl_wstr* slot, std::u16string_view text);
+
+// ---------------------------------------------------------------------------------------------------
+// The host: the record and the routine table kept by InitCBFuncs
+// ---------------------------------------------------------------------------------------------------
+
+kxl_global_vars& vars();         // the host's record; a fault before InitCBFuncs
+const kxl_host_table& host();    // the module's copy of the host table
+bool host_connected();
+
+// Records the result of InitCBFuncs; answers false (and keeps the previous state) for a table that does
+// not fit this module.
+bool connect_host(kxl_global_vars* record, int32_t* max_pts_limit, const kxl_host_table* table);
+
+// Reads and clears the record's host-error flag; raises its text as a module fault when it was set.
+void take_host_error(kxl_global_vars& record);
+
+// Calls a host routine. Every call of the module goes through here: a pending fault of the module's own
+// arithmetic is raised before the host sees it, and a failure the host reports through HostError becomes
+// a module fault after the call.
+template <class R, class... P, class... A>
+R call_host(R (*routine)(P...), A&&... args) {
+    kxl_global_vars& record = vars();
+    if (routine == nullptr) raise_fault(u"Host routine not available");
+    check_fp_flags();
+    record.HostError = 0;
+    if constexpr (std::is_void_v<R>) {
+        routine(std::forward<A>(args)...);
+        take_host_error(record);
+    } else {
+        R result = routine(std::forward<A>(args)...);
+        take_host_error(record);
+        return result;
+    }
+}
+
+// Frees a work vector through the host's VecFree; a variable holding nothing stays so without a call.
+void release_work_vector(kxl_vec& v);
+
+// ---------------------------------------------------------------------------------------------------
+// The 1-based arrays of the interface
+// ---------------------------------------------------------------------------------------------------
+
+inline std::size_t checked_index(int i, int n) {
+    if (i < 1 || i > n) raise_range_error();
+    return static_cast<std::size_t>(i - 1);
+}
+
+// The module's own copy of an array received by value: elements 1..N.
+template <class T, int N>
+class Values {
+public:
+    Values() = default;
+    explicit Values(const T* first) {
+        if (first != nullptr)
+            for (int i = 0; i < N; ++i) data_[static_cast<std::size_t>(i)] = first[i];
+    }
+    T& operator()(int i) { return data_[checked_index(i, N)]; }
+    const T& operator()(int i) const { return data_[checked_index(i, N)]; }
+    static constexpr int size() { return N; }
+
+private:
+    std::array<T, N> data_{};
+};
+
+// The caller's array, worked on in place: elements 1..N through the pointer to element 1.
+template <class T, int N>
+class InPlace {
+public:
+    explicit InPlace(T* first) : first_(first) {}
+    T& operator()(int i) const {
+        std::size_t k = checked_index(i, N);
+        if (first_ == nullptr) raise_fault(u"Invalid pointer operation");
+        return first_[k];
+    }
+    static constexpr int size() { return N; }
+
+private:
+    T* first_;
+};
+
+using IntValues = Values<int32_t, KXL_NVALS>;          // FVS
+using ExtValues = Values<Ext, KXL_NVALS>;              // X, K
+using ColNameValues = Values<std::u16string, KXL_NNAMES>;
+using IntArray = InPlace<int32_t, KXL_NVALS>;
+using ExtArray = InPlace<Ext, KXL_NVALS>;              // P, D, PLL, PUL, K of the set-up
+using NameArray = InPlace<kxl_wstr, KXL_NNAMES>;       // PNames, KNames: assign with assign_wstr
+
+// The column names as copied on entry of an estimate: each of the 128 strings is the module's own.
+ColNameValues copy_col_names(const kxl_wstr* first);
+
+}  // namespace kxbasic
+
+#endif  // KX_MODULES_BASIC_KXLBASIC_H
