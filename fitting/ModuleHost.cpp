@@ -1,0 +1,299 @@
+#include "fitting/ModuleHost.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+#include "core/AnalysisState.h"
+#include "core/AppPaths.h"
+#include "core/HeaderCaptions.h"
+#include "core/HostUi.h"
+#include "core/WideText.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/HostTable.h"
+
+namespace kx {
+
+TFtnModuleList FtnModules;
+std::string ModuleFolder;
+
+bool WordInstalled = false;
+std::string WordVersion;
+bool LibreOfficeInstalled = false;
+std::string LibreOfficeVersion;
+
+namespace {
+
+std::function<void()> FtnListsRebuilder;
+
+int CompareText(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool SameText(std::string_view a, std::string_view b) { return CompareText(a, b) == 0; }
+
+template <class Fn>
+Fn Lookup(void* Handle, ModuleLoader& Loader, const char* Name)
+{
+    return reinterpret_cast<Fn>(Loader.Symbol(Handle, Name));
+}
+
+// A text export of the identity: status checked, the text converted and freed.
+std::string CallText(kxl_KxLib_Type_fn fn)
+{
+    kxl_wstr s = nullptr;
+    const int32_t status = fn(&s);
+    const std::string text = WstrToUtf8(s);
+    kxl_wstr_free(s);
+    CheckModuleStatus(status);
+    return text;
+}
+
+int32_t CallInt(kxl_KxLib_Number_fn fn)
+{
+    int32_t value = 0;
+    CheckModuleStatus(fn(&value));
+    return value;
+}
+
+// Steps 2 to 9 of binding; any exception, or False, rejects the module.
+bool CheckAndBind(TkxlFtnModulesItem& item, void* Handle, ModuleLoader& Loader, const std::string& FileName)
+{
+    const auto type = Lookup<kxl_KxLib_Type_fn>(Handle, Loader, "KxLib_Type");
+    if (type == nullptr) return false;
+    item.LibType = CallText(type);
+    if (!SameText(item.LibType, "KXFTNLIB")) return false;
+
+    item.FileName = FileName;
+
+    if (const auto description = Lookup<kxl_KxLib_Description_fn>(Handle, Loader, "KxLib_Description"))
+        item.LibDescription = CallText(description);
+
+    const auto number = Lookup<kxl_KxLib_Number_fn>(Handle, Loader, "KxLib_Number");
+    if (number == nullptr) return false;
+    item.LibNumber = CallInt(number);
+    for (int32_t i = 0; i < FtnModules.Count(); ++i)
+        if (FtnModules[i].LibNumber == item.LibNumber) return false;
+
+    if (const auto offset = Lookup<kxl_FtnOffSet_fn>(Handle, Loader, "kxl_FtnOffSet"))
+        item.FtnOffSet = CallInt(offset);
+    const auto first = Lookup<kxl_FtnFirstNum_fn>(Handle, Loader, "kxl_FtnFirstNum");
+    const auto last = Lookup<kxl_FtnLastNum_fn>(Handle, Loader, "kxl_FtnLastNum");
+    if (first == nullptr || last == nullptr) return false;
+    item.FtnFirstNum = CallInt(first);
+    item.FtnLastNum = CallInt(last);
+
+    item.EntryFtnName = Lookup<kxl_FtnName_fn>(Handle, Loader, "kxl_FtnName");
+    item.EntryFtnCategory = Lookup<kxl_FtnCategory_fn>(Handle, Loader, "kxl_FtnCategory");
+    item.EntryFtnIsLinear = Lookup<kxl_FtnIsLinear_fn>(Handle, Loader, "kxl_FtnIsLinear");
+    item.EntryFTN = Lookup<kxl_FTN_fn>(Handle, Loader, "kxl_FTN");
+    item.EntryAnalyticalDerivatives =
+        Lookup<kxl_AnalyticalDerivatives_fn>(Handle, Loader, "kxl_AnalyticalDerivatives");
+    item.EntryAutoEstimates = Lookup<kxl_AutoEstimates_fn>(Handle, Loader, "kxl_AutoEstimates");
+    item.EntrySelectFTN = Lookup<kxl_SelectFTN_fn>(Handle, Loader, "kxl_SelectFTN");
+    item.EntryAbortKxFtnU = Lookup<kxl_AbortKxFtnU_fn>(Handle, Loader, "kxl_AbortKxFtnU");
+    item.EntryMultiFitPermitted = Lookup<kxl_MultiFitPermitted_fn>(Handle, Loader, "kxl_MultiFitPermitted");
+    item.EntryMultiFitGenerateConfigs =
+        Lookup<kxl_MultiFitGenerateConfigs_fn>(Handle, Loader, "kxl_MultiFitGenerateConfigs");
+    if (item.EntryFtnName == nullptr) return false;
+
+    // At least one named function; counted in 64 bits, so that a range ending at the largest integer ends.
+    for (int64_t n = item.FtnFirstNum; n <= item.FtnLastNum; ++n) {
+        kxl_wstr name = nullptr;
+        const int32_t status = item.EntryFtnName(static_cast<int32_t>(n), &name);
+        const bool named = kxl_wstr_len(name) > 0;
+        kxl_wstr_free(name);
+        CheckModuleStatus(status);
+        if (named) return true;
+    }
+    return false;
+}
+
+// Loads one file and binds it; a library that is not taken into the list is closed at once.
+void LoadAndBind(const std::string& FileName)
+{
+    ModuleLoader& loader = CurrentModuleLoader();
+    void* handle = loader.Open(FileName);
+    if (handle == nullptr) return;
+    bool bound = false;
+    try {
+        bound = BindFtnModule(handle, FileName);
+    } catch (...) {
+        loader.Close(handle);
+        throw;
+    }
+    if (!bound) loader.Close(handle);
+}
+
+std::vector<std::string> FilesWithExtension(const std::string& Folder, std::string_view Extension)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(Folder, ec);
+    if (ec) return names;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (name.size() > Extension.size() && name.ends_with(Extension)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Rebuilds the lists on every way out of a change of the module list.
+struct RebuildOnExit {
+    ~RebuildOnExit() { RebuildFtnLists(); }
+};
+
+}  // namespace
+
+// ---- items and the list -----------------------------------------------------------------------------
+
+TkxlFtnModulesItem::~TkxlFtnModulesItem()
+{
+    if (Handle != nullptr && Loader != nullptr) Loader->Close(Handle);
+}
+
+TFtnModuleList::~TFtnModuleList()
+{
+    for (auto& item : FItems) item->Handle = nullptr;
+}
+
+int32_t TFtnModuleList::IndexOf(const std::string& FileName) const
+{
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (SameText(FItems[i]->FileName, FileName)) return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool TFtnModuleList::Add(std::unique_ptr<TkxlFtnModulesItem>& Item)
+{
+    if (IndexOf(Item->FileName) >= 0) return false;
+    const auto at = std::upper_bound(FItems.begin(), FItems.end(), Item->FileName,
+                                     [](const std::string& name, const std::unique_ptr<TkxlFtnModulesItem>& m) {
+                                         return CompareText(name, m->FileName) < 0;
+                                     });
+    FItems.insert(at, std::move(Item));
+    return true;
+}
+
+void TFtnModuleList::Delete(int32_t i)
+{
+    std::unique_ptr<TkxlFtnModulesItem> item = std::move(FItems.at(static_cast<std::size_t>(i)));
+    FItems.erase(FItems.begin() + i);
+}
+
+void TFtnModuleList::Clear()
+{
+    // Items leave the list before their libraries close, so that nothing can reach a closing module.
+    while (!FItems.empty()) Delete(Count() - 1);
+}
+
+// ---- binding and loading ----------------------------------------------------------------------------
+
+bool BindFtnModule(void* Handle, const std::string& FileName)
+{
+    ModuleLoader& loader = CurrentModuleLoader();
+    if (const auto init = Lookup<kxl_InitCBFuncs_fn>(Handle, loader, "InitCBFuncs")) {
+        // A refusal (an interface version it does not know included) rejects only this module.
+        if (init(&GlobalVars, &MaxPtsLimit, &HostTable()) < 0) return false;
+    }
+    auto item = std::make_unique<TkxlFtnModulesItem>();
+    try {
+        if (!CheckAndBind(*item, Handle, loader, FileName)) return false;
+    } catch (...) {
+        return false;
+    }
+    item->Handle = Handle;
+    item->Loader = &loader;
+    if (FtnModules.Add(item)) return true;
+    item->Handle = nullptr;  // the caller closes it
+    return false;
+}
+
+void LoadFtnModules()
+{
+    RebuildOnExit rebuild;
+    for (const char* extension : {".kxl", ".so"}) {
+        for (const std::string& name : FilesWithExtension(ModuleFolder, extension)) {
+            const std::string path = JoinPath(ModuleFolder, name);
+            if (IsLoadableModuleFile(path)) LoadAndBind(path);
+        }
+    }
+}
+
+void LoadFtnModuleFile(const std::string& FileName)
+{
+    if (FileName.empty() || !IsLoadableModuleFile(FileName)) return;
+    RebuildOnExit rebuild;
+    LoadAndBind(FileName);
+}
+
+void UnloadFtnModules() { FtnModules.Clear(); }
+
+std::string UnloadFtnModuleByNumber(int32_t LibNumber)
+{
+    RebuildOnExit rebuild;
+    for (int32_t i = 0; i < FtnModules.Count(); ++i) {
+        if (FtnModules[i].LibNumber != LibNumber) continue;
+        std::string fileName = FtnModules[i].FileName;
+        FtnModules.Delete(i);
+        return fileName;
+    }
+    return {};
+}
+
+void SetFtnListsRebuilder(std::function<void()> Rebuild) { FtnListsRebuilder = std::move(Rebuild); }
+
+void RebuildFtnLists()
+{
+    if (FtnListsRebuilder) FtnListsRebuilder();
+}
+
+// ---- start-up ---------------------------------------------------------------------------------------
+
+void StartupModuleHost()
+{
+    UnloadFtnModules();
+    ModuleFolder = JoinPath(ProgramFolder(), "KXL") + "/";
+    SetFtnNameProvider([](int32_t FtnNum) { return GetFtnName(FtnNum); });
+}
+
+void ShutdownModuleHost()
+{
+    UnloadFtnModules();
+    SetFtnNameProvider(nullptr);
+}
+
+void StartupLoadModules()
+{
+    kxl_global_vars& g = GlobalVars;
+    for (int i = 1; i <= KXL_NVALS; ++i) {
+        SetWstr(at1(g.PNames, i), "P" + std::to_string(i));
+        at1(g.PLL, i) = -g.MaxParamValue;
+        at1(g.PUL, i) = g.MaxParamValue;
+        SetWstr(at1(g.KNames, i), "K" + std::to_string(i));
+        at1(g.K, i) = 1.0L;
+    }
+
+    Ui().SplashStatusText("Loading Funtion Libraries...");
+    LoadFtnModules();
+
+    // Reports through a word processor are not available on this platform yet.
+    Ui().SplashStatusText("Checking for MSWord...");
+    WordInstalled = false;
+    WordVersion.clear();
+    Ui().SplashStatusText("Checking for LibreOffice...");
+    LibreOfficeInstalled = false;
+    LibreOfficeVersion.clear();
+}
+
+}  // namespace kx

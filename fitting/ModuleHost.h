@@ -1,0 +1,112 @@
+#pragma once
+
+// Discovery, binding and unloading of the function-library modules, and the module host's start-up.
+//
+// Every library the host opens either ends up in FtnModules or is closed at once; an item closes its
+// library when it is destroyed, so each library is closed exactly once.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fitting/ModuleLoader.h"
+#include "modules/kxl_abi.h"
+
+namespace kx {
+
+class TkxlFtnModulesItem {
+public:
+    TkxlFtnModulesItem() = default;
+    ~TkxlFtnModulesItem();
+    TkxlFtnModulesItem(const TkxlFtnModulesItem&) = delete;
+    TkxlFtnModulesItem& operator=(const TkxlFtnModulesItem&) = delete;
+
+    void* Handle = nullptr;              // closed through Loader by the destructor
+    ModuleLoader* Loader = nullptr;
+    std::string FileName;
+    std::string LibType;
+    std::string LibDescription;
+    int32_t LibNumber = 0;
+    int32_t FtnOffSet = 0;
+    int32_t FtnFirstNum = 0;
+    int32_t FtnLastNum = 0;
+    kxl_FtnName_fn EntryFtnName = nullptr;
+    kxl_FtnCategory_fn EntryFtnCategory = nullptr;
+    kxl_FtnIsLinear_fn EntryFtnIsLinear = nullptr;
+    kxl_FTN_fn EntryFTN = nullptr;
+    kxl_AnalyticalDerivatives_fn EntryAnalyticalDerivatives = nullptr;
+    kxl_AutoEstimates_fn EntryAutoEstimates = nullptr;
+    kxl_SelectFTN_fn EntrySelectFTN = nullptr;
+    kxl_AbortKxFtnU_fn EntryAbortKxFtnU = nullptr;
+    kxl_MultiFitPermitted_fn EntryMultiFitPermitted = nullptr;
+    kxl_MultiFitGenerateConfigs_fn EntryMultiFitGenerateConfigs = nullptr;
+};
+
+// The accepted modules, sorted by FileName without regard to case; a second entry under the same name is
+// refused.
+class TFtnModuleList {
+public:
+    TFtnModuleList() = default;
+    // At program exit the libraries are left to the system: their finalisation must not run after the
+    // program's own objects are gone. UnloadFtnModules is the orderly way out.
+    ~TFtnModuleList();
+    TFtnModuleList(const TFtnModuleList&) = delete;
+    TFtnModuleList& operator=(const TFtnModuleList&) = delete;
+
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    TkxlFtnModulesItem& operator[](int32_t i) { return *FItems.at(static_cast<std::size_t>(i)); }
+    const TkxlFtnModulesItem& operator[](int32_t i) const { return *FItems.at(static_cast<std::size_t>(i)); }
+    int32_t IndexOf(const std::string& FileName) const;
+    // Takes the item in at its sorted place; False (item untouched) when its FileName is already listed.
+    bool Add(std::unique_ptr<TkxlFtnModulesItem>& Item);
+    void Delete(int32_t i);  // destroys the item, closing its library
+    void Clear();
+
+private:
+    std::vector<std::unique_ptr<TkxlFtnModulesItem>> FItems;
+};
+
+extern TFtnModuleList FtnModules;
+// The folder of the modules, ending in '/': the program folder + "KXL/".
+extern std::string ModuleFolder;
+
+// The report probes of start-up. No word processor is probed on this platform yet.
+extern bool WordInstalled;
+extern std::string WordVersion;
+extern bool LibreOfficeInstalled;
+extern std::string LibreOfficeVersion;
+
+// Loads every "*.kxl", then every "*.so" of ModuleFolder, each pattern sorted by name, then rebuilds the
+// function lists.
+void LoadFtnModules();
+// Hands the library the host table, checks its identity and binds its entry points; True when it was
+// added to FtnModules. On False the caller still owns the handle and closes it.
+bool BindFtnModule(void* Handle, const std::string& FileName);
+// Loads one module file by full path and rebuilds the function lists; an empty name or a file that is not
+// loadable changes nothing.
+void LoadFtnModuleFile(const std::string& FileName);
+// Releases every module.
+void UnloadFtnModules();
+// Releases the module with that library number and answers its file path (empty when none has it); the
+// function lists are rebuilt in either case.
+std::string UnloadFtnModuleByNumber(int32_t LibNumber);
+
+// The rebuild of the function-name and category lists after the module list changed (installed by the
+// function catalogue; nothing until then).
+void SetFtnListsRebuilder(std::function<void()> Rebuild);
+void RebuildFtnLists();
+
+// The module host's part of the analysis state's start-up: an empty module list, ModuleFolder, and
+// GetFtnName as the function-name provider of the header captions. ShutdownModuleHost unloads the modules
+// and removes the provider; call it before the analysis state shuts down.
+void StartupModuleHost();
+void ShutdownModuleHost();
+
+// Default parameter and constant names, constants and limits; loads the modules; probes the word
+// processors. Progress goes to the splash status line.
+void StartupLoadModules();
+
+}  // namespace kx
