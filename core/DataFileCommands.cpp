@@ -202,22 +202,14 @@ bool JoinDataFileDialog()
     BusyCursor busy;
     AppProcessMessages();
     TextLineReader reader(name);
-    bool ok = false;
+    int32_t n = 0;
     try {
-        const int32_t n = JoinColumnCount(reader);
-        try {
-            ok = JoinPoints(reader, name, n);
-        } catch (const ConversionError&) {
-            ok = false;
-        } catch (const TextReadError&) {
-            ok = false;
-        }
+        n = JoinColumnCount(reader);
     } catch (...) {
         FinishDataFileRead(false);
         throw;
     }
-    FinishDataFileRead(ok);
-    return ok;
+    return RunDataFileRead([&] { return JoinPoints(reader, name, n); });
 }
 
 bool SaveDataFileAsDialog()

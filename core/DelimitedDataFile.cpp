@@ -168,65 +168,27 @@ bool ReadDelimited(const std::string& FileName, const ReadOptions& options, bool
     if (!FileExistsForReading(FileName)) return false;
     TextLineReader reader(FileName);
     DelimitedReader r(reader, FileName, options);
-    bool ok = false;
-    try {
-        ok = r.Read();
-    } catch (const ConversionError&) {
-        ok = false;
-    } catch (const TextReadError&) {
-        ok = false;
-    } catch (...) {
-        if (DataChanged != nullptr) *DataChanged = r.Changed();
-        FinishDataFileRead(false);
-        throw;
-    }
-    if (DataChanged != nullptr) *DataChanged = r.Changed();
-    FinishDataFileRead(ok);
-    return ok;
+    return RunDataFileRead([&] { return r.Read(); }, DataChanged, [&] { return r.Changed(); });
 }
 
 }  // namespace
 
 bool WriteDelimitedDataFile(const std::string& FileName, char Sep, char Quote)
 {
-    const kxl_global_vars& g = GlobalVars;
-    if (g.NPts < 1) {
-        if (!g.GeneratingMCDataSets) qvrErrorMsg(std::string(rscerrnodatatosave));
-        return false;
-    }
+    if (!HaveDataToSave()) return false;
     BusyCursor busy;
     AppProcessMessages();
     AtomicFileWriter out(FileName);
-    try {
+    return WriteDataSetLines(out, Sep, [&] {
         std::string line = QuoteText(OneLineText(DataTitleLine()), Quote);
         line += "\r\n";
-        for (int32_t i = 1; i <= g.NC; ++i) {
+        for (int32_t i = 1; i <= GlobalVars.NC; ++i) {
             if (i > 1) line += Sep;
             line += QuoteText(OneLineText(ColName(i)), Quote);
         }
         line += "\r\n";
         out.Write(line);
-        const int32_t nx = g.NC - 2;
-        for (int32_t pt = 1; pt <= g.NPts; ++pt) {
-            line.clear();
-            for (int32_t j = 1; j <= nx; ++j) {
-                line += Float2Str(GetX(pt, j));
-                line += Sep;
-            }
-            line += Float2Str(GetY(pt));
-            line += Sep;
-            line += Float2Str(GetSigmaY(pt));
-            line += "\r\n";
-            out.Write(line);
-            AppProcessMessages();
-        }
-        out.Commit();
-    } catch (const std::runtime_error& e) {
-        if (g.GeneratingMCDataSets) throw;
-        qvrErrorMsg(e.what());
-        return false;
-    }
-    return true;
+    });
 }
 
 bool ReadDelimitedDataFile(const std::string& FileName, char Sep, char Quote, bool* DataChanged)

@@ -130,55 +130,60 @@ void FinishDataFileRead(bool Succeeded)
     for (kxl_ext& d : GlobalVars.PDev) d = 0;
 }
 
+bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const std::function<bool()>& Changed)
+{
+    const auto report = [&] {
+        if (DataChanged != nullptr && Changed) *DataChanged = Changed();
+    };
+    bool ok = false;
+    try {
+        ok = Read();
+    } catch (const ConversionError&) {
+        ok = false;
+    } catch (const TextReadError&) {
+        ok = false;
+    } catch (...) {
+        report();
+        FinishDataFileRead(false);
+        throw;
+    }
+    report();
+    FinishDataFileRead(ok);
+    return ok;
+}
+
 bool ReadNativeDataFile(const std::string& FileName, bool* DataChanged)
 {
     bool changed = false;
     if (DataChanged != nullptr) *DataChanged = false;
     if (!FileExistsForReading(FileName)) return false;
     TextLineReader reader(FileName);
-    bool ok = false;
-    try {
-        ok = ReadNativeContents(reader, FileName, changed);
-    } catch (const ConversionError&) {
-        ok = false;
-    } catch (const TextReadError&) {
-        ok = false;
-    } catch (...) {
-        if (DataChanged != nullptr) *DataChanged = changed;
-        FinishDataFileRead(false);
-        throw;
-    }
-    if (DataChanged != nullptr) *DataChanged = changed;
-    FinishDataFileRead(ok);
-    return ok;
+    return RunDataFileRead([&] { return ReadNativeContents(reader, FileName, changed); }, DataChanged,
+                           [&] { return changed; });
 }
 
-bool WriteNativeDataFile(const std::string& FileName)
+bool HaveDataToSave()
+{
+    if (GlobalVars.NPts >= 1) return true;
+    if (!GlobalVars.GeneratingMCDataSets) qvrErrorMsg(std::string(rscerrnodatatosave));
+    return false;
+}
+
+bool WriteDataSetLines(AtomicFileWriter& out, char Sep, const std::function<void()>& WriteHeader)
 {
     const kxl_global_vars& g = GlobalVars;
-    if (g.NPts < 1) {
-        if (!g.GeneratingMCDataSets) qvrErrorMsg(std::string(rscerrnodatatosave));
-        return false;
-    }
-    BusyCursor busy;
-    AtomicFileWriter out(FileName);
     try {
-        std::string line = std::to_string(g.NC) + "\r\n" + OneLineText(DataTitleLine()) + "\r\n";
-        out.Write(line);
-        for (int32_t i = 1; i <= g.NC; ++i) {
-            line = OneLineText(ColName(i));
-            line += "\r\n";
-            out.Write(line);
-        }
+        WriteHeader();
         const int32_t nx = g.NC - 2;
+        std::string line;
         for (int32_t pt = 1; pt <= g.NPts; ++pt) {
             line.clear();
             for (int32_t j = 1; j <= nx; ++j) {
                 line += Float2Str(GetX(pt, j));
-                line += ' ';
+                line += Sep;
             }
             line += Float2Str(GetY(pt));
-            line += ' ';
+            line += Sep;
             line += Float2Str(GetSigmaY(pt));
             line += "\r\n";
             out.Write(line);
@@ -191,6 +196,22 @@ bool WriteNativeDataFile(const std::string& FileName)
         return false;
     }
     return true;
+}
+
+bool WriteNativeDataFile(const std::string& FileName)
+{
+    if (!HaveDataToSave()) return false;
+    BusyCursor busy;
+    AtomicFileWriter out(FileName);
+    return WriteDataSetLines(out, ' ', [&] {
+        std::string line = std::to_string(GlobalVars.NC) + "\r\n" + OneLineText(DataTitleLine()) + "\r\n";
+        out.Write(line);
+        for (int32_t i = 1; i <= GlobalVars.NC; ++i) {
+            line = OneLineText(ColName(i));
+            line += "\r\n";
+            out.Write(line);
+        }
+    });
 }
 
 }  // namespace kx

@@ -12,10 +12,13 @@
 // character 26 as the end of the data.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace kx {
+
+class AtomicFileWriter;
 
 // Replaces the whole data set with the file's contents. False, silently and with nothing changed, when the
 // file does not exist. Column counts outside 2..MaxNC and more points than MaxPts are reported in the error
@@ -63,5 +66,19 @@ void ShowReadingProgress(int32_t Pt);
 // messages run and, after a successful read, resets the last fit's iteration count, chi-square, variance
 // and parameter deviations.
 void FinishDataFileRead(bool Succeeded);
+// Runs Read, the body of a read of an opened data file, and ends it with FinishDataFileRead: a number that
+// does not convert or a read error gives False; any other exception passes on after the read is finished.
+// DataChanged (optional) is set to Changed() before the read is finished, also when an exception passes.
+bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged = nullptr,
+                     const std::function<bool()>& Changed = {});
+
+// False, after "No data to save!" (not while Monte Carlo data sets are being generated), when the data set
+// has no points.
+bool HaveDataToSave();
+// Writes the data set to out and commits it: WriteHeader writes the lines before the points, then one line
+// per point follows, X1 .. X(NC-2) Y SigmaY in Float2Str form separated by Sep and ended by CR LF, letting
+// pending messages run after each. A failure shows its message and answers False (throws while Monte Carlo
+// data sets are being generated).
+bool WriteDataSetLines(AtomicFileWriter& out, char Sep, const std::function<void()>& WriteHeader);
 
 }  // namespace kx

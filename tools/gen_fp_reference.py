@@ -21,64 +21,22 @@ import sys
 import mpmath as mp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from extended_hex import MIN_EXP, ext_value, round_ext, to_ext_hex  # noqa: E402
+from extended_hex import (E, MIN_EXP, ExtSampler, around, correctly_rounded, ext_value,  # noqa: E402
+                          sample, step, to_ext_hex)
 
 mp.mp.prec = 512   # ample for building arguments; results set their own precision below
 
 SEED = 0x4B58
 rng = random.Random(SEED)
+_sampler = ExtSampler(rng)
+uniform, log_uniform, random_sign = _sampler.uniform, _sampler.log_uniform, _sampler.random_sign
 
 MAX_EXT = mp.ldexp(2 ** 64 - 1, 16384 - 64)
 MIN_NORMAL = mp.ldexp(1, -16382)
 MIN_SUBNORMAL = mp.ldexp(1, MIN_EXP)
 LN_MAX = ext_value(mp.mpf("11356.523406294143949"))   # the program's LnMaxExtended
 COSH_LIMIT = mp.log(2 * MAX_EXT)                     # cosh and sinh overflow above this
-
-
-# ---- Arguments: every helper returns an exact extended value. ----
-
-def E(v):
-    return ext_value(mp.mpf(v))
-
-
-def frac():
-    """Uniform in [0, 1) with a full 64-bit significand."""
-    return mp.ldexp(rng.getrandbits(64), -64)
-
-
-def uniform(lo, hi):
-    return E(mp.mpf(lo) + (mp.mpf(hi) - mp.mpf(lo)) * frac())
-
-
-def log_uniform(lo, hi):
-    """Magnitudes spread evenly over the exponents between lo > 0 and hi."""
-    a, b = mp.log(mp.mpf(lo)), mp.log(mp.mpf(hi))
-    return E(mp.exp(a + (b - a) * frac()))
-
-
-def random_sign(v):
-    return v if rng.random() < 0.5 else -v
-
-
-def step(v, i):
-    """The extended value i units in the last place away from the extended value v."""
-    _, _, e = round_ext(v)
-    return E(v + i * mp.ldexp(1, e))
-
-
-def around(c, ks=(), ulps=()):
-    """Points on both sides of c: c*(1 +- 2^-k) and c +- i ulps of the extended value nearest c."""
-    c = E(c)
-    out = []
-    for k in ks:
-        out += [E(c * (1 + mp.ldexp(1, -k))), E(c * (1 - mp.ldexp(1, -k)))]
-    for i in ulps:
-        out += [step(c, i), step(c, -i)]
-    return out
-
-
-def sample(n, gen):
-    return [gen() for _ in range(n)]
+MAX_PREC = 1 << 16                                   # the highest working precision correctly_rounded may reach
 
 
 # ---- Reference functions at the exact argument. ----
@@ -138,21 +96,6 @@ REFERENCE = {
     "FpCosh": mp.cosh,
     "FpCoshM1": coshm1,
 }
-
-
-def correctly_rounded(f, args):
-    """The extended value nearest f(args), confirmed at two working precisions."""
-    prec = 256
-    while True:
-        with mp.workprec(prec):
-            low = to_ext_hex(f(*args))
-        with mp.workprec(2 * prec):
-            high = to_ext_hex(f(*args))
-        if low == high:
-            return high
-        prec *= 2
-        if prec > 1 << 16:
-            raise RuntimeError("no agreement for %r" % (args,))
 
 
 # ---- Cases per function. ----
@@ -483,7 +426,7 @@ def main():
         if key in seen:
             continue
         seen.add(key)
-        expected = correctly_rounded(REFERENCE[name], args)
+        expected, _ = correctly_rounded(REFERENCE[name], args, MAX_PREC)
         if expected.endswith("inf") and not limit:
             continue
         cols = list(key[1:]) + (["-"] if len(args) == 1 else [])

@@ -50,7 +50,8 @@ from fractions import Fraction
 import mpmath as mp
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from extended_hex import MIN_EXP, ext_value, round_ext, to_ext_hex  # noqa: E402
+from extended_hex import (E, MIN_EXP, ExtSampler, around, correctly_rounded, ext_value,  # noqa: E402
+                          sample, step, to_ext_hex)
 
 mp.mp.prec = 800
 
@@ -66,6 +67,8 @@ AUX_TERMS = 17
 
 SEED = 0x5350
 rng = random.Random(SEED)
+_sampler = ExtSampler(rng)
+uniform, log_uniform, random_sign = _sampler.uniform, _sampler.log_uniform, _sampler.random_sign
 
 
 # ---- Lanczos sum. ----
@@ -254,47 +257,7 @@ def write_tables(num, num_expg, den, temme, aux):
         f.write("\n".join(out) + "\n")
 
 
-# ---- Reference arguments: every helper returns an exact extended value. ----
-
-def E(v):
-    return ext_value(mp.mpf(v))
-
-
-def frac():
-    return mp.ldexp(rng.getrandbits(64), -64)
-
-
-def uniform(lo, hi):
-    return E(mp.mpf(lo) + (mp.mpf(hi) - mp.mpf(lo)) * frac())
-
-
-def log_uniform(lo, hi):
-    a, b = mp.log(mp.mpf(lo)), mp.log(mp.mpf(hi))
-    return E(mp.exp(a + (b - a) * frac()))
-
-
-def random_sign(v):
-    return v if rng.random() < 0.5 else -v
-
-
-def step(v, i):
-    _, _, e = round_ext(v)
-    return E(v + i * mp.ldexp(1, e))
-
-
-def around(c, ks=(), ulps=()):
-    c = E(c)
-    out = []
-    for k in ks:
-        out += [E(c * (1 + mp.ldexp(1, -k))), E(c * (1 - mp.ldexp(1, -k)))]
-    for i in ulps:
-        out += [step(c, i), step(c, -i)]
-    return out
-
-
-def sample(n, gen):
-    return [gen() for _ in range(n)]
-
+# ---- Reference arguments. ----
 
 def is_integer(x):
     return x == mp.floor(x)
@@ -366,20 +329,7 @@ def ibeta(a, b, x):
     return mp.betainc(a, b, 0, x, regularized=True)
 
 
-def correctly_rounded(f, args):
-    prec = 256
-    while True:
-        with mp.workprec(prec):
-            low = f(*args)
-            low_hex = to_ext_hex(low)
-        with mp.workprec(2 * prec):
-            high = f(*args)
-            high_hex = to_ext_hex(high)
-        if low_hex == high_hex:
-            return high_hex, high
-        prec *= 2
-        if prec > 1 << 14:
-            raise RuntimeError("no agreement for %r" % (args,))
+MAX_PREC = 1 << 14     # the highest working precision correctly_rounded may reach
 
 
 # ---- Cases. ----
@@ -565,7 +515,7 @@ def write_reference(lanczos_num, lanczos_expg, lanczos_den):
              "# name\ta\tb\tx\texpected (hexadecimal extended values; '-' for an unused argument)"]
     for name, cases, f in FUNCTIONS:
         for (x,) in cases():
-            hx, _ = correctly_rounded(f, (x,))
+            hx, _ = correctly_rounded(f, (x,), MAX_PREC)
             lines.append("\t".join([name, "-", "-", fmt(x), hx]))
 
     # The Lanczos sum of the committed (rounded) coefficients, evaluated exactly.
@@ -578,12 +528,12 @@ def write_reference(lanczos_num, lanczos_expg, lanczos_den):
 
     for a, x in inc_gamma_cases():
         for name, f in (("IncGammaP", p_ratio), ("IncGammaQ", q_ratio)):
-            hx, v = correctly_rounded(f, (a, x))
+            hx, v = correctly_rounded(f, (a, x), MAX_PREC)
             if v >= TINY:
                 lines.append("\t".join([name, fmt(a), "-", fmt(x), hx]))
 
     for a, b, x in beta_cases():
-        hx, v = correctly_rounded(ibeta, (a, b, x))
+        hx, v = correctly_rounded(ibeta, (a, b, x), MAX_PREC)
         if v >= TINY:
             lines.append("\t".join(["IncompleteBeta", fmt(a), fmt(b), fmt(x), hx]))
 

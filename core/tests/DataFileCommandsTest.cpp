@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +13,7 @@
 #include "core/ExtMath.h"
 #include "core/FileError.h"
 #include "core/NumberText.h"
-#include "core/testing/FakeHostUi.h"
+#include "core/testing/DataFileFixture.h"
 
 namespace kx {
 namespace {
@@ -41,80 +36,32 @@ const char* const CommaText = "\"Comma\"\n\"X\",\"Y\",\"SigmaY\"\n1,2,3\n";
 const char* const TabText = "Tab\nX\tY\tSigmaY\n1\t2\t3\n";
 const char* const SpaceText = "Space\nX Y SigmaY\n1 2 3\n";
 
-std::string ReadBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
 
-class DataFileCommandsTest : public ::testing::Test {
+class DataFileCommandsTest : public testing::DataFileFixture {
 protected:
+    DataFileCommandsTest() : DataFileFixture("kx-commands-") {}
+
     void SetUp() override
     {
-        dir_ = fs::path(::testing::TempDir()) / ("kx-commands-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("KURVEX_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-        InitExtMath();
-        StartupAnalysisState();
+        DataFileFixture::SetUp();
         SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
     }
     void TearDown() override
     {
-        AtomicFileWriter::FailWritesAfterForTesting(-1);
         MonteCarloRunning = false;
         MultiFitRunning = false;
-        ShutdownAnalysisState();
-        unsetenv("KURVEX_CONFIG_DIR");
-        fs::remove_all(dir_);
+        DataFileFixture::TearDown();
     }
-    std::string Temp(const std::string& name) const { return (dir_ / name).string(); }
 
+    // Every data set here has an empty subtitle.
     static void SetDataSet(const std::string& title, const Names& names, const Rows& rows)
     {
-        DataTitle = title;
-        DataSubTitle.clear();
-        GlobalVars.NC = static_cast<int32_t>(names.size());
-        GlobalVars.NPts = static_cast<int32_t>(rows.size());
-        for (size_t c = 0; c < names.size(); ++c) SetColName(static_cast<int32_t>(c + 1), names[c]);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t c = 0; c < rows[i].size(); ++c)
-                SetDataValue(static_cast<int32_t>(i + 1), static_cast<int32_t>(c + 1), rows[i][c]);
+        DataFileFixture::SetDataSet(title, "", names, rows);
     }
-    static Names ColumnNames()
-    {
-        Names out;
-        for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.push_back(ColName(c));
-        return out;
-    }
-    static Rows DataRows()
-    {
-        Rows out;
-        for (int32_t i = 1; i <= GlobalVars.NPts; ++i) {
-            out.emplace_back();
-            for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.back().push_back(GetDataValue(i, c));
-        }
-        return out;
-    }
-    std::vector<std::string> Texts(const std::string& kind) const
-    {
-        std::vector<std::string> out;
-        for (const auto& c : ui_.CallsOf(kind)) out.push_back(c.Text);
-        return out;
-    }
-
-    fs::path dir_;
-    testing::FakeHostUi ui_;
 };
 
 TEST_F(DataFileCommandsTest, FiltersAndExtensionMatching)

@@ -15,6 +15,7 @@
 #include "core/FloatError.h"
 #include "core/ReportElements.h"
 #include "core/WideText.h"
+#include "core/testing/Faults.h"
 
 namespace kx {
 namespace {
@@ -264,7 +265,7 @@ TEST_F(DataStoreTest, ModuleReachableAccessorsCheckIndices)
     ASSERT_TRUE(VecCreate(shortVec, 1));
     std::array<Extended, KXL_NVALS> row{};
     const int32_t maxPts = GlobalVars.MaxPts;
-    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+    const testing::NamedCalls calls = {
         {"GetY", [&] { GetY(0); }},
         {"GetSigmaY", [&] { GetSigmaY(maxPts + 1); }},
         {"GetX", [&] { GetX(1, 31); }},
@@ -283,14 +284,7 @@ TEST_F(DataStoreTest, ModuleReachableAccessorsCheckIndices)
         {"VecIndexOfHalfRange", [&] { YIndexOfHalfRange(1, maxPts + 1); }},
         {"VecIndexOfMax", [&] { YIndexOfMax(maxPts + 1, maxPts + 1); }},
     };
-    for (const auto& [name, call] : calls) {
-        try {
-            call();
-            ADD_FAILURE() << name << ": no error";
-        } catch (const std::out_of_range& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(name, 0), 0u) << e.what();
-        }
-    }
+    testing::ExpectEachOutOfRange(calls);
     VecFree(shortVec);
     // Outside 1..NC GetDataColumn does nothing, by design.
     TDynamic2DArray* v = nullptr;

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +14,7 @@
 #include "core/ExtMath.h"
 #include "core/FileError.h"
 #include "core/NumberText.h"
-#include "core/testing/FakeHostUi.h"
+#include "core/testing/DataFileFixture.h"
 
 namespace kx {
 namespace {
@@ -28,89 +23,26 @@ namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<Extended>>;
 using Names = std::vector<std::string>;
 
-constexpr const char* TooFewColumns = "%s is of the wrong type! It has too few data columns!";
-constexpr const char* TooManyPoints =
-    "%s has too many data points! Only part of the data was retrieved.\r\nUse the 'Preferences' menu "
-    "selection to\r\nincrease the maximum number of data points.";
-
-std::string WithName(const std::string& format, const std::string& name)
-{
-    std::string s = format;
-    s.replace(s.find("%s"), 2, name);
-    return s;
-}
-
-std::string ReadBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
+using testing::TooFewColumns;
+using testing::TooManyPoints;
+using testing::ReadBytes;
+using testing::WithName;
+using testing::WriteBytes;
 
 std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
 
 // A fresh analysis state (at most 10 points and 4 columns), a scripted user interface and a scratch folder.
-class DelimitedDataFileTest : public ::testing::Test {
+class DelimitedDataFileTest : public testing::DataFileFixture {
 protected:
+    DelimitedDataFileTest() : DataFileFixture("kx-delimited-") {}
+
     void SetUp() override
     {
-        dir_ = fs::path(::testing::TempDir()) / ("kx-delimited-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("KURVEX_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-        InitExtMath();
-        StartupAnalysisState();
+        DataFileFixture::SetUp();
         ASSERT_TRUE(RecreateDataTables(10, 4));
         SetDataSet("Before", "", before_, beforeRows_);
     }
-    void TearDown() override
-    {
-        AtomicFileWriter::FailWritesAfterForTesting(-1);
-        ShutdownAnalysisState();
-        unsetenv("KURVEX_CONFIG_DIR");
-        fs::remove_all(dir_);
-    }
-    std::string Temp(const std::string& name) const { return (dir_ / name).string(); }
 
-    static void SetDataSet(const std::string& title, const std::string& subTitle, const Names& names, const Rows& rows)
-    {
-        DataTitle = title;
-        DataSubTitle = subTitle;
-        GlobalVars.NC = static_cast<int32_t>(names.size());
-        GlobalVars.NPts = static_cast<int32_t>(rows.size());
-        for (size_t c = 0; c < names.size(); ++c) SetColName(static_cast<int32_t>(c + 1), names[c]);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t c = 0; c < rows[i].size(); ++c)
-                SetDataValue(static_cast<int32_t>(i + 1), static_cast<int32_t>(c + 1), rows[i][c]);
-    }
-    static Names ColumnNames()
-    {
-        Names out;
-        for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.push_back(ColName(c));
-        return out;
-    }
-    static Rows DataRows()
-    {
-        Rows out;
-        for (int32_t i = 1; i <= GlobalVars.NPts; ++i) {
-            out.emplace_back();
-            for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.back().push_back(GetDataValue(i, c));
-        }
-        return out;
-    }
-    std::vector<std::string> Texts(const std::string& kind) const
-    {
-        std::vector<std::string> out;
-        for (const auto& c : ui_.CallsOf(kind)) out.push_back(c.Text);
-        return out;
-    }
     void ExpectUnchanged() const
     {
         EXPECT_EQ(DataTitle, "Before");
@@ -120,8 +52,6 @@ protected:
 
     const Names before_ = {"b1", "b2", "b3", "b4"};
     const Rows beforeRows_ = {{9, 9, 9, 9}, {8, 8, 8, 8}, {7, 7, 7, 7}};
-    fs::path dir_;
-    testing::FakeHostUi ui_;
 };
 
 // ---- reading ----------------------------------------------------------------------------------------

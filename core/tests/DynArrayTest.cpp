@@ -10,6 +10,7 @@
 #include "core/DynArray.h"
 #include "core/FloatError.h"
 #include "core/FpExpLog.h"
+#include "core/testing/Faults.h"
 
 namespace kx {
 namespace {
@@ -189,7 +190,7 @@ TEST_F(VecTest, IndicesAreChecked)
     Extended mx = 0;
     Extended a = 0;
     Extended b = 0;
-    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+    const testing::NamedCalls calls = {
         {"VecGet", [&] { VecGet(v, 0); }},
         {"VecGet", [&] { VecGet(v, 4); }},
         {"VecSet", [&] { VecSet(v, -1, 1); }},
@@ -204,14 +205,7 @@ TEST_F(VecTest, IndicesAreChecked)
         {"VecIsAscending", [&] { VecIsAscending(v, 1, 5); }},
         {"VecNoEqualNeighbours", [&] { VecNoEqualNeighbours(v, 0, 1); }},
     };
-    for (const auto& [name, call] : calls) {
-        try {
-            call();
-            ADD_FAILURE() << name << ": no error";
-        } catch (const std::out_of_range& e) {
-            EXPECT_EQ(std::string(e.what()).rfind(name, 0), 0u) << e.what();
-        }
-    }
+    testing::ExpectEachOutOfRange(calls);
 }
 
 }  // namespace

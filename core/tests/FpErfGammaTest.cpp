@@ -5,152 +5,61 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <limits>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "core/FloatError.h"
 #include "core/FpErfGamma.h"
 #include "core/FpExpLog.h"
+#include "core/testing/Faults.h"
+#include "core/testing/ReferenceTable.h"
 
 namespace kx {
 namespace {
 
 // ---- Reference data: name, a, b, x, expected; '-' for an unused argument. ----
 
-struct Row {
-    int line;
-    std::string name;
-    Extended a;
-    Extended b;
-    Extended x;
-    Extended expected;
-};
-
-bool ParseHex(const std::string& text, Extended& v)
-{
-    if (text == "-") {
-        v = 0;
-        return true;
-    }
-    char* end = nullptr;
-    v = std::strtold(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
-}
-
-std::vector<Row> ReferenceRows(const std::string& name)
-{
-    std::ifstream in(KX_TEST_DATA_DIR "/special_reference.tsv");
-    EXPECT_TRUE(in.is_open()) << "cannot read " KX_TEST_DATA_DIR "/special_reference.tsv";
-    std::vector<Row> rows;
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-        if (text.empty() || text[0] == '#') continue;
-        std::vector<std::string> f;
-        std::istringstream split(text);
-        for (std::string s; std::getline(split, s, '\t');) f.push_back(s);
-        Row r{line, f.empty() ? "" : f[0], 0, 0, 0, 0};
-        const bool ok = f.size() == 5 && ParseHex(f[1], r.a) && ParseHex(f[2], r.b) && ParseHex(f[3], r.x) &&
-                        ParseHex(f[4], r.expected);
-        EXPECT_TRUE(ok) << "malformed line " << line << ": " << text;
-        if (ok && r.name == name) rows.push_back(r);
-    }
-    return rows;
-}
-
-std::string Hex(Extended v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%La", v);
-    return buf;
-}
-
-constexpr double Never = std::numeric_limits<double>::infinity();
-
-// |got - expected| in units of the spacing of extended values at expected (2^-16445 among the subnormals).
-double UlpError(Extended got, Extended expected)
-{
-    if (std::isnan(got)) return Never;
-    if (expected == 0 || std::isinf(expected)) return got == expected ? 0 : Never;
-    if (std::isinf(got)) return Never;
-    const int e = std::max(std::ilogb(expected), -16382) - 63;
-    return static_cast<double>(std::fabs(got - expected) / std::ldexp(1.0L, e));
-}
+using Row = testing::SpecialRow;
+using testing::Hex;
+using testing::Never;
+using testing::UlpError;
 
 bool IsSubnormal(Extended v)
 {
     return v != 0 && std::fabs(v) < MinExtended;
 }
 
-// The error of one result in units of its bound (1 = on the bound).
-using Measure = double (*)(Extended got, Extended expected);
+using Accuracy = testing::SpecialAccuracy;
 
-struct Accuracy {
-    const char* name;
-    Extended (*eval)(const Row&);
-    Measure measure;
-};
-
-// Worst error over the rows of one routine, in units of its bound, with the worst row in the message.
-void ExpectWithinBound(const Accuracy& fn)
+std::string Arguments(const Row& r)
 {
-    const std::vector<Row> rows = ReferenceRows(fn.name);
-    ASSERT_FALSE(rows.empty()) << "no reference rows for " << fn.name;
-    double worst = -1;
-    std::string where;
-    int above = 0;
-    for (const Row& r : rows) {
-        double err;
-        std::string got;
-        try {
-            const Extended v = fn.eval(r);
-            err = fn.measure(v, r.expected);
-            got = Hex(v);
-        } catch (const FloatError& e) {
-            err = Never;
-            got = std::string("threw ") + e.what();
-        }
-        if (err > 1) ++above;
-        if (err > worst) {
-            worst = err;
-            where = "line " + std::to_string(r.line) + ": x = " + Hex(r.x) + ", got " + got + ", expected " +
-                    Hex(r.expected);
-        }
-    }
-    ::testing::Test::RecordProperty("worst_of_bound", std::to_string(worst));
-    EXPECT_LE(worst, 1) << fn.name << ": worst error " << worst << " times the bound, " << above << " of "
-                        << rows.size() << " rows above it; worst at " << where;
+    return "x = " + Hex(r.x);
 }
 
 // erf and erfc within 4 ulp; erfc's subnormal tail within 2 subnormal units.
-double ErfMeasure(Extended got, Extended expected)
+double ErfMeasure(const Row& r, Extended got)
 {
-    return UlpError(got, expected) / (IsSubnormal(expected) ? 2 : 4);
+    return UlpError(got, r.expected) / (IsSubnormal(r.expected) ? 2 : 4);
 }
 
 // Gamma within 10 ulp; subnormal results within 2 subnormal units.
-double GammaMeasure(Extended got, Extended expected)
+double GammaMeasure(const Row& r, Extended got)
 {
-    return UlpError(got, expected) / (IsSubnormal(expected) ? 2 : 10);
+    return UlpError(got, r.expected) / (IsSubnormal(r.expected) ? 2 : 10);
 }
 
 // ln|Gamma| within 4 ulp, or 4*2^-64 absolute where the result is below 1 in magnitude (near the zeros
 // at 1, 2 and on the negative axis, where the relative error of any method grows without bound).
-double LnGammaMeasure(Extended got, Extended expected)
+double LnGammaMeasure(const Row& r, Extended got)
 {
     if (std::isnan(got)) return Never;
-    if (std::fabs(expected) < 1) return static_cast<double>(std::fabs(got - expected) / 0x1p-62L);
-    return UlpError(got, expected) / 4;
+    if (std::fabs(r.expected) < 1) return static_cast<double>(std::fabs(got - r.expected) / 0x1p-62L);
+    return UlpError(got, r.expected) / 4;
 }
 
 // Numerator and denominator each gather a dozen roundings of positive terms.
-double LanczosMeasure(Extended got, Extended expected)
+double LanczosMeasure(const Row& r, Extended got)
 {
-    return UlpError(got, expected) / 8;
+    return UlpError(got, r.expected) / 8;
 }
 
 const Accuracy Accuracies[] = {
@@ -161,16 +70,11 @@ const Accuracy Accuracies[] = {
     {"LanczosSum", [](const Row& r) { return LanczosSum(r.a != 0, r.x); }, LanczosMeasure},
 };
 
-void PrintTo(const Accuracy& a, std::ostream* os)
-{
-    *os << a.name;
-}
-
 class FpErfGammaAccuracy : public ::testing::TestWithParam<Accuracy> {};
 
 TEST_P(FpErfGammaAccuracy, WorstErrorWithinBound)
 {
-    ExpectWithinBound(GetParam());
+    testing::ExpectWithinBound(KX_TEST_DATA_DIR "/special_reference.tsv", GetParam(), Arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(FpErfGamma, FpErfGammaAccuracy, ::testing::ValuesIn(Accuracies),
@@ -322,22 +226,8 @@ TEST(FpLnGammaEdges, ZerosPolesAndSigns)
 
 // ---- Faults. ----
 
-enum class Fault { None, InvalidOp, ZeroDivide, Overflow };
-
-template <class F>
-Fault FaultOf(F f)
-{
-    try {
-        f();
-    } catch (const InvalidOpError&) {
-        return Fault::InvalidOp;
-    } catch (const ZeroDivideError&) {
-        return Fault::ZeroDivide;
-    } catch (const OverflowError&) {
-        return Fault::Overflow;
-    }
-    return Fault::None;
-}
+using testing::Fault;
+using testing::FaultOf;
 
 TEST(FpErfGammaFaults, FaultTable)
 {

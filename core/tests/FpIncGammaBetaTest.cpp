@@ -6,19 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <limits>
 #include <random>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "core/FloatError.h"
 #include "core/FpErfGamma.h"
 #include "core/FpExpLog.h"
 #include "core/FpIncGammaBeta.h"
+#include "core/testing/Faults.h"
+#include "core/testing/ReferenceTable.h"
 
 #if __has_include(<boost/math/special_functions/beta.hpp>)
 #include <boost/math/special_functions/beta.hpp>
@@ -31,63 +27,10 @@ namespace {
 
 // ---- Reference data: name, a, b, x, expected; '-' for an unused argument. ----
 
-struct Row {
-    int line;
-    std::string name;
-    Extended a;
-    Extended b;
-    Extended x;
-    Extended expected;
-};
-
-bool ParseHex(const std::string& text, Extended& v)
-{
-    if (text == "-") {
-        v = 0;
-        return true;
-    }
-    char* end = nullptr;
-    v = std::strtold(text.c_str(), &end);
-    return !text.empty() && *end == '\0';
-}
-
-std::vector<Row> ReferenceRows(const std::string& name)
-{
-    std::ifstream in(KX_TEST_DATA_DIR "/special_reference.tsv");
-    EXPECT_TRUE(in.is_open()) << "cannot read " KX_TEST_DATA_DIR "/special_reference.tsv";
-    std::vector<Row> rows;
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-        if (text.empty() || text[0] == '#') continue;
-        std::vector<std::string> f;
-        std::istringstream split(text);
-        for (std::string s; std::getline(split, s, '\t');) f.push_back(s);
-        Row r{line, f.empty() ? "" : f[0], 0, 0, 0, 0};
-        const bool ok = f.size() == 5 && ParseHex(f[1], r.a) && ParseHex(f[2], r.b) && ParseHex(f[3], r.x) &&
-                        ParseHex(f[4], r.expected);
-        EXPECT_TRUE(ok) << "malformed line " << line << ": " << text;
-        if (ok && r.name == name) rows.push_back(r);
-    }
-    return rows;
-}
-
-std::string Hex(Extended v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%La", v);
-    return buf;
-}
-
-constexpr double Never = std::numeric_limits<double>::infinity();
-
-double UlpError(Extended got, Extended expected)
-{
-    if (std::isnan(got)) return Never;
-    if (expected == 0 || std::isinf(expected)) return got == expected ? 0 : Never;
-    if (std::isinf(got)) return Never;
-    const int e = std::max(std::ilogb(expected), -16382) - 63;
-    return static_cast<double>(std::fabs(got - expected) / std::ldexp(1.0L, e));
-}
+using Row = testing::SpecialRow;
+using testing::Hex;
+using testing::Never;
+using testing::UlpError;
 
 double RelativeError(Extended got, Extended expected)
 {
@@ -95,12 +38,7 @@ double RelativeError(Extended got, Extended expected)
     return static_cast<double>(std::fabs(got - expected) / std::fabs(expected));
 }
 
-struct Accuracy {
-    const char* name;
-    Extended (*eval)(const Row&);
-    // The error of one result in units of its bound (1 = on the bound).
-    double (*measure)(const Row&, Extended got);
-};
+using Accuracy = testing::SpecialAccuracy;
 
 // P and Q within 1e-17 relative for a <= 100 and 1e-14 for a up to 1e5: the prefix raises x/(a + g - 1/2)
 // to the power a, so the rounding of that quotient grows with a. Temme's expansion, with its coefficient
@@ -139,42 +77,16 @@ const Accuracy Accuracies[] = {
     {"AuxGamma", [](const Row& r) { return AuxGamma(r.x); }, AuxMeasure},
 };
 
-void PrintTo(const Accuracy& a, std::ostream* os)
-{
-    *os << a.name;
-}
-
 class IncompleteGammaBetaAccuracy : public ::testing::TestWithParam<Accuracy> {};
+
+std::string Arguments(const Row& r)
+{
+    return "a = " + Hex(r.a) + ", b = " + Hex(r.b) + ", x = " + Hex(r.x);
+}
 
 TEST_P(IncompleteGammaBetaAccuracy, WorstErrorWithinBound)
 {
-    const Accuracy& fn = GetParam();
-    const std::vector<Row> rows = ReferenceRows(fn.name);
-    ASSERT_FALSE(rows.empty()) << "no reference rows for " << fn.name;
-    double worst = -1;
-    std::string where;
-    int above = 0;
-    for (const Row& r : rows) {
-        double err;
-        std::string got;
-        try {
-            const Extended v = fn.eval(r);
-            err = fn.measure(r, v);
-            got = Hex(v);
-        } catch (const FloatError& e) {
-            err = Never;
-            got = std::string("threw ") + e.what();
-        }
-        if (err > 1) ++above;
-        if (err > worst) {
-            worst = err;
-            where = "line " + std::to_string(r.line) + ": a = " + Hex(r.a) + ", b = " + Hex(r.b) +
-                    ", x = " + Hex(r.x) + ", got " + got + ", expected " + Hex(r.expected);
-        }
-    }
-    RecordProperty("worst_of_bound", std::to_string(worst));
-    EXPECT_LE(worst, 1) << fn.name << ": worst error " << worst << " times the bound, " << above << " of "
-                        << rows.size() << " rows above it; worst at " << where;
+    testing::ExpectWithinBound(KX_TEST_DATA_DIR "/special_reference.tsv", GetParam(), Arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(IncompleteGammaBeta, IncompleteGammaBetaAccuracy, ::testing::ValuesIn(Accuracies),
@@ -333,22 +245,8 @@ TEST(IncompleteBetaValues, ListedResults)
 
 // ---- Faults. ----
 
-enum class Fault { None, InvalidOp, ZeroDivide, Overflow };
-
-template <class F>
-Fault FaultOf(F f)
-{
-    try {
-        f();
-    } catch (const InvalidOpError&) {
-        return Fault::InvalidOp;
-    } catch (const ZeroDivideError&) {
-        return Fault::ZeroDivide;
-    } catch (const OverflowError&) {
-        return Fault::Overflow;
-    }
-    return Fault::None;
-}
+using testing::Fault;
+using testing::FaultOf;
 
 TEST(IncompleteGammaBetaFaults, FaultTable)
 {

@@ -5,19 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <limits>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/FloatError.h"
 #include "core/FpExpLog.h"
 #include "core/FpTrigHyp.h"
+#include "core/testing/ReferenceTable.h"
 
 namespace kx {
 namespace {
@@ -74,57 +69,29 @@ struct ReferenceData {
     std::vector<std::string> malformed;  // "line N: text"
 };
 
-bool ParseHex(const std::string& text, Extended& v)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    v = std::strtold(text.c_str(), &end);  // reads subnormals exactly too, though it flags them ERANGE
-    return *end == '\0';
-}
+using testing::Hex;
+using testing::ParseHex;
+using testing::UlpError;
 
 const ReferenceData& Reference()
 {
     static const ReferenceData data = [] {
         ReferenceData d;
-        std::ifstream in(KX_TEST_DATA_DIR "/fp_reference.tsv");
-        d.opened = in.is_open();
-        std::string text;
-        for (int line = 1; std::getline(in, text); ++line) {
-            if (text.empty() || text[0] == '#') continue;
-            std::vector<std::string> fields;
-            std::istringstream split(text);
-            for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
-            Row row{line, fields.empty() ? "" : fields[0], 0, 0, 0, fields.size() > 2 && fields[2] != "-"};
-            const bool ok = fields.size() == 4 && ParseHex(fields[1], row.x) &&
-                            (fields[2] == "-" || ParseHex(fields[2], row.y)) &&
-                            ParseHex(fields[3], row.expected);
-            if (ok)
-                d.rows.push_back(row);
-            else
-                d.malformed.push_back("line " + std::to_string(line) + ": " + text);
-        }
+        d.opened = testing::ForEachReferenceLine(
+            KX_TEST_DATA_DIR "/fp_reference.tsv",
+            [&](int line, const std::vector<std::string>& fields, const std::string& text) {
+                Row row{line, fields.empty() ? "" : fields[0], 0, 0, 0, fields.size() > 2 && fields[2] != "-"};
+                const bool ok = fields.size() == 4 && ParseHex(fields[1], row.x) &&
+                                (fields[2] == "-" || ParseHex(fields[2], row.y)) &&
+                                ParseHex(fields[3], row.expected);
+                if (ok)
+                    d.rows.push_back(row);
+                else
+                    d.malformed.push_back("line " + std::to_string(line) + ": " + text);
+            });
         return d;
     }();
     return data;
-}
-
-std::string Hex(Extended v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%La", v);
-    return buf;
-}
-
-// |got - expected| in units of the spacing of extended values at expected (2^-16445 among the subnormals).
-// Zero and infinite expectations admit no error at all.
-double UlpError(Extended got, Extended expected)
-{
-    constexpr double never = std::numeric_limits<double>::infinity();
-    if (std::isnan(got)) return never;
-    if (expected == 0 || std::isinf(expected)) return got == expected ? 0 : never;
-    if (std::isinf(got)) return never;
-    const int e = std::max(std::ilogb(expected), -16382) - 63;
-    return static_cast<double>(std::fabs(got - expected) / std::ldexp(1.0L, e));
 }
 
 TEST(FpReferenceData, EveryRowIsWellFormedAndNamesATestedRoutine)
@@ -166,7 +133,7 @@ TEST_P(FpReference, WorstErrorWithinBound)
             err = UlpError(v, r.expected);
             got = Hex(v);
         } catch (const FloatError& e) {
-            err = std::numeric_limits<double>::infinity();
+            err = testing::Never;
             got = std::string("threw \"") + e.what() + "\"";
         }
         if (err > fn.maxUlps) ++above;

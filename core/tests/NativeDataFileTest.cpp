@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +15,7 @@
 #include "core/NativeDataFile.h"
 #include "core/NumberText.h"
 #include "core/TextLineReader.h"
-#include "core/testing/FakeHostUi.h"
+#include "core/testing/DataFileFixture.h"
 
 namespace kx {
 namespace {
@@ -28,86 +23,22 @@ namespace {
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<Extended>>;
 
-constexpr const char* TooManyColumns =
-    "%s is of the wrong type! It has too many data columns!\r\nUse the \"Options, Preferences\" menu selection "
-    "to\r\nincrease the maximum number of columns.";
-constexpr const char* TooFewColumns = "%s is of the wrong type! It has too few data columns!";
-constexpr const char* TooManyPoints =
-    "%s has too many data points! Only part of the data was retrieved.\r\nUse the 'Preferences' menu "
-    "selection to\r\nincrease the maximum number of data points.";
-
-std::string WithName(const std::string& format, const std::string& name)
-{
-    std::string s = format;
-    s.replace(s.find("%s"), 2, name);
-    return s;
-}
-
-std::string ReadBytes(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const fs::path& p, const std::string& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
-}
+using testing::TooManyColumns;
+using testing::TooFewColumns;
+using testing::TooManyPoints;
+using testing::ReadBytes;
+using testing::WithName;
+using testing::WriteBytes;
 
 std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
 
 // A fresh analysis state, a scripted user interface and a scratch folder.
-class NativeDataFileTest : public ::testing::Test {
+class NativeDataFileTest : public testing::DataFileFixture {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::path(::testing::TempDir()) / ("kx-native-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        setenv("KURVEX_CONFIG_DIR", (dir_ / "config").c_str(), 1);
-        InitExtMath();
-        StartupAnalysisState();
-    }
-    void TearDown() override
-    {
-        AtomicFileWriter::FailWritesAfterForTesting(-1);
-        ShutdownAnalysisState();
-        unsetenv("KURVEX_CONFIG_DIR");
-        fs::remove_all(dir_);
-    }
-    std::string Temp(const std::string& name) const { return (dir_ / name).string(); }
+    NativeDataFileTest() : DataFileFixture("kx-native-") {}
+
     size_t FilesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
 
-    static void SetDataSet(const std::string& title, const std::string& subTitle,
-                           const std::vector<std::string>& names, const Rows& rows)
-    {
-        DataTitle = title;
-        DataSubTitle = subTitle;
-        GlobalVars.NC = static_cast<int32_t>(names.size());
-        GlobalVars.NPts = static_cast<int32_t>(rows.size());
-        for (size_t c = 0; c < names.size(); ++c) SetColName(static_cast<int32_t>(c + 1), names[c]);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t c = 0; c < rows[i].size(); ++c)
-                SetDataValue(static_cast<int32_t>(i + 1), static_cast<int32_t>(c + 1), rows[i][c]);
-    }
-    static std::vector<std::string> Names()
-    {
-        std::vector<std::string> out;
-        for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.push_back(ColName(c));
-        return out;
-    }
-    static Rows DataRows()
-    {
-        Rows out;
-        for (int32_t i = 1; i <= GlobalVars.NPts; ++i) {
-            out.emplace_back();
-            for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.back().push_back(GetDataValue(i, c));
-        }
-        return out;
-    }
     static void SetFitResults()
     {
         FitIterations = 7;
@@ -121,15 +52,7 @@ protected:
         return FitIterations == 0 && ChiSquare == 0 && FitVariance == 0 && GlobalVars.PDev[0] == 0
                && GlobalVars.PDev[KXL_NVALS - 1] == 0;
     }
-    std::vector<std::string> Errors() const
-    {
-        std::vector<std::string> out;
-        for (const auto& c : ui_.CallsOf("Error")) out.push_back(c.Text);
-        return out;
-    }
-
-    fs::path dir_;
-    testing::FakeHostUi ui_;
+    std::vector<std::string> Errors() const { return Texts("Error"); }
 };
 
 // ---- the shared line reader -------------------------------------------------------------------------
@@ -318,7 +241,7 @@ TEST_F(NativeDataFileTest, ReadsFixtureFiles)
         EXPECT_EQ(GlobalVars.NPts, c.npts);
         EXPECT_EQ(DataTitle, c.title);
         EXPECT_EQ(DataSubTitle, c.subTitle);
-        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(ColumnNames(), c.names);
         const Rows rows = DataRows();
         ASSERT_GE(rows.size(), c.firstRows.size());
         EXPECT_EQ(Rows(rows.begin(), rows.begin() + static_cast<long>(c.firstRows.size())), c.firstRows);
@@ -335,7 +258,7 @@ TEST_F(NativeDataFileTest, TwoColumnsGainSigmaYFromThePreference)
         NewSigmaYIsOne = one;
         ASSERT_TRUE(ReadNativeDataFile(Fixture("two_columns.dta")));
         EXPECT_EQ(GlobalVars.NC, 3);
-        EXPECT_EQ(Names(), (std::vector<std::string>{"Time", "Count", "SigmaY"}));
+        EXPECT_EQ(ColumnNames(), (std::vector<std::string>{"Time", "Count", "SigmaY"}));
         const Extended s = one ? 1 : 0;
         EXPECT_EQ(DataRows(), (Rows{{1, 5, s}, {2, 7, s}}));
     }
@@ -405,7 +328,7 @@ TEST_F(NativeDataFileTest, WrittenFilesReadBackToSeventeenDigits)
     ASSERT_TRUE(ReadNativeDataFile(Temp("rt.dta")));
     EXPECT_EQ(DataTitle, "T\xC3\xA9st");
     EXPECT_EQ(DataSubTitle, "sub @ title");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"x1", "x2", "y", "s"}));
+    EXPECT_EQ(ColumnNames(), (std::vector<std::string>{"x1", "x2", "y", "s"}));
     Rows expected = rows;
     for (auto& r : expected)
         for (Extended& v : r) v = Str2Float(Float2Str(v));

@@ -11,15 +11,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
+#include "core/testing/ReferenceTable.h"
 
 namespace kx {
 namespace {
@@ -106,12 +105,7 @@ Solved Solve(const std::vector<Extended>& c)
     return {};
 }
 
-std::string Hex(Extended v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%La", v);
-    return buf;
-}
+using testing::Hex;
 
 // ---- QuadraticRoots ----
 
@@ -141,7 +135,7 @@ TEST(QuadraticRoots, Cases)
         {1, -1e10L, 1, 2, 1e10L, 0, 1 / 1e10L, 0, 1e10L, 1 / 1e10L},
     };
     for (const QuadCase& t : cases) {
-        SCOPED_TRACE(testing::Message() << "A = " << t.a << ", B = " << t.b << ", C = " << t.c);
+        SCOPED_TRACE(::testing::Message() << "A = " << t.a << ", B = " << t.b << ", C = " << t.c);
         Extended r1re = 9, r1im = 9, r2re = 9, r2im = 9;
         EXPECT_EQ(QuadraticRoots(t.a, t.b, t.c, r1re, r1im, r2re, r2im), t.count);
         EXPECT_EQ(r1re, t.r1re);
@@ -292,7 +286,7 @@ TEST(PolyRealRoots, BinomialsEscapeByTheRootScale)
         {10, 1e20L, 100, 2, 100, -100},
     };
     for (const Binomial& t : cases) {
-        SCOPED_TRACE(testing::Message() << "x^" << t.n << " - " << t.c);
+        SCOPED_TRACE(::testing::Message() << "x^" << t.n << " - " << t.c);
         std::vector<Extended> c(t.n + 1, 0);
         c.front() = 1;
         c.back() = -t.c;
@@ -357,7 +351,7 @@ TEST(PolyRealRoots, RootOrders)
         EXPECT_EQ(s.count, t.count);
         ASSERT_EQ(s.roots.size(), t.roots.size());
         for (std::size_t k = 0; k < t.roots.size(); ++k) {
-            SCOPED_TRACE(testing::Message() << "root " << k + 1);
+            SCOPED_TRACE(::testing::Message() << "root " << k + 1);
             ExpectComplexNear(s.roots[k], t.roots[k], 1e-18L);
             if (static_cast<int32_t>(k) < t.count) {
                 EXPECT_EQ(s.roots[k].im, 0);
@@ -415,7 +409,7 @@ TEST(PolyRealRoots, LeadingZerosLowerTheDegree)
         EXPECT_EQ(s.count, t.count);
         ASSERT_EQ(s.roots.size(), t.roots.size());
         for (std::size_t k = 0; k < t.roots.size(); ++k) {
-            SCOPED_TRACE(testing::Message() << "root " << k + 1);
+            SCOPED_TRACE(::testing::Message() << "root " << k + 1);
             ExpectComplexNear(s.roots[k], t.roots[k], 1e-18L);
         }
         ExpectNear(s.max, t.max, 1e-18L);
@@ -428,7 +422,7 @@ TEST(PolyRealRoots, EveryDegreeFindsTheRootsOfAProduct)
     // prod_{k=1..N} (x - k): the max and min routines of each degree give N and 1. The roots are
     // ill-conditioned (about 1e5 at degree 10), hence the loose bound.
     for (int n = 3; n <= 10; ++n) {
-        SCOPED_TRACE(testing::Message() << "degree " << n);
+        SCOPED_TRACE(::testing::Message() << "degree " << n);
         std::vector<Extended> c{1};
         for (int k = 1; k <= n; ++k) {
             c.push_back(0);
@@ -468,55 +462,44 @@ struct RefPoly {
     std::vector<Complex> upper;   // complex roots with im > 0
 };
 
+using testing::ParseHex;
+
 bool ParseList(const std::string& text, std::vector<std::string>& items)
 {
     items.clear();
     if (text == "-") return true;
-    std::istringstream split(text);
-    for (std::string f; std::getline(split, f, ',');) items.push_back(f);
+    items = testing::SplitFields(text, ',');
     return !items.empty();
-}
-
-bool ParseHex(const std::string& text, Extended& v)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    v = std::strtold(text.c_str(), &end);
-    return *end == '\0';
 }
 
 std::vector<RefPoly> ReadReference(std::vector<std::string>& malformed)
 {
     std::vector<RefPoly> polys;
-    std::ifstream in(KX_TEST_DATA_DIR "/polyroots_reference.tsv");
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-        if (text.empty() || text[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::istringstream split(text);
-        for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
-        RefPoly p;
-        p.line = line;
-        bool ok = fields.size() == 4;
-        std::vector<std::string> items;
-        if (ok) ok = ParseList(fields[1], items);
-        for (const std::string& s : items) ok = ok && ParseHex(s, p.coeffs.emplace_back());
-        if (ok) ok = ParseList(fields[2], items);
-        for (const std::string& s : items) ok = ok && ParseHex(s, p.reals.emplace_back());
-        if (ok) ok = ParseList(fields[3], items);
-        for (const std::string& s : items) {
-            const std::size_t colon = s.find(':');
-            Complex& z = p.upper.emplace_back();
-            ok = ok && colon != std::string::npos && ParseHex(s.substr(0, colon), z.re) &&
-                 ParseHex(s.substr(colon + 1), z.im);
-        }
-        ok = ok && std::atoi(fields[0].c_str()) == static_cast<int>(p.coeffs.size()) - 1 &&
-             p.reals.size() + 2 * p.upper.size() == p.coeffs.size() - 1;
-        if (ok)
-            polys.push_back(p);
-        else
-            malformed.push_back("line " + std::to_string(line));
-    }
+    testing::ForEachReferenceLine(
+        KX_TEST_DATA_DIR "/polyroots_reference.tsv",
+        [&](int line, const std::vector<std::string>& fields, const std::string&) {
+            RefPoly p;
+            p.line = line;
+            bool ok = fields.size() == 4;
+            std::vector<std::string> items;
+            if (ok) ok = ParseList(fields[1], items);
+            for (const std::string& s : items) ok = ok && ParseHex(s, p.coeffs.emplace_back());
+            if (ok) ok = ParseList(fields[2], items);
+            for (const std::string& s : items) ok = ok && ParseHex(s, p.reals.emplace_back());
+            if (ok) ok = ParseList(fields[3], items);
+            for (const std::string& s : items) {
+                const std::size_t colon = s.find(':');
+                Complex& z = p.upper.emplace_back();
+                ok = ok && colon != std::string::npos && ParseHex(s.substr(0, colon), z.re) &&
+                     ParseHex(s.substr(colon + 1), z.im);
+            }
+            ok = ok && std::atoi(fields[0].c_str()) == static_cast<int>(p.coeffs.size()) - 1 &&
+                 p.reals.size() + 2 * p.upper.size() == p.coeffs.size() - 1;
+            if (ok)
+                polys.push_back(p);
+            else
+                malformed.push_back("line " + std::to_string(line));
+        });
     return polys;
 }
 
@@ -538,7 +521,7 @@ TEST(PolyRealRoots, MatchMpmathRoots)
     Extended worstReal = 0, worstComplex = 0;
     int realRoots = 0, nearReal = 0;
     for (const RefPoly& p : polys) {
-        SCOPED_TRACE(testing::Message() << "line " << p.line);
+        SCOPED_TRACE(::testing::Message() << "line " << p.line);
         const Solved s = Solve(p.coeffs);
         const int32_t n = static_cast<int32_t>(p.reals.size());
         const int32_t degree = static_cast<int32_t>(s.roots.size());
