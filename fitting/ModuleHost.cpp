@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <filesystem>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "core/HostUi.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
+#include "fitting/FtnLists.h"
 #include "fitting/HostTable.h"
 
 namespace kx {
@@ -148,9 +150,21 @@ std::vector<std::string> FilesWithExtension(const std::string& Folder, std::stri
     return names;
 }
 
-// Rebuilds the lists on every way out of a change of the module list.
+// Rebuilds the lists on every way out of a change of the module list. A failure of the rebuild reaches
+// the caller, unless an exception is already on its way out: that one is kept.
 struct RebuildOnExit {
-    ~RebuildOnExit() { RebuildFtnLists(); }
+    int pending = std::uncaught_exceptions();
+    ~RebuildOnExit() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == pending) {
+            RebuildFtnLists();
+            return;
+        }
+        try {
+            RebuildFtnLists();
+        } catch (...) {
+        }
+    }
 };
 
 }  // namespace
@@ -237,7 +251,11 @@ void LoadFtnModuleFile(const std::string& FileName)
     LoadAndBind(FileName);
 }
 
-void UnloadFtnModules() { FtnModules.Clear(); }
+void UnloadFtnModules()
+{
+    RebuildOnExit rebuild;
+    FtnModules.Clear();
+}
 
 std::string UnloadFtnModuleByNumber(int32_t LibNumber)
 {
@@ -263,6 +281,11 @@ void RebuildFtnLists()
 void StartupModuleHost()
 {
     UnloadFtnModules();
+    CreateFtnLists();
+    SetFtnListsRebuilder([] {
+        BuildFtnNamesList();
+        BuildCategoryList();
+    });
     ModuleFolder = JoinPath(ProgramFolder(), "KXL") + "/";
     SetFtnNameProvider([](int32_t FtnNum) { return GetFtnName(FtnNum); });
 }
@@ -270,6 +293,8 @@ void StartupModuleHost()
 void ShutdownModuleHost()
 {
     UnloadFtnModules();
+    SetFtnListsRebuilder(nullptr);
+    FreeFtnLists();
     SetFtnNameProvider(nullptr);
 }
 

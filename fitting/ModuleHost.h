@@ -88,20 +88,22 @@ bool BindFtnModule(void* Handle, const std::string& FileName);
 // Loads one module file by full path and rebuilds the function lists; an empty name or a file that is not
 // loadable changes nothing.
 void LoadFtnModuleFile(const std::string& FileName);
-// Releases every module.
+// Releases every module and rebuilds the function lists (then empty).
 void UnloadFtnModules();
 // Releases the module with that library number and answers its file path (empty when none has it); the
 // function lists are rebuilt in either case.
 std::string UnloadFtnModuleByNumber(int32_t LibNumber);
 
-// The rebuild of the function-name and category lists after the module list changed (installed by the
-// function catalogue; nothing until then).
+// The rebuild of the function-name and category lists after the module list changed (StartupModuleHost
+// installs BuildFtnNamesList then BuildCategoryList; nothing before it). A failure of the rebuild reaches
+// the caller of the loading or unloading routine.
 void SetFtnListsRebuilder(std::function<void()> Rebuild);
 void RebuildFtnLists();
 
-// The module host's part of the analysis state's start-up: an empty module list, ModuleFolder, and
-// GetFtnName as the function-name provider of the header captions. ShutdownModuleHost unloads the modules
-// and removes the provider; call it before the analysis state shuts down.
+// The module host's part of the analysis state's start-up: an empty module list, empty function-name and
+// category lists with their rebuild installed, ModuleFolder, and GetFtnName as the function-name provider
+// of the header captions. ShutdownModuleHost unloads the modules, then frees the lists and removes the
+// provider; call it before the analysis state shuts down.
 void StartupModuleHost();
 void ShutdownModuleHost();
 

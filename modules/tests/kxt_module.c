@@ -8,6 +8,9 @@
  *   KXT_INIT_STATUS=s   status InitCBFuncs answers when it accepts the table (default 0)
  *   KXT_ABI=v           the interface version the module was built for (default KXL_ABI_VERSION)
  *   KXT_DESCRIPTION="..."
+ *   KXT_CATALOGUE=c     names and categories from table c below for the numbers KXT_FIRST.. in order
+ *                       (a number past the table has no name); kxl_FtnCategory is exported only here
+ *   KXT_NAME_FAILS=n, KXT_CATEGORY_FAILS=n  that export answers a failed status for number n
  * Every variant also exports kxt_Received, which hands back what InitCBFuncs received. */
 #include "modules/kxl_abi.h"
 
@@ -111,8 +114,58 @@ int32_t kxl_FtnLastNum(int32_t* out) {
 }
 #endif
 
-#ifndef KXT_NO_FTNNAME
+#ifndef KXT_NAME_FAILS
+#define KXT_NAME_FAILS 0
+#endif
+#ifndef KXT_CATEGORY_FAILS
+#define KXT_CATEGORY_FAILS 0
+#endif
+
+#ifdef KXT_CATALOGUE
+#if KXT_CATALOGUE == 1
+/* Names equal but for case (ASCII and not), an unnamed number, empty and blank-led category words. */
+static const kxl_char16* const catalogue_names[] = {
+    u"Line", u"", u"line", u"D\u00E9croissance", u"Peak", u"d\u00C9CROISSANCE",
+};
+static const kxl_char16* const catalogue_categories[] = {
+    u"KXT;*ALL;Linear;Polynomial", u"Unused", u"KXT;*ALL;Polynomial;Linear", u"Replaced", u"KXT; Peak;peak",
+    u";;Exponential;;Decay;",
+};
+#elif KXT_CATALOGUE == 2
+/* A name that another module offers too, and functions after one whose category fails. */
+static const kxl_char16* const catalogue_names[] = {u"LINE", u"Broken", u"Never"};
+static const kxl_char16* const catalogue_categories[] = {u"Other", u"Broken", u"Never"};
+#endif
+
+#define CATALOGUE_SIZE ((int32_t)(sizeof catalogue_names / sizeof catalogue_names[0]))
+
+/* Replaces *out by a new copy of the UTF-16 text. */
+static void set_text16(kxl_wstr* out, const kxl_char16* text) {
+    uint32_t n = 0;
+    while (text[n] != 0) ++n;
+    kxl_wstr_free(*out);
+    *out = kxl_wstr_alloc(text, n);
+}
+
+static const kxl_char16* catalogue_entry(const kxl_char16* const* table, int32_t FtnNum) {
+    if (FtnNum < KXT_FIRST || FtnNum - KXT_FIRST >= CATALOGUE_SIZE) return u"";
+    return table[FtnNum - KXT_FIRST];
+}
+
 int32_t kxl_FtnName(int32_t FtnNum, kxl_wstr* out) {
+    if (FtnNum == KXT_NAME_FAILS) return KXL_E_UNEXPECTED;
+    set_text16(out, catalogue_entry(catalogue_names, FtnNum));
+    return KXL_S_OK;
+}
+
+int32_t kxl_FtnCategory(int32_t FtnNum, kxl_wstr* out) {
+    if (FtnNum == KXT_CATEGORY_FAILS) return KXL_E_UNEXPECTED;
+    set_text16(out, catalogue_entry(catalogue_categories, FtnNum));
+    return KXL_S_OK;
+}
+#elif !defined(KXT_NO_FTNNAME)
+int32_t kxl_FtnName(int32_t FtnNum, kxl_wstr* out) {
+    if (FtnNum == KXT_NAME_FAILS) return KXL_E_UNEXPECTED;
     if (FtnNum == KXT_NAMED && KXT_NAMED != 0)
         set_text(out, KXT_DESCRIPTION);
     else

@@ -160,8 +160,11 @@ TEST_F(Mdul001Test, InitCBFuncsRejectsAForeignTableAndKeepsTheOldOne) {
     EXPECT_EQ(g_noEstimatesCalls, 1);
 }
 
-TEST_F(Mdul001Test, NoNumberHasANameYet) {
-    std::vector<int32_t> all = numbers(-19, 101);
+// Functions 1 to 20 have names (their own tests check them); no other number has one yet.
+TEST_F(Mdul001Test, NumbersOutsideTheServedFunctionsHaveNoName) {
+    std::vector<int32_t> all = numbers(-19, 0);
+    const std::vector<int32_t> rest = numbers(21, 101);
+    all.insert(all.end(), rest.begin(), rest.end());
     all.insert(all.end(), {INT32_MIN, INT32_MIN + 1, INT32_MAX});
     for (int32_t n : all) {
         kxl_wstr s = kxl_wstr_alloc(u"old", 3);
@@ -173,7 +176,7 @@ TEST_F(Mdul001Test, NoNumberHasANameYet) {
 }
 
 TEST_F(Mdul001Test, CategoryOfAnUnservedNumberIsTheLibraryAndAll) {
-    for (int32_t n : {45, 1000, 100, 1, 0, -19, 101, INT32_MIN}) {
+    for (int32_t n : {45, 1000, 100, 30, 0, -19, 101, INT32_MIN}) {
         kxl_wstr s = nullptr;
         EXPECT_EQ(ex_.kxl_FtnCategory(n, &s), KXL_S_OK);
         EXPECT_EQ(text(s), u"KXL: Basic;*ALL") << n;
@@ -187,7 +190,7 @@ TEST_F(Mdul001Test, EvaluationOfAnEmptyNumberIsZeroAndLeavesTheErrorChannelAlone
     g_vars.LibError = 1;
     const kxl_wstr before = g_vars.LibErrorMsg;
     g_vars.FtnRaise = 1;  // stale: cleared before the evaluation, so not raised
-    for (int32_t n : {50, 1, 61, 100, 0, 101, INT32_MIN}) {
+    for (int32_t n : {50, 30, 61, 100, 0, 101, INT32_MIN}) {
         kxl_ext y = 7;
         EXPECT_EQ(ex_.kxl_FTN(n, fvs_, x_, k_, p_, &y), KXL_S_OK);
         EXPECT_EQ(y, 0) << n;
@@ -204,7 +207,7 @@ TEST_F(Mdul001Test, EvaluationOfAnEmptyNumberIsZeroAndLeavesTheErrorChannelAlone
     for (int i = 0; i < KXL_NVALS; ++i) ASSERT_TRUE(p_[i] == 100 + i && d_[i] == 100 + i) << i;
 }
 
-TEST_F(Mdul001Test, BooleanAnswersAreFalse) {
+TEST_F(Mdul001Test, BooleanAnswersAreFalseExceptTheLinearFunctions) {
     std::vector<int32_t> all = numbers(-19, 101);
     all.push_back(INT32_MIN);
     for (int32_t n : all) {
@@ -218,7 +221,8 @@ TEST_F(Mdul001Test, BooleanAnswersAreFalse) {
                                                   &ints[6], &ints[7], &ints[8], &ints[9], &ints[10], fvs_, k_, p_,
                                                   &flag, &generated),
                   KXL_S_OK);
-        EXPECT_TRUE(linear == 0 && permitted == 0 && generated == 0) << n;
+        const bool group1Linear = n == 8 || (n >= 11 && n <= 14);
+        EXPECT_TRUE(linear == (group1Linear ? 1 : 0) && permitted == 0 && generated == 0) << n;
         EXPECT_EQ(std::memcmp(before, ints, sizeof ints), 0) << n;
         EXPECT_EQ(flag, 1);
     }

@@ -1,0 +1,96 @@
+#include "fitting/PartialDerivatives.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "core/AnalysisState.h"
+#include "core/ExtMath.h"
+#include "core/FloatError.h"
+#include "core/WideText.h"
+
+namespace kx {
+
+namespace {
+
+// A parameter or deviation of magnitude up to Z counts as zero.
+constexpr Extended Z = ExtMinExtended / 1e-6L;
+
+// The number of parameters, kept inside the arrays.
+int32_t ParameterCount()
+{
+    return std::clamp<int32_t>(GlobalVars.NTerms, 0, KXL_NVALS);
+}
+
+// The step for parameter j (0-based).
+Extended Step(int32_t j, TVarExtValues P, TExtValues PDev)
+{
+    if (GlobalVars.PartialsStepMode != 0 && std::fabs(CheckNaN(PDev[j])) > Z) return 0.001L * PDev[j];
+    const Extended p = CheckNaN(P[j]);
+    return std::fabs(p) > Z ? std::fabs(0.001L * p) : 1.0L;
+}
+
+// The central difference of the model in parameter j with step h; Pw[j] is P[j] again afterwards.
+Extended CentralDifference(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, Extended Pj,
+                           std::array<Extended, KXL_NVALS>& Pw, int32_t j, Extended h)
+{
+    const auto pw = TVarExtValues(Pw);
+    Pw[j] = CheckedResult(Pj + h, Pj, h);
+    const Extended up = EvalFTN(FtnNum, FVS, X, K, pw);
+    Pw[j] = CheckedResult(Pj - h, Pj, h);
+    const Extended down = EvalFTN(FtnNum, FVS, X, K, pw);
+    Pw[j] = Pj;
+    return CheckedDiv(CheckedResult(up - down, up, down), h + h);
+}
+
+}  // namespace
+
+void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
+                     TExtValues PDev, TVarExtValues D)
+{
+    GlobalVars.LibError = 0;
+    std::fill(D.begin(), D.end(), 0.0L);
+    std::array<Extended, KXL_NVALS> Pw;
+    std::copy(P.begin(), P.end(), Pw.begin());
+
+    const int32_t n = ParameterCount();
+    for (int32_t j = 0; j < n; ++j) {
+        const Extended Pj = P[j];
+        Extended h = Step(j, P, PDev);
+        D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
+        // Zero and every negative derivative are tried again with a wider step; a NaN faults as the
+        // ordered comparison would.
+        if (CheckNaN(D[j]) <= ExtMinExtended) {
+            h = CheckedResult(h * 10, h, 10);
+            D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
+        }
+    }
+
+    if (GlobalVars.AnalyticalPartials != 0) {
+        FtnAnalyticalDerivatives(FtnNum, FVS, X, K, P, D);
+        if (GlobalVars.LibError != 0) {
+            GlobalVars.LibError = 0;
+            throw LibraryError(WstrToUtf8(GlobalVars.LibErrorMsg));
+        }
+    }
+}
+
+Extended YAbsPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues P, TExtValues K)
+{
+    GlobalVars.LibError = 0;
+    std::array<Extended, KXL_NVALS> p;
+    std::copy(P.begin(), P.end(), p.begin());
+    std::array<Extended, KXL_NVALS> d;
+    const TExtValues pdev(GlobalVars.PDev);
+    NumericPartials(FtnNum, FVS, X, K, TVarExtValues(p), pdev, TVarExtValues(d));
+
+    Extended sum = 0;
+    const int32_t n = ParameterCount();
+    for (int32_t j = 0; j < n; ++j) {
+        const Extended term = std::fabs(CheckedResult(pdev[j] * d[j], pdev[j], d[j]));
+        sum = CheckedResult(sum + term, sum, term);
+    }
+    return sum;
+}
+
+}  // namespace kx
