@@ -4,6 +4,16 @@ namespace kx {
 
 namespace {
 
+class SilentStatusDialog final : public StatusDialog {
+public:
+    void SetCaption(const std::string&) override {}
+    void SetLine(int32_t, const std::string&) override {}
+    void SetProgress(int32_t, int32_t) override {}
+    void SetProgressRange(int32_t, int32_t, int32_t) override {}
+    void Repaint() override {}
+    bool Cancelled() const override { return false; }
+};
+
 // No window: nothing is shown, and every question gets its safe answer.
 class SilentHostUi final : public HostUi {
 public:
@@ -27,6 +37,12 @@ public:
     void PostFitErrorNotice(const std::string&) override {}
     bool OpenFileDialog(const FileDialogRequest&, std::string&) override { return false; }
     bool SaveFileDialog(const FileDialogRequest&, std::string&) override { return false; }
+    std::unique_ptr<StatusDialog> ShowStatusDlg(const std::string&) override
+    {
+        return std::make_unique<SilentStatusDialog>();
+    }
+    void StatusProgress(int32_t, int32_t) override {}
+    void PostToMainForm(int32_t, int64_t, int64_t) override {}
 };
 
 SilentHostUi Silent;

@@ -8,6 +8,7 @@
 // form "description|mask|description|mask".
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Extended.h"
@@ -26,6 +27,20 @@ struct FileDialogRequest {
     std::string InitialFolder;     // empty: the current folder
     std::string DefaultExtension;  // without the dot; empty: none
     bool ConfirmOverwrite = false; // save dialogs: ask before replacing an existing file
+};
+
+// The non-modal status dialog of a long operation, on top of the main window: three text lines, three
+// progress bars (1..3) and Cancel. Destroying the object closes the dialog.
+class StatusDialog {
+public:
+    virtual ~StatusDialog() = default;
+    virtual void SetCaption(const std::string& Caption) = 0;
+    virtual void SetLine(int32_t Line, const std::string& Text) = 0;
+    virtual void SetProgress(int32_t Bar, int32_t Position) = 0;
+    virtual void SetProgressRange(int32_t Bar, int32_t Min, int32_t Max) = 0;
+    virtual void Repaint() = 0;
+    // Set once the user pressed Cancel (the dialog then shows "CANCELLING...").
+    virtual bool Cancelled() const = 0;
 };
 
 class HostUi {
@@ -73,6 +88,14 @@ public:
     // File dialogs: FileName holds the initial name on entry and the chosen full name after True.
     virtual bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) = 0;
     virtual bool SaveFileDialog(const FileDialogRequest& Request, std::string& FileName) = 0;
+
+    // Shows a status dialog with the caption and empty lines; never nullptr.
+    virtual std::unique_ptr<StatusDialog> ShowStatusDlg(const std::string& Caption) = 0;
+    // A progress bar of the main window's status line (bar 1 or 2; other numbers change nothing).
+    virtual void StatusProgress(int32_t Bar, int32_t Position) = 0;
+    // Posts a numbered window message to the main window (the progress messages of long sorts and similar
+    // notices that the main window may ignore).
+    virtual void PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam) = 0;
 };
 
 // The installed interface (the silent one when none is installed).

@@ -6,6 +6,40 @@
 
 namespace kx::testing {
 
+namespace {
+
+class FakeStatusDialog final : public StatusDialog {
+public:
+    explicit FakeStatusDialog(FakeStatusState& state) : state_(state) {}
+    ~FakeStatusDialog() override { state_.Open = false; }
+    void SetCaption(const std::string& Caption) override { state_.Caption = Caption; }
+    void SetLine(int32_t Line, const std::string& Text) override
+    {
+        if (Line >= 1 && Line <= 3) state_.Lines[Line - 1] = Text;
+    }
+    void SetProgress(int32_t Bar, int32_t Position) override
+    {
+        if (Bar >= 1 && Bar <= 3) state_.Progress[Bar - 1] = Position;
+    }
+    void SetProgressRange(int32_t Bar, int32_t Min, int32_t Max) override
+    {
+        if (Bar < 1 || Bar > 3) return;
+        state_.Min[Bar - 1] = Min;
+        state_.Max[Bar - 1] = Max;
+    }
+    void Repaint() override { ++state_.Repaints; }
+    bool Cancelled() const override
+    {
+        const int poll = state_.Polls++;
+        return state_.CancelAfterPolls >= 0 && poll >= state_.CancelAfterPolls;
+    }
+
+private:
+    FakeStatusState& state_;
+};
+
+}  // namespace
+
 FakeHostUi::FakeHostUi() { SetHostUi(this); }
 
 FakeHostUi::~FakeHostUi()
@@ -198,6 +232,44 @@ bool FakeHostUi::OpenFileDialog(const FileDialogRequest& Request, std::string& F
 bool FakeHostUi::SaveFileDialog(const FileDialogRequest& Request, std::string& FileName)
 {
     return Dialog("SaveFile", save_, Request, FileName);
+}
+
+std::unique_ptr<StatusDialog> FakeHostUi::ShowStatusDlg(const std::string& Caption)
+{
+    UiCall call;
+    call.Kind = "StatusDlg";
+    call.Text = Caption;
+    calls_.push_back(call);
+    const int shown = status_.Shown + 1;
+    const int cancelAfter = status_.CancelAfterPolls;
+    const int polls = status_.Polls;
+    status_ = FakeStatusState{};
+    status_.Open = true;
+    status_.Shown = shown;
+    status_.Caption = Caption;
+    status_.CancelAfterPolls = cancelAfter;
+    status_.Polls = polls;
+    return std::make_unique<FakeStatusDialog>(status_);
+}
+
+void FakeHostUi::StatusProgress(int32_t Bar, int32_t Position)
+{
+    UiCall call;
+    call.Kind = "StatusProgress";
+    call.Msg = 2210;
+    call.WParam = Bar;
+    call.LParam = Position;
+    calls_.push_back(call);
+}
+
+void FakeHostUi::PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam)
+{
+    UiCall call;
+    call.Kind = "Post";
+    call.Msg = Msg;
+    call.WParam = WParam;
+    call.LParam = LParam;
+    calls_.push_back(call);
 }
 
 }  // namespace kx::testing

@@ -25,6 +25,24 @@ struct UiCall {
     Extended Min = 0;     // number prompts: the range shown and the start value
     Extended Max = 0;
     Extended Value = 0;
+    // "StatusProgress": Msg 2210, WParam the bar, LParam the position; "Post": the message posted.
+    int32_t Msg = 0;
+    int64_t WParam = 0;
+    int64_t LParam = 0;
+};
+
+// What the status dialogs shown through the fake last held (one dialog at a time is what the program does).
+struct FakeStatusState {
+    bool Open = false;
+    int Shown = 0;                 // dialogs shown so far
+    std::string Caption;
+    std::string Lines[3];
+    int32_t Progress[3] = {0, 0, 0};
+    int32_t Min[3] = {0, 0, 0};
+    int32_t Max[3] = {100, 100, 100};
+    int Repaints = 0;
+    int Polls = 0;                 // calls of Cancelled()
+    int CancelAfterPolls = -1;     // Cancelled() answers True from this poll on (-1: never)
 };
 
 class FakeHostUi : public HostUi {
@@ -42,6 +60,9 @@ public:
     void CancelOpenFile() { open_.push_back({false, {}}); }
     void CancelSaveFile() { save_.push_back({false, {}}); }
     void SetMainWindowExists(bool exists) { mainWindow_ = exists; }
+    // The status dialog's Cancel: pressed once Cancelled() has been asked this many times (0: at once).
+    void CancelStatusDlgAfterPolls(int polls) { status_.CancelAfterPolls = polls; }
+    const FakeStatusState& StatusDlg() const { return status_; }
     // Number prompts, taken in order by all four: OK with this value (converted to the prompt's type), or
     // Cancel.
     void AnswerInput(Extended value) { input_.push_back(value); }
@@ -69,6 +90,9 @@ public:
     bool MainWindowExists() const override { return mainWindow_; }
     bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
     bool SaveFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
+    std::unique_ptr<StatusDialog> ShowStatusDlg(const std::string& Caption) override;
+    void StatusProgress(int32_t Bar, int32_t Position) override;
+    void PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam) override;
     int32_t ErrorMsgFont(const std::string& Text, const void* Font) override;
     int32_t InfoMsgFont(const std::string& Text, const void* Font) override;
     int32_t ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
@@ -103,6 +127,7 @@ private:
     bool mainWindow_ = true;
     int processed_ = 0;
     int busy_ = 0;
+    FakeStatusState status_;
 };
 
 }  // namespace kx::testing
