@@ -20,6 +20,12 @@ Extended ChiSquare = 0;
 Extended FitVariance = 0;
 int32_t AnalysisMethod = 0;
 int32_t WeightingMode = 0;
+Extended TerminationCriterion = 1e-05L;
+bool StatusDlgDisplayFitting = true;
+bool FitSucceeded = false;
+Extended MeanWeight = 0;
+bool FitRunning = false;
+bool FitAbortRequested = false;
 
 bool MonteCarloRunning = false;
 bool MultiFitRunning = false;
@@ -83,6 +89,12 @@ void StartupAnalysisState()
     FitIterations = 0;
     AnalysisMethod = 0;
     WeightingMode = 0;
+    TerminationCriterion = 1e-05L;
+    StatusDlgDisplayFitting = true;
+    FitSucceeded = false;
+    MeanWeight = 0;
+    FitRunning = false;
+    FitAbortRequested = false;
     MonteCarloRunning = false;
     MultiFitRunning = false;
     ResetDataSetGlobals();

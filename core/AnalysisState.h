@@ -24,6 +24,15 @@ extern Extended ChiSquare;
 extern Extended FitVariance;
 extern int32_t AnalysisMethod;   // 0 nls, 1 nlad, 2 lls, 3 llad
 extern int32_t WeightingMode;    // -3..2
+extern Extended TerminationCriterion;   // relative-change limit of the nonlinear fit
+extern bool StatusDlgDisplayFitting;    // show the fitting status dialog during a single analysis
+extern bool FitSucceeded;               // result of the last RunFit, stored by its caller
+extern Extended MeanWeight;             // mean point weight over the fit range of the last fit
+extern bool FitRunning;                 // a nonlinear fit is past its data checks and not cleaned up
+// A request to end the running fit (False, through its own clean-up), polled wherever Cancel is.
+extern bool FitAbortRequested;
+// Trials allowed in one Levenberg-Marquardt step.
+inline constexpr int32_t LambdaStepLimit = 25;
 
 // Set by the Monte Carlo and multi-fit runs while they loop; then the fit engine, the data readers and
 // the estimates show no boxes and ask no questions.

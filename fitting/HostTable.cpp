@@ -20,6 +20,7 @@
 #include "core/PolyRoots.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
+#include "fitting/FitDriver.h"
 
 namespace kx {
 
@@ -500,12 +501,23 @@ KXH_EXT1(ExtTan)
 #undef KXH_EXT2
 #undef KXH_BOOL1
 
-// The fit driver comes with the fit engine; until then no fit is run.
-static kxl_bool kxh_RunFit(kxl_vec, kxl_vec, kxl_vec, kxl_ext*, kxl_ext*, kxl_bool, const kxl_ext*, const kxl_ext*,
-                           kxl_ext*, kxl_ext*, kxl_ext, int32_t*, const kxl_ext*, int32_t, int32_t, int32_t, int32_t,
-                           int32_t, int32_t, int32_t, kxl_bool)
+static kxl_bool kxh_RunFit(kxl_vec XData, kxl_vec YData, kxl_vec SigmaYData, kxl_ext* P, kxl_ext* PDev,
+                           kxl_bool ConstrainParameters, const kxl_ext* PLL, const kxl_ext* PUL, kxl_ext* ChiSquare,
+                           kxl_ext* FitVariance, kxl_ext QLimit, int32_t* FitIterations, const kxl_ext* K,
+                           int32_t NTerms, int32_t FirstPt, int32_t LastPt, int32_t NPts, int32_t WeightingMode,
+                           int32_t MaxIters, int32_t AnalysisMethod, kxl_bool DisplayStatus)
 {
-    return Guarded<kxl_bool>(0, [] { return kxl_bool(0); });
+    return Guarded<kxl_bool>(0, [&] {
+        using Vals = std::span<Extended, KXL_NVALS>;
+        using ConstVals = std::span<const Extended, KXL_NVALS>;
+        const bool ok = RunFit(ObjectOf(XData), ObjectOf(YData), ObjectOf(SigmaYData), Vals(Array(P, "RunFit"), KXL_NVALS),
+                               Vals(Array(PDev, "RunFit"), KXL_NVALS), ConstrainParameters != 0,
+                               ConstVals(Array(PLL, "RunFit"), KXL_NVALS), ConstVals(Array(PUL, "RunFit"), KXL_NVALS),
+                               Out(ChiSquare, "RunFit"), Out(FitVariance, "RunFit"), QLimit,
+                               Out(FitIterations, "RunFit"), ConstVals(Array(K, "RunFit"), KXL_NVALS), NTerms,
+                               FirstPt, LastPt, NPts, WeightingMode, MaxIters, AnalysisMethod, DisplayStatus != 0);
+        return kxl_bool(ok ? 1 : 0);
+    });
 }
 
 static int32_t kxh_QuadraticRoots(kxl_ext A, kxl_ext B, kxl_ext C, kxl_ext* R1re, kxl_ext* R1im, kxl_ext* R2re,

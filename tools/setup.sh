@@ -5,6 +5,7 @@ KX_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
+  libgsl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
 )
 

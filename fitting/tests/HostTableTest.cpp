@@ -383,6 +383,10 @@ TEST_F(HostTableTest, LaterRoutinesAnswerFalseAndReservedPositionsDoNothing)
                        GlobalVars.PLL, GlobalVars.PUL, &ChiSquare, &FitVariance, 1e-6L, &FitIterations, GlobalVars.K,
                        3, 1, 4, 4, 0, 25, 0, 0),
               0);
+    // Position 78 reaches the fit driver, which refuses a function that no module serves.
+    ASSERT_EQ(ui.CallsOf("Error").size(), 1u);
+    EXPECT_EQ(ui.CallsOf("Error")[0].Text, "No loaded function library serves function 1.");
+    ui.ClearCalls();
     GlobalVars.HostError = 1;
     t.Reserved146();
     EXPECT_EQ(GlobalVars.HostError, 0);

@@ -1,0 +1,222 @@
+// One run of the fit engine against GSL's trust-region Levenberg-Marquardt on the same data, model,
+// Jacobian and start: function 1 with one background term (FVS1 = 1, K1 = 1) and function 10 with
+// FVS1 = FVS2 = 3, for 10^3, 10^4 and 10^5 fixed-seed points. Prints per case the time ratio, both
+// chi-square values, iterations, model evaluations per fit and the share of numeric derivatives that the
+// module's analytical ones overwrite. GSL is linked by this program only.
+
+#include <gsl/gsl_blas.h>
+#include <gsl/gsl_multifit_nlinear.h>
+#include <gsl/gsl_vector.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "core/AnalysisState.h"
+#include "core/DataStore.h"
+#include "core/ExtMath.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/FitDriver.h"
+#include "fitting/ModuleHost.h"
+
+using namespace kx;
+
+namespace {
+
+long ftnCalls = 0;
+long derivCalls = 0;
+kxl_FTN_fn realFTN = nullptr;
+kxl_AnalyticalDerivatives_fn realDerivs = nullptr;
+
+int32_t CountingFTN(int32_t f, const int32_t* fvs, const kxl_ext* x, const kxl_ext* k, kxl_ext* p, kxl_ext* y)
+{
+    ++ftnCalls;
+    return realFTN(f, fvs, x, k, p, y);
+}
+int32_t CountingDerivs(int32_t f, const int32_t* fvs, const kxl_ext* x, const kxl_ext* k, kxl_ext* p, kxl_ext* d)
+{
+    ++derivCalls;
+    return realDerivs(f, fvs, x, k, p, d);
+}
+
+struct Case {
+    const char* name;
+    int32_t ftn;
+    std::vector<double> truth, start;
+    double xmax;
+};
+
+struct Data {
+    std::vector<double> x, y;
+    int32_t ftn;
+};
+
+double Model(int32_t ftn, const double* p, double x)
+{
+    if (ftn == 1) return p[0] * std::exp(-p[1] * x) + p[2];
+    const double num = p[0] + x * (p[1] + x * (p[2] + x * p[3]));
+    const double den = 1 + x * (p[4] + x * (p[5] + x * p[6]));
+    return num / den;
+}
+
+void Jacobian(int32_t ftn, const double* p, double x, double* d)
+{
+    if (ftn == 1) {
+        const double e = std::exp(-p[1] * x);
+        d[0] = e;
+        d[1] = -p[0] * x * e;
+        d[2] = 1;
+        return;
+    }
+    const double num = p[0] + x * (p[1] + x * (p[2] + x * p[3]));
+    const double den = 1 + x * (p[4] + x * (p[5] + x * p[6]));
+    double xi = 1;
+    for (int i = 0; i < 4; ++i, xi *= x) d[i] = xi / den;
+    xi = x;
+    for (int i = 4; i < 7; ++i, xi *= x) d[i] = -num * xi / (den * den);
+}
+
+int GslF(const gsl_vector* p, void* data, gsl_vector* f)
+{
+    const auto* d = static_cast<const Data*>(data);
+    for (size_t i = 0; i < d->x.size(); ++i) gsl_vector_set(f, i, Model(d->ftn, p->data, d->x[i]) - d->y[i]);
+    return GSL_SUCCESS;
+}
+
+int GslDf(const gsl_vector* p, void* data, gsl_matrix* J)
+{
+    const auto* d = static_cast<const Data*>(data);
+    double row[7];
+    for (size_t i = 0; i < d->x.size(); ++i) {
+        Jacobian(d->ftn, p->data, d->x[i], row);
+        for (size_t j = 0; j < p->size; ++j) gsl_matrix_set(J, i, j, row[j]);
+    }
+    return GSL_SUCCESS;
+}
+
+double Seconds(std::chrono::steady_clock::time_point a)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+}  // namespace
+
+int main()
+{
+    StartupAnalysisState();
+    StartupModuleHost();
+    ModuleFolder = std::string(KX_BENCH_MODULE_FOLDER) + "/";
+    LoadFtnModules();
+    const int32_t idx = FindFtnModule(1);
+    if (idx < 0) {
+        std::printf("Mdul001 not loaded\n");
+        return 1;
+    }
+    realFTN = FtnModules[idx].EntryFTN;
+    realDerivs = FtnModules[idx].EntryAnalyticalDerivatives;
+    FtnModules[idx].EntryFTN = CountingFTN;
+    FtnModules[idx].EntryAnalyticalDerivatives = CountingDerivs;
+
+    const std::vector<Case> cases = {
+        {"ftn 1 (exp + 1 bg)", 1, {10, 0.5, 1}, {5, 0.2, 0}, 10},
+        {"ftn 10 (3/3)", 10, {1, 0.5, 0.2, 0.05, 0.3, 0.1, 0.02}, {1.1, 0.55, 0.22, 0.055, 0.33, 0.11, 0.022}, 5},
+    };
+    std::printf("%-20s %7s %9s %9s %18s %18s %5s %5s %12s %12s %8s\n", "case", "N", "Kx s", "GSL s", "Kx chi2",
+                "GSL chi2", "Kx it", "G it", "Kx evals", "GSL evals", "overwr.");
+    for (const Case& c : cases) {
+        for (const int32_t n : {1000, 10000, 100000}) {
+            std::mt19937 gen(1234);
+            std::normal_distribution<double> noise(0, 0.01);
+            Data data{{}, {}, c.ftn};
+            for (int32_t i = 0; i < n; ++i) {
+                const double x = c.xmax * (i + 0.5) / n;
+                data.x.push_back(x);
+                data.y.push_back(Model(c.ftn, c.truth.data(), x) + noise(gen));
+            }
+            const auto np = static_cast<int32_t>(c.truth.size());
+
+            // Kurvex.
+            RecreateDataTables(std::max(n, 1024), 32);
+            kxl_global_vars& g = GlobalVars;
+            g.NC = 3;
+            g.NIV = 1;
+            g.NPts = n;
+            g.FirstPt = 1;
+            g.LastPt = n;
+            g.FtnNum = c.ftn;
+            g.NTerms = np;
+            g.FVS[0] = c.ftn == 1 ? 1 : 3;
+            g.FVS[1] = c.ftn == 1 ? 0 : 3;
+            g.K[0] = 1;
+            g.AnalyticalPartials = 1;
+            g.MaxIters = 1000;
+            for (int32_t i = 1; i <= n; ++i) {
+                SetX(i, 1, data.x[i - 1]);
+                SetY(i, data.y[i - 1]);
+                SetSigmaY(i, 1);
+            }
+            for (int32_t j = 0; j < np; ++j) g.P[j] = c.start[j];
+            WeightingMode = 0;
+            AnalysisMethod = 0;
+            TerminationCriterion = 1e-10L;
+            ftnCalls = derivCalls = 0;
+            auto t0 = std::chrono::steady_clock::now();
+            const bool ok = RunFit(nullptr, nullptr, nullptr, TVarExtValues(g.P), TVarExtValues(g.PDev), false,
+                                   TExtValues(g.PLL), TExtValues(g.PUL), ChiSquare, FitVariance,
+                                   TerminationCriterion, FitIterations, TExtValues(g.K), np, 1, n, n, 0, 1000, 0,
+                                   false);
+            const double kxTime = Seconds(t0);
+            const double kxChi = static_cast<double>(ChiSquare) * (n - np);
+
+            // Share of derivative entries the module writes in closed form (sentinel check at every point).
+            long written = 0;
+            std::array<Extended, KXL_NVALS> xr{}, d{};
+            for (int32_t i = 1; i <= n; i += std::max(1, n / 1000)) {
+                GetXRow(i, xr);
+                d.fill(-12345.0L);
+                FtnAnalyticalDerivatives(c.ftn, TIntValues(g.FVS), TExtValues(xr), TExtValues(g.K),
+                                         TVarExtValues(g.P), TVarExtValues(d));
+                for (int32_t j = 0; j < np; ++j) written += d[j] != -12345.0L;
+            }
+            const long sampled = (n + std::max(1, n / 1000) - 1) / std::max(1, n / 1000);
+            const double share = double(written) / double(sampled * np);
+
+            // GSL.
+            gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
+            params.trs = gsl_multifit_nlinear_trs_lm;
+            gsl_multifit_nlinear_workspace* w =
+                gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, np);
+            gsl_multifit_nlinear_fdf fdf;
+            fdf.f = GslF;
+            fdf.df = GslDf;
+            fdf.fvv = nullptr;
+            fdf.n = n;
+            fdf.p = np;
+            fdf.params = &data;
+            gsl_vector* p0 = gsl_vector_alloc(np);
+            for (int32_t j = 0; j < np; ++j) gsl_vector_set(p0, j, c.start[j]);
+            int info = 0;
+            t0 = std::chrono::steady_clock::now();
+            gsl_multifit_nlinear_init(p0, &fdf, w);
+            gsl_multifit_nlinear_driver(1000, 1e-12, 1e-12, 0, nullptr, nullptr, &info, w);
+            const double gslTime = Seconds(t0);
+            double gslChi = 0;
+            gsl_blas_ddot(gsl_multifit_nlinear_residual(w), gsl_multifit_nlinear_residual(w), &gslChi);
+            const auto gslIters = gsl_multifit_nlinear_niter(w);
+            const long gslEvals = long(fdf.nevalf + fdf.nevaldf) * n;
+
+            std::printf("%-20s %7d %9.4f %9.4f %18.10e %18.10e %5d %5zu %12ld %12ld %7.0f%% ratio %.2f%s\n",
+                        c.name, n, kxTime, gslTime, kxChi, gslChi, FitIterations, gslIters, ftnCalls + derivCalls,
+                        gslEvals, 100 * share, kxTime / gslTime, ok ? "" : " (fit failed)");
+            std::printf("%-20s %7s kxl_FTN %ld, kxl_AnalyticalDerivatives %ld; GSL f %zu, df %zu\n", "", "",
+                        ftnCalls, derivCalls, fdf.nevalf, fdf.nevaldf);
+            gsl_vector_free(p0);
+            gsl_multifit_nlinear_free(w);
+        }
+    }
+    ShutdownModuleHost();
+    ShutdownAnalysisState();
+    return 0;
+}

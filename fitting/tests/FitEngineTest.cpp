@@ -1,0 +1,538 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "core/ExtMath.h"
+#include "core/FloatError.h"
+#include "core/WideText.h"
+#include "fitting/LevenbergMarquardt.h"
+#include "fitting/LinearFit.h"
+#include "fitting/tests/FitTestSupport.h"
+
+namespace kx::testing {
+namespace {
+
+constexpr int32_t Line = 500;        // Y = P1*X + P2
+constexpr int32_t Saturation = 501;  // Y = P1*(1 - exp(-P2*X))
+constexpr int32_t Ignores = 502;     // Y = P1*X; P2 is never read
+constexpr int32_t Cliff = 503;       // see GettingLost below
+constexpr int32_t Slope = 504;       // Y = P1*X
+constexpr int32_t ZeroBasis = 505;   // Y = P1*X + P2*0 + P3
+
+Extended CliffLimit = 0;
+
+Extended Models(int32_t f, const Extended* X, Extended* P)
+{
+    const Extended x = X[0];
+    switch (f) {
+        case Line: return P[0] * x + P[1];
+        case Saturation: return P[0] * (1 - std::exp(-P[1] * x));
+        case Ignores:
+        case Slope: return P[0] * x;
+        case Cliff:
+            // The start (P1 = 0) is mediocre, a step that stays within CliffLimit is a perfect fit and every
+            // larger one is far off; numeric differences see only the far side, the module gives dY/dP1 = X.
+            if (P[0] == 0) return 1.5L * x;
+            return std::fabs(P[0]) <= CliffLimit ? 2 * x : 1000 * x;
+        case ZeroBasis: return P[0] * x + P[1] * 0 + P[2];
+        default: return 0;
+    }
+}
+
+void CliffDerivs(int32_t f, const Extended* X, Extended*, Extended* D)
+{
+    if (f == Cliff) D[0] = X[0];
+}
+
+// y = slope*x + intercept with fixed-seed noise of the given size.
+void NoisyLine(int32_t n, Extended slope, Extended intercept, Extended noise, uint32_t seed = 7)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> e(0, 1);
+    std::vector<Extended> x, y;
+    for (int32_t i = 1; i <= n; ++i) {
+        x.push_back(i);
+        y.push_back(slope * i + intercept + noise * e(gen));
+    }
+    LoadData(x, y);
+}
+
+class FitEngineTest : public FitFixture {
+protected:
+    void SetUp() override
+    {
+        FitFixture::SetUp();
+        TestModels::model = Models;
+        TestModels::derivs = CliffDerivs;
+        GlobalVars.MaxIters = 100;
+        TerminationCriterion = 1e-10L;
+    }
+    void UseModel(int32_t f, int32_t nterms, int32_t method = 0)
+    {
+        GlobalVars.FtnNum = f;
+        GlobalVars.NTerms = nterms;
+        AnalysisMethod = method;
+    }
+};
+
+// ---- Gauss-Jordan -------------------------------------------------------------------------------------
+
+TEST(GaussJordanSolveTest, InvertsWithDeterminant)
+{
+    auto A = std::make_unique<FitMatrix>();
+    (*A)[0][0] = 4, (*A)[0][1] = 7, (*A)[1][0] = 2, (*A)[1][1] = 6;
+    Extended det = 0;
+    GaussJordanSolve(2, *A, det);
+    EXPECT_NEAR(static_cast<double>(det), 10, 1e-15);
+    EXPECT_NEAR(static_cast<double>((*A)[0][0]), 0.6, 1e-15);
+    EXPECT_NEAR(static_cast<double>((*A)[0][1]), -0.7, 1e-15);
+    EXPECT_NEAR(static_cast<double>((*A)[1][0]), -0.2, 1e-15);
+    EXPECT_NEAR(static_cast<double>((*A)[1][1]), 0.4, 1e-15);
+}
+
+TEST(GaussJordanSolveTest, ZeroMatrixGivesZeroDeterminantUnchanged)
+{
+    auto A = std::make_unique<FitMatrix>();
+    Extended det = 5;
+    GaussJordanSolve(3, *A, det);
+    EXPECT_EQ(det, 0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_EQ((*A)[i][j], 0);
+}
+
+TEST(GaussJordanSolveTest, RandomMatrixTimesInverseIsIdentity)
+{
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> u(-1, 1);
+    auto A = std::make_unique<FitMatrix>();
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) (*A)[i][j] = u(gen);
+    const FitMatrix original = *A;
+    Extended det = 0;
+    GaussJordanSolve(5, *A, det);
+    EXPECT_NE(det, 0);
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j) {
+            Extended s = 0;
+            for (int k = 0; k < 5; ++k) s += original[i][k] * (*A)[k][j];
+            EXPECT_NEAR(static_cast<double>(s), i == j ? 1.0 : 0.0, 1e-15) << i << "," << j;
+        }
+}
+
+// ---- weights and data checks ----------------------------------------------------------------------------
+
+TEST_F(FitEngineTest, WeightsByMode)
+{
+    struct Case {
+        int32_t mode;
+        Extended y, sigma, weight;
+    };
+    const Case cases[] = {
+        {-3, -250, 1, 0.01L}, {-3, 5, 1, 100},      {-3, 0.5L, 1, 1e4L},  {-3, 0.05L, 1, 1e4L},
+        {-3, 0.005L, 1, 1e6L}, {-3, 0, 1, 1},       {-2, 4, 1, 625},      {-2, 0, 1, 1},
+        {-1, -4, 1, 0.25L},   {-1, 0, 1, 1},        {0, 7, 3, 1},         {1, 7, 0.5L, 4},
+        {1, 7, 0, 1},         {7, 7, 3, 1},         {-9, 7, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " y " << static_cast<double>(c.y));
+        LoadData({1, 2}, {c.y, c.y}, {c.sigma, c.sigma});
+        WeightingMode = c.mode;
+        TDynamic2DArray* w = nullptr;
+        ASSERT_TRUE(VecCreate(w, 2));
+        Extended mean = 0;
+        CalcWeights(0, 1, 2, w, mean);
+        EXPECT_NEAR(static_cast<double>(VecGet(w, 1) / c.weight), 1, 1e-15);
+        EXPECT_NEAR(static_cast<double>(mean / c.weight), 1, 1e-15);
+        VecFree(w);
+    }
+}
+
+TEST_F(FitEngineTest, CheckFitDataRefusals)
+{
+    struct Case {
+        const char* what;
+        int32_t ftn, nterms, npts, nc, niv, first, last;
+        const char* message;
+    };
+    const std::string notEnough = rscerrnotenoughtdataorindependentvariables;
+    const Case cases[] = {
+        {"NPts = NTerms", Line, 2, 2, 3, 1, 1, 2, notEnough.c_str()},
+        {"NC = NIV + 1", Line, 2, 5, 2, 1, 1, 5, notEnough.c_str()},
+        {"range past NPts", Line, 2, 5, 3, 1, 1, 6, notEnough.c_str()},
+        {"range before 1", Line, 2, 5, 3, 1, 0, 5, notEnough.c_str()},
+        {"range of NTerms points", Line, 2, 5, 3, 1, 2, 3, notEnough.c_str()},
+        {"NTerms 0", Line, 0, 1, 3, 1, 1, 1, notEnough.c_str()},
+        {"no module", 999, 2, 5, 3, 1, 1, 5, "No loaded function library serves function 999."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearCalls();
+        EXPECT_FALSE(CheckFitData(c.ftn, c.nterms, c.npts, c.nc, c.niv, c.first, c.last));
+        EXPECT_EQ(Texts("Error"), std::vector<std::string>{c.message});
+    }
+    EXPECT_TRUE(CheckFitData(Line, 2, 5, 3, 1, 1, 5));
+    // Silent while a Monte Carlo run loops.
+    ui.ClearCalls();
+    MonteCarloRunning = true;
+    EXPECT_FALSE(CheckFitData(Line, 2, 2, 3, 1, 1, 2));
+    EXPECT_TRUE(ui.Calls().empty());
+}
+
+TEST_F(FitEngineTest, RefusesMethodThreeAndMaxItersBelowOne)
+{
+    NoisyLine(10, 2, 1, 0.1L);
+    UseModel(Line, 2, 3);
+    P(1) = 5;
+    ChiSquare = 42;
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(P(1), 5);
+    EXPECT_EQ(ChiSquare, 42);
+    EXPECT_TRUE(ui.Calls().empty());
+
+    AnalysisMethod = 0;
+    GlobalVars.MaxIters = 0;
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{rscerrmaxitersbelowone});
+    EXPECT_EQ(P(1), 5);
+}
+
+TEST_F(FitEngineTest, RunFitInsideARunningFitIsRefused)
+{
+    NoisyLine(10, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    int inner = -1;
+    TestModels::model = [&](int32_t f, const Extended* X, Extended* Pm) {
+        if (inner < 0) {
+            Extended chi = 0, var = 0;
+            int32_t iters = 0;
+            std::array<Extended, KXL_NVALS> p{}, dev{}, k{};
+            inner = RunFit(nullptr, nullptr, nullptr, TVarExtValues(p), TVarExtValues(dev), false, TExtValues(p),
+                           TExtValues(p), chi, var, 1e-5L, iters, TExtValues(k), 2, 1, 10, 10, 0, 10, 0, false);
+        }
+        return Models(f, X, Pm);
+    };
+    P(1) = 1;
+    P(2) = 0;
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{rscerrfitalreadyrunning});
+    EXPECT_NEAR(static_cast<double>(P(1)), 2, 0.05);
+}
+
+// ---- nonlinear flows ----------------------------------------------------------------------------------------
+
+TEST_F(FitEngineTest, NlsLineConvergesWithoutQuestionAndCleansUp)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    P(1) = 1;
+    P(2) = 0;
+    FitIterations = 99;
+    EXPECT_TRUE(RunFitFromRecord(true));
+    EXPECT_NEAR(static_cast<double>(P(1)), 2, 0.02);
+    EXPECT_NEAR(static_cast<double>(P(2)), 1, 0.2);
+    EXPECT_GT(FitIterations, 1);
+    EXPECT_LT(FitIterations, 100);
+    EXPECT_TRUE(ui.CallsOf("Confirm").empty());
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+    // Unit weights: the variance is the objective, the residual sum of squares over 18 degrees of freedom.
+    EXPECT_EQ(MeanWeight, 1);
+    EXPECT_EQ(FitVariance, ChiSquare);
+    // The dialog was shown with its caption and closed; progress ends at 0; nothing is left running.
+    EXPECT_EQ(ui.StatusDlg().Shown, 1);
+    EXPECT_EQ(ui.StatusDlg().Caption, rscfitting);
+    EXPECT_FALSE(ui.StatusDlg().Open);
+    EXPECT_EQ(Progress().back(), 0);
+    EXPECT_FALSE(FitRunning);
+    EXPECT_EQ(FitWeights, nullptr);
+}
+
+TEST_F(FitEngineTest, NoDialogWithoutDisplayStatus)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    P(1) = 1;
+    EXPECT_TRUE(RunFitFromRecord(false));
+    EXPECT_EQ(ui.StatusDlg().Shown, 0);
+}
+
+TEST_F(FitEngineTest, MaxItersOneAsksAfterEveryIteration)
+{
+    NoisyLine(20, 300, 0, 0.5L);
+    std::vector<Extended> x, y;
+    for (int32_t i = 1; i <= 20; ++i) {
+        x.push_back(i);
+        y.push_back(300 * (1 - std::exp(-0.1L * i)) + ((i % 3) - 1) * 0.5L);
+    }
+    LoadData(x, y);
+    UseModel(Saturation, 2);
+    P(1) = 100;
+    P(2) = 0.5L;
+    GlobalVars.MaxIters = 1;
+    TerminationCriterion = 1e-30L;
+    ui.AnswerConfirm(mrYes);
+    ui.AnswerConfirm(mrNo);
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(FitIterations, 2);
+    EXPECT_EQ(Texts("Confirm"), (std::vector<std::string>{"No convergence after 1 iterations.\r\nContinue trying?",
+                                                           "No convergence after 2 iterations.\r\nContinue trying?"}));
+    EXPECT_EQ(Progress(), (std::vector<int64_t>{0, 100, 0}));
+
+    // During a multi-fit run the fit ends at the first limit without asking.
+    ui.ClearCalls();
+    MultiFitRunning = true;
+    P(1) = 100;
+    P(2) = 0.5L;
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(FitIterations, 1);
+    EXPECT_TRUE(ui.CallsOf("Confirm").empty());
+}
+
+TEST_F(FitEngineTest, ExactStartEndsWithNearZeroMessage)
+{
+    LoadData({1, 2, 3, 4}, {3, 5, 7, 9});
+    UseModel(Line, 2);
+    P(1) = 2;
+    P(2) = 1;
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{rscerrchisqrnearzero});
+    EXPECT_EQ(FitIterations, 0);
+    EXPECT_FALSE(FitRunning);
+
+    ui.ClearCalls();
+    MonteCarloRunning = true;
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_TRUE(ui.Calls().empty() || ui.CallsOf("Error").empty());
+}
+
+TEST_F(FitEngineTest, GettingLostWhenOnlyTheTwentyFifthTrialImproves)
+{
+    NoisyLine(10, 2, 0, 0.01L);
+    UseModel(Cliff, 1);
+    // Trial k is damped by lambda = 0.001 * 10^(k-1): its step is about 0.5 / lambda.
+    CliffLimit = 1e-21L;  // first met by trial 25
+    P(1) = 0;
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{rscgettinglost});
+    EXPECT_EQ(P(1), 0);
+    EXPECT_EQ(FitIterations, 0);
+
+    // Trial 24 improving is an accepted step.
+    ui.ClearCalls();
+    CliffLimit = 1e-20L;
+    GlobalVars.MaxIters = 1;
+    ui.AnswerConfirm(mrNo);
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_GT(P(1), 0);
+    EXPECT_EQ(FitIterations, 1);
+}
+
+TEST_F(FitEngineTest, CancelInsideAStepFailsSilently)
+{
+    NoisyLine(10, 2, 0, 0.01L);
+    UseModel(Cliff, 1);
+    CliffLimit = 1e-21L;
+    P(1) = 0;
+    ui.CancelStatusDlgAfterPolls(0);
+    EXPECT_FALSE(RunFitFromRecord(true));
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+    EXPECT_FALSE(ui.StatusDlg().Open);
+}
+
+TEST_F(FitEngineTest, CancelBetweenStepsKeepsTheResult)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    P(1) = 1;
+    // Poll 1 is the end of the first step, poll 2 the stop test after it.
+    ui.CancelStatusDlgAfterPolls(1);
+    EXPECT_TRUE(RunFitFromRecord(true));
+    EXPECT_EQ(FitIterations, 1);
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+    EXPECT_TRUE(ui.CallsOf("Confirm").empty());
+}
+
+TEST_F(FitEngineTest, AbortRequestEndsTheFit)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    P(1) = 1;
+    TestModels::model = [](int32_t f, const Extended* X, Extended* Pm) {
+        if (TestModels::evaluations == 100) FitAbortRequested = true;
+        return Models(f, X, Pm);
+    };
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_FALSE(FitRunning);
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+    // The next fit starts afresh.
+    TestModels::model = Models;
+    EXPECT_TRUE(RunFitFromRecord());
+}
+
+TEST_F(FitEngineTest, ConstantXQuestion)
+{
+    LoadData({2, 2, 2, 2, 2}, {4.1L, 3.9L, 4.0L, 4.2L, 3.8L});
+    UseModel(Slope, 1);
+    P(1) = 1;
+    ui.AnswerConfirm(mrYes);
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(Texts("Confirm"), std::vector<std::string>{"All of X data the same! Terminate analysis?"});
+    EXPECT_EQ(ui.Calls().back().Kind, "StatusProgress");  // the clean-up's reset
+
+    ui.ClearCalls();
+    MonteCarloRunning = true;  // asked during loops too
+    ui.AnswerConfirm(mrNo);
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(ui.CallsOf("Confirm").size(), 1u);
+    EXPECT_NEAR(static_cast<double>(P(1)), 2, 1e-9);
+}
+
+TEST_F(FitEngineTest, NladRestartsOnceFromScaledParameters)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2, 1);
+    P(1) = 1;
+    P(2) = 0;
+    GlobalVars.MaxIters = 1;
+    ui.AnswerConfirm(mrNo);
+    EXPECT_TRUE(RunFitFromRecord());
+    // Iteration 1, restart with the count at 0, iteration 1 again, then the question.
+    EXPECT_EQ(Progress(), (std::vector<int64_t>{0, 0, 0}));
+    EXPECT_EQ(Texts("Confirm").size(), 1u);
+    EXPECT_EQ(FitIterations, 1);
+}
+
+TEST_F(FitEngineTest, ClampsIntoLimits)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    GlobalVars.ConstrainParameters = 1;
+    P(1) = 0;
+    P(2) = 0;
+    GlobalVars.PLL[0] = 0.5L;
+    GlobalVars.PUL[0] = 1.5L;
+    GlobalVars.PLL[1] = -100;
+    GlobalVars.PUL[1] = 100;
+    std::vector<Extended> firstSeen;
+    TestModels::model = [&](int32_t f, const Extended* X, Extended* Pm) {
+        if (firstSeen.empty()) firstSeen.push_back(Pm[0]);
+        return Models(f, X, Pm);
+    };
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(firstSeen.front(), 0.5L);
+    EXPECT_EQ(P(1), 1.5L);  // the optimum slope 2 lies above the limit
+    EXPECT_GE(P(2), -100);
+}
+
+// ---- faults -------------------------------------------------------------------------------------------------
+
+TEST_F(FitEngineTest, NaNInYIsAnInvalidOperation)
+{
+    NoisyLine(10, 2, 1, 0.1L);
+    SetY(4, std::numeric_limits<Extended>::quiet_NaN());
+    UseModel(Line, 2);
+    P(1) = 1;
+    try {
+        RunFitFromRecord(true);
+        FAIL() << "no fault";
+    } catch (const InvalidOpError& e) {
+        EXPECT_STREQ(e.what(), "Invalid floating point operation");
+    }
+    EXPECT_FALSE(FitRunning);
+    EXPECT_FALSE(ui.StatusDlg().Open);
+}
+
+TEST_F(FitEngineTest, IgnoredParameterFailsTheStepWithInvalidOperation)
+{
+    NoisyLine(10, 2, 1, 0.1L);
+    UseModel(Ignores, 2);
+    P(1) = 1;
+    P(2) = 1;
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{"Invalid floating point operation"});
+}
+
+TEST_F(FitEngineTest, OverflowingWeightLeavesRunFit)
+{
+    NoisyLine(10, 2, 1, 0.1L);
+    SetSigmaY(3, 1e-2470L);
+    UseModel(Line, 2);
+    WeightingMode = 1;
+    P(1) = 1;
+    EXPECT_THROW(RunFitFromRecord(true), OverflowError);
+    EXPECT_FALSE(FitRunning);
+    EXPECT_FALSE(ui.StatusDlg().Open);
+    EXPECT_EQ(FitWeights, nullptr);
+}
+
+TEST_F(FitEngineTest, PersistentModuleErrorInsideAStep)
+{
+    NoisyLine(10, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    P(1) = 1;
+    TestModels::model = [](int32_t f, const Extended* X, Extended* Pm) {
+        if (TestModels::evaluations > 15) {
+            GlobalVars.LibError = 1;
+            SetWstr(GlobalVars.LibErrorMsg, "model broke");
+        }
+        return Models(f, X, Pm);
+    };
+    EXPECT_FALSE(RunFitFromRecord());
+    EXPECT_EQ(Texts("Error"), (std::vector<std::string>{"model broke", "model broke"}));
+    EXPECT_FALSE(FitRunning);
+}
+
+// ---- linear fit -----------------------------------------------------------------------------------------------
+
+TEST_F(FitEngineTest, LinearExactLine)
+{
+    LoadData({1, 2, 3}, {3, 5, 7});
+    UseModel(Line, 2, 2);
+    FitIterations = 17;
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_NEAR(static_cast<double>(P(1)), 2, 1e-17);
+    EXPECT_NEAR(static_cast<double>(P(2)), 1, 1e-17);
+    EXPECT_EQ(ChiSquare, 0);
+    EXPECT_EQ(PDev(1), 0);
+    EXPECT_EQ(PDev(2), 0);
+    EXPECT_EQ(FitIterations, 17);
+    EXPECT_EQ(Progress(), (std::vector<int64_t>{10, 20, 40, 50, 80, 90, 0, 0}));
+    EXPECT_EQ(ui.StatusDlg().Shown, 0);
+}
+
+TEST_F(FitEngineTest, LinearDeviationsScaleByChiSquareInEveryMode)
+{
+    NoisyLine(12, 2, 1, 0.3L);
+    std::vector<Extended> x, y, s;
+    for (int32_t i = 1; i <= 12; ++i) {
+        x.push_back(GetX(i, 1));
+        y.push_back(GetY(i));
+        s.push_back(2);
+    }
+    LoadData(x, y, s);
+    UseModel(Line, 2, 2);
+    ASSERT_TRUE(RunFitFromRecord());
+    const Extended d1 = PDev(1), d2 = PDev(2), c0 = ChiSquare;
+    WeightingMode = 1;
+    ASSERT_TRUE(RunFitFromRecord());
+    EXPECT_NEAR(static_cast<double>(ChiSquare / c0), 0.25, 1e-15);
+    EXPECT_NEAR(static_cast<double>(PDev(1) / d1), 1, 1e-15);
+    EXPECT_NEAR(static_cast<double>(PDev(2) / d2), 1, 1e-15);
+    EXPECT_NEAR(static_cast<double>(FitVariance), static_cast<double>(c0), 1e-15 * static_cast<double>(c0));
+}
+
+TEST_F(FitEngineTest, LinearZeroBasisFunctionIsDropped)
+{
+    NoisyLine(10, 3, 1, 0.1L);
+    UseModel(ZeroBasis, 3, 2);
+    ASSERT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(P(2), 0);
+    EXPECT_NEAR(static_cast<double>(P(1)), 3, 0.05);
+    EXPECT_GT(PDev(1), 0);
+    EXPECT_EQ(PDev(2), 0);
+}
+
+}  // namespace
+}  // namespace kx::testing
