@@ -1,8 +1,8 @@
-// FtnGroup1.cpp - function group 1 (numbers 1 to 20): the catalogue, the multi-fit answers and the work
-// vectors. The evaluation and the analytical derivatives are in FtnGroup1Model.cpp.
+// FtnGroup1.cpp - function group 1 (numbers 1 to 20): the catalogue and the multi-fit answers. The
+// evaluation and the analytical derivatives are in FtnGroup1Model.cpp.
 //
-// The set-up dialogues and the automatic estimates are not served yet: they change nothing and ask
-// nothing. The work vectors and their release are in place for the estimates.
+// The set-up dialogues are in FtnGroup1Setup.cpp, the automatic estimates and the work vectors in
+// FtnGroup1Estimates.cpp.
 #include <array>
 #include <string_view>
 
@@ -11,9 +11,6 @@
 namespace kxbasic {
 
 namespace {
-
-kxl_vec Grp1XVec = nullptr;
-kxl_vec Grp1YVec = nullptr;
 
 struct CatalogueEntry {
     std::u16string_view name;
@@ -74,23 +71,12 @@ bool Grp1FtnIsLinear(int32_t FtnNum) {
     return e != nullptr && e->linear;
 }
 
-void Grp1AutoEstimates(int32_t, int32_t, const ColNameValues&, const IntValues&, int32_t, int32_t, int32_t,
-                       const ExtValues&, int32_t, int32_t, ExtArray) {}
-
-void Grp1SelectFTN(int32_t, int32_t, int32_t&, int32_t&, int32_t&, IntArray, int32_t&, ExtArray, NameArray,
-                   NameArray, ExtArray, ExtArray, int32_t&, int32_t&, int32_t&, int32_t&, kxl_bool&) {}
-
 // No function of the group can be fitted in multi-fit mode.
 bool Grp1MultiFitPermitted(int32_t) { return false; }
 
 bool Grp1MultiFitGenerateConfigs(int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&,
                                  int32_t&, int32_t&, int32_t&, IntArray, ExtArray, ExtArray, kxl_bool&) {
     return false;
-}
-
-void Grp1Abort() {
-    release_work_vector(Grp1XVec);
-    release_work_vector(Grp1YVec);
 }
 
 }  // namespace kxbasic

@@ -229,9 +229,11 @@ TEST_F(Mdul001Test, BooleanAnswersAreFalseExceptTheLinearFunctions) {
     EXPECT_EQ(g_vars.LibError, 0);
 }
 
-// The set-up of 41..60 leaves a function without parameters or constants; every other number changes nothing.
+// The set-up of 41..60 leaves a function without parameters or constants; every other number outside the
+// functions 1 to 20 (tested with group 1) changes nothing.
 TEST_F(Mdul001Test, SetUpWritesOnlyTheCountsOfGroupThree) {
     for (int32_t n : numbers(-1, 101)) {
+        if (n >= 1 && n <= 20) continue;
         int32_t nfvs = 5, nterms = 6, nkonsts = 7, niv = 8, mf[4] = {9, 10, 11, 12};
         kxl_bool constrain = 1;
         EXPECT_EQ(ex_.kxl_SelectFTN(n, 3, &nfvs, &nterms, &nkonsts, fvs_, &niv, k_, pnames_, pnames_, p_, d_,
@@ -250,6 +252,7 @@ TEST_F(Mdul001Test, SetUpWritesOnlyTheCountsOfGroupThree) {
 
 TEST_F(Mdul001Test, EstimatesOfTheEmptyGroupsTellTheUserOnce) {
     for (int32_t n : numbers(-1, 101)) {
+        if (n >= 1 && n <= 20) continue;  // group 1's estimates have their own tests
         const int before = g_noEstimatesCalls;
         EXPECT_EQ(ex_.kxl_AutoEstimates(n, 3, pnames_, fvs_, 3, 1, 1, k_, 1, 10, p_), KXL_S_OK);
         EXPECT_EQ(g_noEstimatesCalls - before, n >= 41 && n <= 100 ? 1 : 0) << n;

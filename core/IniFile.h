@@ -1,0 +1,86 @@
+#pragma once
+
+// The settings file: an in-memory ini file that reaches the disk only through UpdateFile.
+//
+// Dialect: UTF-8 text (a line that is not valid UTF-8 is read as Windows-1252; a byte-order mark is kept
+// and written back); LF and CR LF line ends are read, LF is written. Lines are trimmed; "[Name]" opens a
+// section; "key=value" splits at the first '=' with both sides trimmed; comment lines (';') and other
+// lines without '=' stay where they are. Section and key names compare without regard to ASCII letter
+// case. Order is kept: a new key goes to the end of its section, a new section to the end of the file.
+// UpdateFile writes each section as "[Name]" and its lines, with one blank line between sections.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Extended.h"
+
+namespace kx {
+
+class TqvrIniFile {
+public:
+    // Reads the whole file; a missing file gives an empty object. A file that exists but cannot be read
+    // (a directory in its place, no permission) throws FileError.
+    explicit TqvrIniFile(std::string FileName);
+
+    const std::string& FileName() const { return FFileName; }
+
+    // True only when the section holds at least one key.
+    bool SectionExists(std::string_view Section) const;
+    void EraseSection(std::string_view Section);
+
+    std::string ReadString(std::string_view Section, std::string_view Key, const std::string& Default) const;
+    // A decimal integer with an optional sign that fits 32 bits; anything else gives Default.
+    int32_t ReadInteger(std::string_view Section, std::string_view Key, int32_t Default) const;
+    // "1" is True, "0" is False, anything else gives Default.
+    bool ReadBool(std::string_view Section, std::string_view Key, bool Default) const;
+
+    void WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
+    void WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
+    void WriteBool(std::string_view Section, std::string_view Key, bool Value);
+
+    // Writes the whole file (to a temporary file in the same folder, renamed over the target). A failure
+    // throws FileError naming the path and the system's reason; the in-memory copy stays as it was.
+    void UpdateFile();
+
+private:
+    struct Line {
+        bool IsKey = false;
+        std::string Key;    // key lines
+        std::string Value;  // key lines: the value; other lines: the line as read
+    };
+    struct Section {
+        std::string Name;
+        std::vector<Line> Lines;
+    };
+
+    Section* Find(std::string_view Name);
+    const Section* Find(std::string_view Name) const;
+    const Line* FindKey(std::string_view Section, std::string_view Key) const;
+
+    std::string FFileName;
+    bool FBom = false;
+    std::vector<std::string> FPreamble;  // lines before the first section header
+    std::vector<Section> FSections;
+};
+
+// The process's settings object (none until the first settings operation opens it) and its file name (set
+// by the application's start-up).
+extern std::unique_ptr<TqvrIniFile> IniFile;
+extern std::string IniFileName;
+
+// The settings file of the program: "kurvex.ini" in the folder for the files the program writes.
+std::string DefaultIniFileName();
+
+// When Ini holds no object, creates one on FileName; answers whether Ini holds an object.
+bool EnsureIniFile(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName);
+// The key's text read by Str2Float; an empty or missing text, or one that Str2Float refuses, gives Default.
+Extended IniReadFloat(const TqvrIniFile& Ini, std::string_view Section, std::string_view Key, Extended Default);
+// Writes Float2Str(Value), always with '.' as the decimal point.
+void IniWriteFloat(TqvrIniFile& Ini, std::string_view Section, std::string_view Key, Extended Value);
+// EnsureIniFile, then erases the section when it exists.
+void IniEraseSection(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName, std::string_view Section);
+
+}  // namespace kx

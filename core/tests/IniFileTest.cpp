@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/FileError.h"
+#include "core/IniFile.h"
+#include "core/NumberText.h"
+
+namespace kx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::path(::testing::TempDir()) / ("kx-ini-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "kurvex.ini").string();
+    }
+    void TearDown() override
+    {
+        SetDecimalSeparator('.');
+        fs::remove_all(dir_);
+    }
+    std::string Read() const
+    {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Write(const std::string& bytes) const { std::ofstream(path_, std::ios::binary) << bytes; }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(IniFileTest, ValuesRoundTripThroughTheFile)
+{
+    {
+        TqvrIniFile ini(path_);
+        ini.WriteString("All Instances", "Analysis Type", "a b, c = d");
+        ini.WriteInteger("All Instances", "Min", INT32_MIN);
+        ini.WriteInteger("1", "Max", INT32_MAX);
+        ini.WriteBool("1", "On", true);
+        ini.WriteBool("1", "Off", false);
+        IniWriteFloat(ini, "1", "Real", 1.0L / 3);
+        IniWriteFloat(ini, "1", "Tiny", 3.3e-4932L);
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(Read(), "[All Instances]\nAnalysis Type=a b, c = d\nMin=-2147483648\n\n"
+                      "[1]\nMax=2147483647\nOn=1\nOff=0\nReal=0.33333333333333333\nTiny=3.3E-4932\n");
+    const TqvrIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("all instances", "ANALYSIS TYPE", "x"), "a b, c = d");
+    EXPECT_EQ(ini.ReadInteger("ALL INSTANCES", "min", 0), INT32_MIN);
+    EXPECT_EQ(ini.ReadInteger("1", "max", 0), INT32_MAX);
+    EXPECT_TRUE(ini.ReadBool("1", "ON", false));
+    EXPECT_FALSE(ini.ReadBool("1", "off", true));
+    EXPECT_EQ(IniReadFloat(ini, "1", "Real", 0), Str2Float("0.33333333333333333"));
+    EXPECT_EQ(IniReadFloat(ini, "1", "Tiny", 0), 3.3e-4932L);
+    EXPECT_EQ(ini.ReadString("1", "Missing", "dflt"), "dflt");
+    EXPECT_EQ(ini.ReadString("2", "Max", "dflt"), "dflt");
+}
+
+// Unusable texts read as the value the caller holds.
+TEST_F(IniFileTest, MalformedValuesGiveTheDefault)
+{
+    Write("[S]\nInt=12a\nHex=0x10\nBig=2147483648\nPlusMinus=+-3\nEmpty=\nPlus=+7\nNeg= -7 \n"
+          "Bool=yes\nBool2=True\nReal=2.5x\nRealEmpty=\nRealComma=1,5\n");
+    const TqvrIniFile ini(path_);
+    for (const char* key : {"Int", "Hex", "Big", "PlusMinus", "Empty", "Bool"})
+        EXPECT_EQ(ini.ReadInteger("S", key, 42), 42) << key;
+    EXPECT_EQ(ini.ReadInteger("S", "Plus", 42), 7);
+    EXPECT_EQ(ini.ReadInteger("S", "Neg", 42), -7);
+    EXPECT_TRUE(ini.ReadBool("S", "Bool", true));
+    EXPECT_FALSE(ini.ReadBool("S", "Bool2", false));
+    EXPECT_EQ(IniReadFloat(ini, "S", "Real", 4.25L), 4.25L);
+    EXPECT_EQ(IniReadFloat(ini, "S", "RealEmpty", 4.25L), 4.25L);
+    EXPECT_EQ(IniReadFloat(ini, "S", "RealComma", 4.25L), 4.25L);
+}
+
+TEST_F(IniFileTest, RealsUseThePointWhateverTheDecimalSeparator)
+{
+    SetDecimalSeparator(',');
+    TqvrIniFile ini(path_);
+    IniWriteFloat(ini, "S", "R", 1.5L);
+    EXPECT_EQ(ini.ReadString("S", "R", ""), "1.5");
+    EXPECT_EQ(IniReadFloat(ini, "S", "R", 0), 1.5L);
+}
+
+// Comments, lines without '=', keys before the first section and the byte-order mark survive a rewrite;
+// CR LF and Windows-1252 lines are read; blank lines are dropped and one separates the sections.
+TEST_F(IniFileTest, RewriteKeepsWhatItDoesNotUnderstand)
+{
+    Write("\xEF\xBB\xBF; top comment\r\norphan=1\r\n[A]\r\n  key = v 1  \r\n; note\r\nno equals sign\r\n\r\n\r\n"
+          "[B]\r\nname=Stra\xDF"
+          "e\r\n[a]\r\nlate=2\r\n");
+    TqvrIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("A", "KEY", ""), "v 1");
+    EXPECT_EQ(ini.ReadString("b", "name", ""), "Stra\xC3\x9F" "e");
+    EXPECT_EQ(ini.ReadString("A", "late", ""), "2");  // a repeated header continues its section
+    EXPECT_EQ(ini.ReadString("A", "; note", "none"), "none");
+    ini.WriteString("A", "added", "3");
+    ini.WriteString("C", "new", "4");
+    ini.WriteString("b", "NAME", "x");
+    ini.UpdateFile();
+    EXPECT_EQ(Read(), "\xEF\xBB\xBF; top comment\norphan=1\n\n[A]\nkey=v 1\n; note\nno equals sign\nlate=2\nadded=3\n\n"
+                      "[B]\nname=x\n\n[C]\nnew=4\n");
+}
+
+TEST_F(IniFileTest, SectionExistsOnlyWithAKey)
+{
+    Write("[105]\n; only a comment\n[106]\nk=\n");
+    TqvrIniFile ini(path_);
+    EXPECT_FALSE(ini.SectionExists("105"));
+    EXPECT_TRUE(ini.SectionExists("106"));
+    EXPECT_FALSE(ini.SectionExists("107"));
+    ini.WriteInteger("105", "k", 1);
+    EXPECT_TRUE(ini.SectionExists("105"));
+}
+
+TEST_F(IniFileTest, EraseThenWriteLeavesNoEarlierKey)
+{
+    Write("[1]\nold=1\nkeep=2\n[2]\nother=3\n");
+    std::unique_ptr<TqvrIniFile> ini;
+    IniEraseSection(ini, path_, "1");
+    ASSERT_TRUE(ini);
+    EXPECT_FALSE(ini->SectionExists("1"));
+    ini->WriteInteger("1", "keep", 5);
+    EXPECT_EQ(ini->ReadInteger("1", "old", -1), -1);
+    ini->UpdateFile();
+    EXPECT_EQ(Read(), "[2]\nother=3\n\n[1]\nkeep=5\n");
+}
+
+TEST_F(IniFileTest, NothingReachesTheDiskBeforeUpdateFile)
+{
+    std::unique_ptr<TqvrIniFile> ini;
+    ASSERT_TRUE(EnsureIniFile(ini, path_));
+    TqvrIniFile* first = ini.get();
+    ASSERT_TRUE(EnsureIniFile(ini, (dir_ / "other.ini").string()));
+    EXPECT_EQ(ini.get(), first);  // an open object is kept
+    ini->WriteString("S", "k", "v");
+    EXPECT_FALSE(fs::exists(path_));
+    ini->UpdateFile();
+    EXPECT_EQ(Read(), "[S]\nk=v\n");
+
+    Write("[S]\nk=disk\n");
+    ini->WriteString("S", "k", "memory");
+    EXPECT_EQ(Read(), "[S]\nk=disk\n");
+}
+
+TEST_F(IniFileTest, UnwritablePathsRaiseWithThePathAndKeepTheCopy)
+{
+    for (const fs::path& target : {dir_ / "missing" / "kurvex.ini", dir_ / "adir"}) {
+        SCOPED_TRACE(target.string());
+        fs::remove_all(dir_ / "adir");
+        TqvrIniFile ini(target.string());
+        ini.WriteInteger("S", "k", 7);
+        fs::create_directories(dir_ / "adir");  // a directory appears in the file's place
+        try {
+            ini.UpdateFile();
+            ADD_FAILURE() << "no exception";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ini.ReadInteger("S", "k", 0), 7);
+    }
+    // The folder appears: the same object now succeeds.
+    TqvrIniFile ini((dir_ / "later" / "kurvex.ini").string());
+    ini.WriteInteger("S", "k", 7);
+    EXPECT_THROW(ini.UpdateFile(), FileError);
+    fs::create_directories(dir_ / "later");
+    ini.UpdateFile();
+    EXPECT_TRUE(fs::exists(dir_ / "later" / "kurvex.ini"));
+}
+
+TEST_F(IniFileTest, AnUnreadableFileRaisesOnCreation)
+{
+    fs::create_directories(dir_ / "adir");
+    EXPECT_THROW(TqvrIniFile((dir_ / "adir").string()), FileError);
+    // A missing file, also below a missing folder, is an empty object.
+    EXPECT_FALSE(TqvrIniFile((dir_ / "no" / "such.ini").string()).SectionExists("S"));
+}
+
+}  // namespace
+}  // namespace kx
