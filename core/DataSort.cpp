@@ -1,59 +1,88 @@
 #include "core/DataSort.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
-#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "core/AnalysisState.h"
 #include "core/DataStore.h"
-#include "modules/kxl_abi.h"
+#include "core/Sorting.h"
 
 namespace kx {
 
 namespace {
 
-struct Row {
-    std::array<Extended, KXL_NVALS> X{};
-    Extended Y = 0;
-    Extended SigmaY = 0;
-};
-
-// Numbers ascending, NaN last; no ordered comparison ever sees a NaN.
-bool KeyBefore(Extended a, Extended b)
+void CheckPoint(int32_t Pt)
 {
-    if (std::isnan(a)) return false;
-    if (std::isnan(b)) return true;
-    return std::isless(a, b);
+    if (Pt < 1 || Pt > GlobalVars.MaxPts)
+        throw std::out_of_range("DataRowSwap: point " + std::to_string(Pt) + " outside the data storage");
+}
+
+void SwapRowsUnchecked(int32_t PtA, int32_t PtB)
+{
+    XDataArray()->SwapRows(PtA - 1, PtB - 1);
+    YDataArray()->SwapRows(PtA - 1, PtB - 1);
+    SigmaYDataArray()->SwapRows(PtA - 1, PtB - 1);
 }
 
 }  // namespace
 
-bool SortDataRowsByColumn(int32_t Col, int32_t First, int32_t Last, bool /*ShowStatus*/)
+bool DataRowCompare(int32_t Column, int32_t PtA, int32_t PtB)
+{
+    const int32_t nc = GlobalVars.NC;
+    if (Column >= 1 && Column <= nc - 2) return std::isgreater(GetX(PtA, Column), GetX(PtB, Column));
+    if (Column == nc - 1) return std::isgreater(GetY(PtA), GetY(PtB));
+    if (Column == nc) return std::isgreater(GetSigmaY(PtA), GetSigmaY(PtB));
+    return false;
+}
+
+void DataRowSwap(int32_t PtA, int32_t PtB)
+{
+    CheckPoint(PtA);
+    CheckPoint(PtB);
+    if (XDataArray() == nullptr || YDataArray() == nullptr || SigmaYDataArray() == nullptr)
+        throw std::out_of_range("DataRowSwap: no data storage");
+    SwapRowsUnchecked(PtA, PtB);
+}
+
+bool SortDataRowsByColumn(int32_t Col, int32_t First, int32_t Last, bool ShowStatus)
 {
     if (Last <= First) return true;
+    // The keys are read once (this also checks every point before anything moves) and travel with their
+    // rows; the first position of each row breaks ties, and NaN keys order after every number, so the
+    // comparison is a strict total order and the quicksort's result is the stable one.
     const auto count = static_cast<std::size_t>(static_cast<int64_t>(Last) - First + 1);
     std::vector<Extended> keys(count);
-    std::vector<Row> rows(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const int32_t pt = First + static_cast<int32_t>(i);
-        keys[i] = GetDataValue(pt, Col);
-        GetXRow(pt, rows[i].X);
-        rows[i].Y = GetY(pt);
-        rows[i].SigmaY = GetSigmaY(pt);
+    std::vector<int32_t> origin(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        keys[k] = GetDataValue(First + static_cast<int32_t>(k), Col);
+        origin[k] = static_cast<int32_t>(k);
     }
-    std::vector<std::size_t> order(count);
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return KeyBefore(keys[a], keys[b]); });
-    for (std::size_t i = 0; i < count; ++i) {
-        const int32_t pt = First + static_cast<int32_t>(i);
-        const Row& r = rows[order[i]];
-        SetXRow(pt, r.X);
-        SetY(pt, r.Y);
-        SetSigmaY(pt, r.SigmaY);
-    }
-    return true;
+    DataRowSwap(First, Last);  // checks the storage; undone at once
+    SwapRowsUnchecked(First, Last);
+    Extended* key = keys.data();
+    int32_t* org = origin.data();
+    auto after = [key, org, First](int32_t, int32_t a, int32_t b) {
+        a -= First;
+        b -= First;
+        const Extended ka = key[a];
+        const Extended kb = key[b];
+        if (std::isnan(ka) || std::isnan(kb)) {
+            if (!std::isnan(kb)) return true;
+            if (!std::isnan(ka)) return false;
+        } else if (ka != kb) {
+            return ka > kb;
+        }
+        return org[a] > org[b];
+    };
+    auto swap = [key, org, First](int32_t a, int32_t b) {
+        SwapRowsUnchecked(a, b);
+        std::swap(key[a - First], key[b - First]);
+        std::swap(org[a - First], org[b - First]);
+    };
+    return QuickSortIdx(Col, First, Last, after, swap, true, ShowStatus);
 }
 
 }  // namespace kx

@@ -88,6 +88,30 @@ Extended& CellRef(const char* routine, int32_t Pt, int32_t Col)
     return VecRef(routine, SigmaYDataArray(), Pt);
 }
 
+// The storage of column Col by the column rule for points First..Last, with every check made once: whole
+// columns move without a check per cell.
+struct ColumnStorage {
+    TDynamic2DArray* array;
+    int32_t col0;
+    Extended& operator()(int32_t Pt) const { return *array->ElementAddress(Pt - 1, col0); }
+};
+
+ColumnStorage CheckedColumn(const char* routine, int32_t Col, int32_t First, int32_t Last)
+{
+    if (Col < 1) OutOfRange(routine, "column", Col);
+    if (Last >= First) {
+        CheckPoint(routine, First);
+        CheckPoint(routine, Last);
+    }
+    const int32_t nc = G().NC;
+    if (Col <= nc - 2) {
+        CheckXColumn(routine, Col);
+        return {Require(routine, XDataArray()), Col - 1};
+    }
+    if (Col == nc - 1) return {Require(routine, YDataArray()), 0};
+    return {Require(routine, SigmaYDataArray()), 0};
+}
+
 // A 1-based work vector that frees itself on every path.
 class WorkVector {
 public:
@@ -188,17 +212,20 @@ void GetDataColumn(int32_t Col, TDynamic2DArray* V)
     const int32_t n = G().NPts;
     if (Col < 1 || Col > G().NC || n < 1) return;
     CheckVector("GetDataColumn", V, n);
-    for (int32_t i = 1; i <= n; ++i) V->SetElem(i - 1, 0, CellRef("GetDataColumn", i, Col));
+    const ColumnStorage column = CheckedColumn("GetDataColumn", Col, 1, n);
+    for (int32_t i = 1; i <= n; ++i) V->SetElem(i - 1, 0, column(i));
 }
 
 void GetDataColumnRange(int32_t Col, int32_t First, int32_t Last, TDynamic2DArray* V)
 {
     if (Last < First) return;
     CheckVector("GetDataColumnRange", V, Last - First + 1);
-    for (int32_t i = First; i <= Last; ++i) {
-        const Extended v = Col == 0 ? static_cast<Extended>(i) : CellRef("GetDataColumnRange", i, Col);
-        V->SetElem(i - First, 0, v);
+    if (Col == 0) {
+        for (int32_t i = First; i <= Last; ++i) V->SetElem(i - First, 0, static_cast<Extended>(i));
+        return;
     }
+    const ColumnStorage column = CheckedColumn("GetDataColumnRange", Col, First, Last);
+    for (int32_t i = First; i <= Last; ++i) V->SetElem(i - First, 0, column(i));
 }
 
 void SetDataColumn(int32_t Col, const TDynamic2DArray* V)
@@ -206,7 +233,8 @@ void SetDataColumn(int32_t Col, const TDynamic2DArray* V)
     const int32_t n = G().NPts;
     if (n < 1) return;
     CheckVector("SetDataColumn", V, n);
-    for (int32_t i = 1; i <= n; ++i) CellRef("SetDataColumn", i, Col) = V->GetElem(i - 1, 0);
+    const ColumnStorage column = CheckedColumn("SetDataColumn", Col, 1, n);
+    for (int32_t i = 1; i <= n; ++i) column(i) = V->GetElem(i - 1, 0);
 }
 
 int32_t YIndexOfMin(int32_t First, int32_t Last) { return VecIndexOfMin(YDataArray(), First, Last); }
