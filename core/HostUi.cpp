@@ -43,6 +43,8 @@ public:
     }
     void StatusProgress(int32_t, int32_t) override {}
     void PostToMainForm(int32_t, int64_t, int64_t) override {}
+    void OpenDocument(const std::string&) override {}
+    void ShowHelpContext(int32_t) override {}
 };
 
 SilentHostUi Silent;

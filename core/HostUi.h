@@ -96,6 +96,13 @@ public:
     // Posts a numbered window message to the main window (the progress messages of long sorts and similar
     // notices that the main window may ignore).
     virtual void PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam) = 0;
+
+    // Opens a document with the system's default application for its type. Url is a file URL ("file://"
+    // and the percent-encoded absolute path); no command line is involved. Returns at once; a document that
+    // cannot be opened is the system's to report.
+    virtual void OpenDocument(const std::string& Url) = 0;
+    // Shows the program's help for a help context; nothing when there is no help for it.
+    virtual void ShowHelpContext(int32_t HelpContext) = 0;
 };
 
 // The installed interface (the silent one when none is installed).

@@ -12,6 +12,7 @@
 #include "core/HostUi.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
+#include "fitting/FtnHelp.h"
 #include "fitting/FtnLists.h"
 #include "fitting/HostTable.h"
 
@@ -288,6 +289,7 @@ void StartupModuleHost()
     });
     ModuleFolder = JoinPath(ProgramFolder(), "KXL") + "/";
     SetFtnNameProvider([](int32_t FtnNum) { return GetFtnName(FtnNum); });
+    StartupFtnHelp(ProgramFolder());
 }
 
 void ShutdownModuleHost()
@@ -296,6 +298,7 @@ void ShutdownModuleHost()
     SetFtnListsRebuilder(nullptr);
     FreeFtnLists();
     SetFtnNameProvider(nullptr);
+    ShutdownFtnHelp();
 }
 
 void StartupLoadModules()

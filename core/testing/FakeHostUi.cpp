@@ -208,6 +208,18 @@ void FakeHostUi::PostFitErrorNotice(const std::string& Text)
     MaybeThrow("FitErrorNotice");
 }
 
+void FakeHostUi::OpenDocument(const std::string& Url)
+{
+    Record("OpenDocument", Url);
+    MaybeThrow("OpenDocument");
+}
+
+void FakeHostUi::ShowHelpContext(int32_t HelpContext)
+{
+    Record("HelpContext", std::to_string(HelpContext)).WParam = HelpContext;
+    MaybeThrow("HelpContext");
+}
+
 bool FakeHostUi::Dialog(const char* kind, std::deque<DialogAnswer>& script, const FileDialogRequest& Request,
                         std::string& FileName)
 {

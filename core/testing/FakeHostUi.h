@@ -15,7 +15,7 @@ namespace kx::testing {
 
 struct UiCall {
     // "Error", "Information", "Confirm", "Verify", "Status", "Splash", "FitErrorNotice", "OpenFile",
-    // "SaveFile", "InputLongInt", "InputInteger", "InputWord", "InputFloat"
+    // "SaveFile", "InputLongInt", "InputInteger", "InputWord", "InputFloat", "OpenDocument", "HelpContext"
     std::string Kind;
     std::string Text;     // message, status text or prompt
     FileDialogRequest Request;
@@ -103,6 +103,9 @@ public:
     bool InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value) override;
     void SplashStatusText(const std::string& Text) override;
     void PostFitErrorNotice(const std::string& Text) override;
+    // Recorded as "OpenDocument" (Text: the URL) and "HelpContext" (WParam: the context).
+    void OpenDocument(const std::string& Url) override;
+    void ShowHelpContext(int32_t HelpContext) override;
 
 private:
     struct DialogAnswer {
