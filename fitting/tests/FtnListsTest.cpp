@@ -219,15 +219,15 @@ TEST_F(FtnListsTest, FailingNameEndsTheBuildAndReachesTheCaller)
 
 #ifdef KX_MDUL001
 // The delivered module from the folder the build puts it in.
-TEST_F(FtnListsTest, DeliveredModuleOffersFunctions1To20)
+TEST_F(FtnListsTest, DeliveredModuleOffersFunctions1To26)
 {
     const std::string path = KX_MDUL001;
     ModuleFolder = std::filesystem::path(path).parent_path().string() + "/";
     LoadFtnModules();
     if (FtnModules.Count() == 0) GTEST_SKIP() << "Mdul001 answers no function names yet";
 
-    ASSERT_EQ(FtnNames->Count(), 20);
-    for (int32_t i = 0; i < 20; ++i) {
+    ASSERT_EQ(FtnNames->Count(), 26);
+    for (int32_t i = 0; i < 26; ++i) {
         SCOPED_TRACE(FtnNames->Strings(i));
         const TkxlFtnNamesItem* item = FtnNames->Objects(i);
         EXPECT_EQ(item->FtnNumber, i + 1);
@@ -237,8 +237,8 @@ TEST_F(FtnListsTest, DeliveredModuleOffersFunctions1To20)
     }
     EXPECT_EQ(Texts(*FtnCategories),
               (std::vector<std::string>{"*ALL", "Error Ftn", "Exponential", "Gaussian", "General", "Kinetics",
-                                        "KXL: Basic", "Linear", "Miscellaneous", "Peak", "Polynomial",
-                                        "Saturation Curve"}));
+                                        "KXL: Basic", "Linear", "Miscellaneous", "Multi-Fit", "Peak",
+                                        "Polynomial", "Saturation Curve"}));
     UnloadFtnModules();
     EXPECT_EQ(FtnNames->Count(), 0);
     EXPECT_EQ(FtnCategories->Count(), 0);

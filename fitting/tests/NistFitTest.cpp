@@ -1,6 +1,6 @@
 // The NIST Statistical Reference Datasets: certified values, start points and data read from the copies in
 // data/nist. Linear sets through function 11 of Mdul001 (method lls), nonlinear ones through functions 9
-// and 10 of Mdul001 and, for Misra1a, a model of the C++ test module (numeric partials only). Prints the
+// and 10 of Mdul001 and, for Misra1a, function 26 with one exponential (numeric partials only). Prints the
 // log relative error reached per set, start and quantity.
 
 #include <gtest/gtest.h>
@@ -176,7 +176,7 @@ TEST_F(NistFitTest, NonlinearSetsFromBothStarts)
         int32_t ftn, f1, f2;
         double paramLre;
     };
-    const Case cases[] = {{"Misra1a", TestFtnFirst, 0, 0, 8.5},
+    const Case cases[] = {{"Misra1a", 26, 1, 0, 8.5},
                           {"Kirby2", 10, 2, 2, 8.5},
                           {"Thurber", 10, 3, 3, 7.5},
                           {"DanWood", 9, 0, 0, 7.5}};

@@ -151,7 +151,7 @@ TEST_F(Group1EstimatesTest, SetUpsWithoutARuleTellTheUser) {
     ui_.ClearCalls();
     for (kxl_ext& p : GlobalVars.P) p = kUntouched;
     EXPECT_EQ(estimate(0, 0, 3), "");
-    EXPECT_EQ(estimate(21, 0, 3), "");
+    EXPECT_EQ(estimate(31, 0, 3), "");
     EXPECT_TRUE(untouched(1, 126));
     EXPECT_TRUE(ui_.Calls().empty());
 }

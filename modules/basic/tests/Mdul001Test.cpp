@@ -160,10 +160,10 @@ TEST_F(Mdul001Test, InitCBFuncsRejectsAForeignTableAndKeepsTheOldOne) {
     EXPECT_EQ(g_noEstimatesCalls, 1);
 }
 
-// Functions 1 to 20 have names (their own tests check them); no other number has one yet.
+// Functions 1 to 26 have names (their own tests check them); no other number has one.
 TEST_F(Mdul001Test, NumbersOutsideTheServedFunctionsHaveNoName) {
     std::vector<int32_t> all = numbers(-19, 0);
-    const std::vector<int32_t> rest = numbers(21, 101);
+    const std::vector<int32_t> rest = numbers(27, 101);
     all.insert(all.end(), rest.begin(), rest.end());
     all.insert(all.end(), {INT32_MIN, INT32_MIN + 1, INT32_MAX});
     for (int32_t n : all) {
@@ -190,7 +190,7 @@ TEST_F(Mdul001Test, EvaluationOfAnEmptyNumberIsZeroAndLeavesTheErrorChannelAlone
     g_vars.LibError = 1;
     const kxl_wstr before = g_vars.LibErrorMsg;
     g_vars.FtnRaise = 1;  // stale: cleared before the evaluation, so not raised
-    for (int32_t n : {50, 30, 61, 100, 0, 101, INT32_MIN}) {
+    for (int32_t n : {50, 31, 40, 61, 100, 0, 101, INT32_MIN}) {
         kxl_ext y = 7;
         EXPECT_EQ(ex_.kxl_FTN(n, fvs_, x_, k_, p_, &y), KXL_S_OK);
         EXPECT_EQ(y, 0) << n;
@@ -221,8 +221,8 @@ TEST_F(Mdul001Test, BooleanAnswersAreFalseExceptTheLinearFunctions) {
                                                   &ints[6], &ints[7], &ints[8], &ints[9], &ints[10], fvs_, k_, p_,
                                                   &flag, &generated),
                   KXL_S_OK);
-        const bool group1Linear = n == 8 || (n >= 11 && n <= 14);
-        EXPECT_TRUE(linear == (group1Linear ? 1 : 0) && permitted == 0 && generated == 0) << n;
+        const bool isLinear = n == 8 || (n >= 11 && n <= 14) || n == 24;
+        EXPECT_TRUE(linear == (isLinear ? 1 : 0) && permitted == (n == 24 ? 1 : 0) && generated == 0) << n;
         EXPECT_EQ(std::memcmp(before, ints, sizeof ints), 0) << n;
         EXPECT_EQ(flag, 1);
     }
@@ -230,10 +230,10 @@ TEST_F(Mdul001Test, BooleanAnswersAreFalseExceptTheLinearFunctions) {
 }
 
 // The set-up of 41..60 leaves a function without parameters or constants; every other number outside the
-// functions 1 to 20 (tested with group 1) changes nothing.
+// functions 1 to 30 (tested with groups 1 and 2) changes nothing.
 TEST_F(Mdul001Test, SetUpWritesOnlyTheCountsOfGroupThree) {
     for (int32_t n : numbers(-1, 101)) {
-        if (n >= 1 && n <= 20) continue;
+        if (n >= 1 && n <= 30) continue;
         int32_t nfvs = 5, nterms = 6, nkonsts = 7, niv = 8, mf[4] = {9, 10, 11, 12};
         kxl_bool constrain = 1;
         EXPECT_EQ(ex_.kxl_SelectFTN(n, 3, &nfvs, &nterms, &nkonsts, fvs_, &niv, k_, pnames_, pnames_, p_, d_,
@@ -252,7 +252,7 @@ TEST_F(Mdul001Test, SetUpWritesOnlyTheCountsOfGroupThree) {
 
 TEST_F(Mdul001Test, EstimatesOfTheEmptyGroupsTellTheUserOnce) {
     for (int32_t n : numbers(-1, 101)) {
-        if (n >= 1 && n <= 20) continue;  // group 1's estimates have their own tests
+        if (n >= 1 && n <= 30 && n != 24) continue;  // groups 1 and 2 have their own tests
         const int before = g_noEstimatesCalls;
         EXPECT_EQ(ex_.kxl_AutoEstimates(n, 3, pnames_, fvs_, 3, 1, 1, k_, 1, 10, p_), KXL_S_OK);
         EXPECT_EQ(g_noEstimatesCalls - before, n >= 41 && n <= 100 ? 1 : 0) << n;
