@@ -1,14 +1,18 @@
 // One run of the fit engine against GSL's trust-region Levenberg-Marquardt on the same data, model,
 // Jacobian and start: function 1 with one background term (FVS1 = 1, K1 = 1) and function 10 with
-// FVS1 = FVS2 = 3, for 10^3, 10^4 and 10^5 fixed-seed points. Prints per case the time ratio, both
-// chi-square values, iterations, model evaluations per fit and the share of numeric derivatives that the
-// module's analytical ones overwrite. GSL is linked by this program only.
+// FVS1 = FVS2 = 3, for 10^3, 10^4 and 10^5 fixed-seed points. The engine runs twice per case: with every
+// central difference computed before the module's analytical derivatives overwrite them ("all"), and with
+// the module first and differences only for what it leaves ("skip", the default); both must end at the same
+// bits. Prints per case the time ratios, both chi-square values, iterations, model evaluations per fit and
+// the share of numeric derivatives that the module's analytical ones overwrite. GSL is linked by this
+// program only.
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
 
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -19,6 +23,7 @@
 #include "core/ExtMath.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/FitDriver.h"
+#include "fitting/LevenbergMarquardt.h"
 #include "fitting/ModuleHost.h"
 
 using namespace kx;
@@ -123,8 +128,9 @@ int main()
         {"ftn 1 (exp + 1 bg)", 1, {10, 0.5, 1}, {5, 0.2, 0}, 10},
         {"ftn 10 (3/3)", 10, {1, 0.5, 0.2, 0.05, 0.3, 0.1, 0.02}, {1.1, 0.55, 0.22, 0.055, 0.33, 0.11, 0.022}, 5},
     };
-    std::printf("%-20s %7s %9s %9s %18s %18s %5s %5s %12s %12s %8s\n", "case", "N", "Kx s", "GSL s", "Kx chi2",
-                "GSL chi2", "Kx it", "G it", "Kx evals", "GSL evals", "overwr.");
+    std::printf("%-20s %7s %9s %9s %9s %18s %18s %5s %5s %10s %10s %10s %8s\n", "case", "N", "Kx all s",
+                "Kx skip s", "GSL s", "Kx chi2", "GSL chi2", "Kx it", "G it", "all evals", "skip evals", "GSL evals",
+                "overwr.");
     for (const Case& c : cases) {
         for (const int32_t n : {1000, 10000, 100000}) {
             std::mt19937 gen(1234);
@@ -161,14 +167,37 @@ int main()
             WeightingMode = 0;
             AnalysisMethod = 0;
             TerminationCriterion = 1e-10L;
-            ftnCalls = derivCalls = 0;
-            auto t0 = std::chrono::steady_clock::now();
-            const bool ok = RunFit(nullptr, nullptr, nullptr, TVarExtValues(g.P), TVarExtValues(g.PDev), false,
-                                   TExtValues(g.PLL), TExtValues(g.PUL), ChiSquare, FitVariance,
-                                   TerminationCriterion, FitIterations, TExtValues(g.K), np, 1, n, n, 0, 1000, 0,
-                                   false);
-            const double kxTime = Seconds(t0);
-            const double kxChi = static_cast<double>(ChiSquare) * (n - np);
+            struct KxRun {
+                bool ok = false;
+                double time = 0;
+                long ftn = 0, derivs = 0;
+                std::array<Extended, KXL_NVALS> p{};
+                Extended chi = 0;
+                int32_t iterations = 0;
+            };
+            auto runKx = [&](bool skip) {
+                for (int32_t j = 0; j < np; ++j) g.P[j] = c.start[j];
+                FitSkipsOverwrittenDifferences = skip;
+                ftnCalls = derivCalls = 0;
+                KxRun r;
+                const auto t = std::chrono::steady_clock::now();
+                r.ok = RunFit(nullptr, nullptr, nullptr, TVarExtValues(g.P), TVarExtValues(g.PDev), false,
+                              TExtValues(g.PLL), TExtValues(g.PUL), ChiSquare, FitVariance, TerminationCriterion,
+                              FitIterations, TExtValues(g.K), np, 1, n, n, 0, 1000, 0, false);
+                r.time = Seconds(t);
+                r.ftn = ftnCalls;
+                r.derivs = derivCalls;
+                std::copy(std::begin(g.P), std::end(g.P), r.p.begin());
+                r.chi = ChiSquare;
+                r.iterations = FitIterations;
+                return r;
+            };
+            const KxRun all = runKx(false);
+            const KxRun skip = runKx(true);
+            bool same = all.ok == skip.ok && all.iterations == skip.iterations &&
+                        std::memcmp(&all.chi, &skip.chi, 10) == 0;
+            for (int32_t j = 0; j < np; ++j) same = same && std::memcmp(&all.p[j], &skip.p[j], 10) == 0;
+            const double kxChi = static_cast<double>(skip.chi) * (n - np);
 
             // Share of derivative entries the module writes in closed form (sentinel check at every point).
             long written = 0;
@@ -198,7 +227,7 @@ int main()
             gsl_vector* p0 = gsl_vector_alloc(np);
             for (int32_t j = 0; j < np; ++j) gsl_vector_set(p0, j, c.start[j]);
             int info = 0;
-            t0 = std::chrono::steady_clock::now();
+            const auto t0 = std::chrono::steady_clock::now();
             gsl_multifit_nlinear_init(p0, &fdf, w);
             gsl_multifit_nlinear_driver(1000, 1e-12, 1e-12, 0, nullptr, nullptr, &info, w);
             const double gslTime = Seconds(t0);
@@ -207,11 +236,17 @@ int main()
             const auto gslIters = gsl_multifit_nlinear_niter(w);
             const long gslEvals = long(fdf.nevalf + fdf.nevaldf) * n;
 
-            std::printf("%-20s %7d %9.4f %9.4f %18.10e %18.10e %5d %5zu %12ld %12ld %7.0f%% ratio %.2f%s\n",
-                        c.name, n, kxTime, gslTime, kxChi, gslChi, FitIterations, gslIters, ftnCalls + derivCalls,
-                        gslEvals, 100 * share, kxTime / gslTime, ok ? "" : " (fit failed)");
-            std::printf("%-20s %7s kxl_FTN %ld, kxl_AnalyticalDerivatives %ld; GSL f %zu, df %zu\n", "", "",
-                        ftnCalls, derivCalls, fdf.nevalf, fdf.nevaldf);
+            const long allEvals = all.ftn + all.derivs;
+            const long skipEvals = skip.ftn + skip.derivs;
+            std::printf("%-20s %7d %9.4f %9.4f %9.4f %18.10e %18.10e %5d %5zu %10ld %10ld %10ld %7.0f%%  ratio %.2f -> "
+                        "%.2f%s%s\n",
+                        c.name, n, all.time, skip.time, gslTime, kxChi, gslChi, skip.iterations, gslIters, allEvals,
+                        skipEvals, gslEvals, 100 * share, all.time / gslTime, skip.time / gslTime,
+                        all.ok && skip.ok ? "" : " (fit failed)", same ? "" : " (the two orders differ!)");
+            std::printf("%-20s %7s kxl_FTN %ld -> %ld, kxl_AnalyticalDerivatives %ld; %.1f%% of the evaluations "
+                        "saved; GSL f %zu, df %zu\n",
+                        "", "", all.ftn, skip.ftn, skip.derivs, 100.0 * double(allEvals - skipEvals) / double(allEvals),
+                        fdf.nevalf, fdf.nevaldf);
             gsl_vector_free(p0);
             gsl_multifit_nlinear_free(w);
         }

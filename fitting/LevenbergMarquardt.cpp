@@ -137,7 +137,10 @@ bool NonlinearRun::StepBody()
     for (int32_t i = First; i <= Last; ++i) {
         AppProcessMessages();
         GetXRow(i, x);
-        NumericPartials(ftn, fvs, TExtValues(x), K, P, TExtValues(PDev), TVarExtValues(deriv));
+        if (FitSkipsOverwrittenDifferences)
+            FitPartials(ftn, fvs, TExtValues(x), K, P, TExtValues(PDev), TVarExtValues(deriv));
+        else
+            NumericPartials(ftn, fvs, TExtValues(x), K, P, TExtValues(PDev), TVarExtValues(deriv));
         const Extended yc = ycalcKnown ? w.YcalcCur[i - First] : EvalFTN(ftn, fvs, TExtValues(x), K, P);
         const Extended r = GetY(i) - yc;
         const Extended wi = FitWeights->GetElem(i - 1, 0);

@@ -24,6 +24,12 @@ bool NonlinearFit(TDynamic2DArray* XData, TDynamic2DArray* YData, TDynamic2DArra
 // its determinant in Det. A zero pivot gives Det = 0 and returns at once with A partly transformed.
 void GaussJordanSolve(int32_t N, FitMatrix& A, Extended& Det);
 
+// The step takes the module's analytical derivatives first and differences only the entries it leaves
+// (FitPartials); false differences every entry first and lets the module overwrite (NumericPartials). Both
+// give the same fit bit for bit unless a skipped difference would have faulted; the switch lets the tests
+// and the benchmark compare them.
+inline bool FitSkipsOverwrittenDifferences = true;
+
 // Releases the step matrices of the nonlinear fit (called by FitCleanup).
 void FreeNonlinearWork();
 

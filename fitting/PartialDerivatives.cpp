@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/AnalysisState.h"
 #include "core/ExtMath.h"
@@ -43,7 +44,55 @@ Extended CentralDifference(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtVal
     return CheckedDiv(CheckedResult(up - down, up, down), h + h);
 }
 
+// The mark of a derivative entry that the module has not written: a quiet NaN whose payload no arithmetic
+// produces (a NaN the module computes carries the default payload). Compared on the 10 bytes of the
+// extended format; the rest of the 16-byte slot is padding.
+constexpr size_t ExtendedBytes = 10;
+struct DerivativeMark {
+    alignas(Extended) unsigned char Bytes[sizeof(Extended)] = {0xCD, 0xAB, 0x00, 0x00, 0xED, 0x5E, 0xDE, 0xC0,
+                                                                0xFF, 0x7F};
+};
+constexpr DerivativeMark Mark;
+
+bool IsMarked(const Extended& d) { return std::memcmp(&d, Mark.Bytes, ExtendedBytes) == 0; }
+
 }  // namespace
+
+void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P, TExtValues PDev,
+                 TVarExtValues D)
+{
+    if (GlobalVars.AnalyticalPartials == 0) {
+        NumericPartials(FtnNum, FVS, X, K, P, PDev, D);
+        return;
+    }
+    GlobalVars.LibError = 0;
+    // The parameters as NumericPartials would difference them: before the module has seen P.
+    std::array<Extended, KXL_NVALS> P0;
+    std::copy(P.begin(), P.end(), P0.begin());
+    for (Extended& d : D) std::memcpy(&d, Mark.Bytes, sizeof(Extended));
+
+    FtnAnalyticalDerivatives(FtnNum, FVS, X, K, P, D);
+    if (GlobalVars.LibError != 0) {
+        GlobalVars.LibError = 0;
+        throw LibraryError(WstrToUtf8(GlobalVars.LibErrorMsg));
+    }
+
+    std::array<Extended, KXL_NVALS> Pw = P0;
+    const TVarExtValues p0(P0);
+    const int32_t n = ParameterCount();
+    for (int32_t j = 0; j < n; ++j) {
+        if (!IsMarked(D[j])) continue;
+        const Extended Pj = P0[j];
+        Extended h = Step(j, p0, PDev);
+        D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
+        if (CheckNaN(D[j]) <= ExtMinExtended) {
+            h = CheckedResult(h * 10, h, 10);
+            D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
+        }
+    }
+    for (int32_t j = n; j < KXL_NVALS; ++j)
+        if (IsMarked(D[j])) D[j] = 0;
+}
 
 void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
                      TExtValues PDev, TVarExtValues D)

@@ -19,6 +19,18 @@ namespace kx {
 void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
                      TExtValues PDev, TVarExtValues D);
 
+// The partials as the fit takes them: with AnalyticalPartials set the module writes the entries it knows
+// first, into D marked entry by entry, and only the entries 1..NTerms it left marked get the central
+// differences of NumericPartials (same step, same retry); marked entries past NTerms become 0. This
+// reverses NumericPartials' order (differences first, module on top) to save the evaluations the module
+// would overwrite: whenever neither way faults, D is bit for bit NumericPartials' D, and a difference that
+// would have faulted but that the module replaces is simply never computed. Without AnalyticalPartials it
+// is NumericPartials. (A model that writes into P while it is evaluated sees the parameters as the
+// differences actually computed leave them; the module's functions that do so have every entry in closed
+// form.)
+void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P, TExtValues PDev,
+                 TVarExtValues D);
+
 // The sum over j = 1..NTerms of |PDev[j] * D[j]|, with the deviations PDev of the last fit.
 Extended YAbsPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues P, TExtValues K);
 

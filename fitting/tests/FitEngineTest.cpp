@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -9,6 +10,7 @@
 #include "core/WideText.h"
 #include "fitting/LevenbergMarquardt.h"
 #include "fitting/LinearFit.h"
+#include "fitting/PartialDerivatives.h"
 #include "fitting/tests/FitTestSupport.h"
 
 namespace kx::testing {
@@ -76,6 +78,87 @@ protected:
         AnalysisMethod = method;
     }
 };
+
+// ---- derivatives of the step ---------------------------------------------------------------------------------
+
+bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+TEST_F(FitEngineTest, FitPartialsEqualNumericPartialsWithFewerEvaluations)
+{
+    // Saturation: the module knows dY/dP1 only, and writes an entry past NTerms as well.
+    UseModel(Saturation, 2);
+    TestModels::derivs = [](int32_t, const Extended* X, Extended* Pm, Extended* D) {
+        D[0] = 1 - std::exp(-Pm[1] * X[0]);
+        D[2] = 7;
+    };
+    std::array<Extended, KXL_NVALS> x{}, k{}, p{}, dev{}, numeric{}, fit{};
+    const TIntValues fvs(GlobalVars.FVS);
+    struct Case {
+        Extended x, p1, p2;
+        long saved;  // the evaluations of dY/dP1: 4 when it is not positive (the wider second step)
+    };
+    // P2 = 0 takes the absolute step and makes dY/dP1 = 0; a negative P2 makes both derivatives negative.
+    const Case cases[] = {{2, 3, 0.5L, 2}, {0.5L, -1, 0, 4}, {1, 2, -0.3L, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<double>(c.x) << " " << static_cast<double>(c.p2));
+        x[0] = c.x;
+        p[0] = c.p1;
+        p[1] = c.p2;
+        TestModels::evaluations = 0;
+        NumericPartials(Saturation, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev),
+                        TVarExtValues(numeric));
+        const long all = TestModels::evaluations;
+        TestModels::evaluations = 0;
+        fit.fill(-1);
+        FitPartials(Saturation, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev),
+                    TVarExtValues(fit));
+        for (int32_t j = 0; j < KXL_NVALS; ++j) EXPECT_TRUE(SameBits(numeric[j], fit[j])) << "D" << j + 1;
+        EXPECT_EQ(fit[2], 7);
+        EXPECT_EQ(fit[3], 0);
+        EXPECT_EQ(all - TestModels::evaluations, c.saved);
+    }
+
+    // Without AnalyticalPartials both are the differences alone.
+    GlobalVars.AnalyticalPartials = 0;
+    NumericPartials(Saturation, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev),
+                    TVarExtValues(numeric));
+    FitPartials(Saturation, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev),
+                TVarExtValues(fit));
+    for (int32_t j = 0; j < KXL_NVALS; ++j) EXPECT_TRUE(SameBits(numeric[j], fit[j])) << "D" << j + 1;
+    EXPECT_EQ(fit[2], 0);
+}
+
+TEST_F(FitEngineTest, FitPartialsSkipAFaultingDifferenceAndRelayModuleErrors)
+{
+    // The model is NaN away from P1 = 1, so only a difference in P1 faults; the module supplies dY/dP1.
+    UseModel(Line, 2);
+    TestModels::model = [](int32_t, const Extended* X, Extended* Pm) {
+        return Pm[0] == 1 ? Pm[0] * X[0] + Pm[1] : std::numeric_limits<Extended>::quiet_NaN();
+    };
+    TestModels::derivs = [](int32_t, const Extended* X, Extended*, Extended* D) { D[0] = X[0]; };
+    std::array<Extended, KXL_NVALS> x{}, k{}, p{}, dev{}, d{};
+    const TIntValues fvs(GlobalVars.FVS);
+    x[0] = 3;
+    p[0] = 1;
+    p[1] = 2;
+    EXPECT_THROW(NumericPartials(Line, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev),
+                                 TVarExtValues(d)),
+                 InvalidOpError);
+    FitPartials(Line, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev), TVarExtValues(d));
+    EXPECT_EQ(d[0], 3);
+    EXPECT_NEAR(static_cast<double>(d[1]), 1, 1e-15);
+
+    // A library error the module records is raised before any difference.
+    TestModels::derivs = [](int32_t, const Extended*, Extended*, Extended*) {
+        GlobalVars.LibError = 1;
+        SetWstr(GlobalVars.LibErrorMsg, "no derivatives today");
+    };
+    TestModels::evaluations = 0;
+    EXPECT_THROW(FitPartials(Line, fvs, TExtValues(x), TExtValues(k), TVarExtValues(p), TExtValues(dev),
+                             TVarExtValues(d)),
+                 LibraryError);
+    EXPECT_EQ(TestModels::evaluations, 0);
+}
 
 // ---- Gauss-Jordan -------------------------------------------------------------------------------------
 
@@ -404,7 +487,67 @@ TEST_F(FitEngineTest, NladRestartsOnceFromScaledParameters)
     EXPECT_EQ(FitIterations, 1);
 }
 
-TEST_F(FitEngineTest, ClampsIntoLimits)
+// The parameters of every objective pass, recorded at its first point (X = 1). With both derivatives from
+// the module no difference is evaluated, so the model sees only the passes (and each sees the same P).
+struct PassRecorder {
+    std::vector<std::array<Extended, 2>> passes;
+    void Install()
+    {
+        TestModels::derivs = [](int32_t, const Extended* X, Extended*, Extended* D) {
+            D[0] = X[0];
+            D[1] = 1;
+        };
+        TestModels::model = [this](int32_t f, const Extended* X, Extended* Pm) {
+            if (X[0] == 1) passes.push_back({Pm[0], Pm[1]});
+            return Models(f, X, Pm);
+        };
+    }
+};
+
+TEST_F(FitEngineTest, NladRestartStartsFromScaledResult)
+{
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2, 1);
+    PassRecorder rec;
+    rec.Install();
+    P(1) = 1;
+    P(2) = 0;
+    GlobalVars.MaxIters = 1;
+    ui.AnswerConfirm(mrNo);
+    EXPECT_TRUE(RunFitFromRecord());
+    // Exactly one pass starts from 1.1 times the pass before it: the restart, right after the first
+    // iteration's accepted trial.
+    int restarts = 0;
+    for (size_t i = 1; i < rec.passes.size(); ++i) {
+        const auto& a = rec.passes[i - 1];
+        const auto& b = rec.passes[i];
+        if (b[0] == a[0] * 1.1L && b[1] == a[1] * 1.1L && a[0] != 0) ++restarts;
+    }
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_F(FitEngineTest, NladLandsCloserThanNlsOnDataWithOutliers)
+{
+    NoisyLine(30, 2, 1, 0.1L);
+    for (const int32_t i : {5, 13, 22, 27}) SetY(i, GetY(i) + 40);
+    UseModel(Line, 2);
+    auto error = [&](int32_t method) {
+        AnalysisMethod = method;
+        P(1) = 1;
+        P(2) = 0;
+        ui.AnswerConfirm(mrNo);
+        EXPECT_TRUE(RunFitFromRecord());
+        return std::array<Extended, 2>{std::fabs(P(1) - 2), std::fabs(P(2) - 1)};
+    };
+    const auto nls = error(0);
+    const auto nlad = error(1);
+    EXPECT_LT(nlad[0], nls[0] / 5);
+    EXPECT_LT(nlad[1], nls[1] / 5);
+    EXPECT_LT(nlad[0], 0.05L);
+    EXPECT_LT(nlad[1], 0.5L);
+}
+
+TEST_F(FitEngineTest, ClampsEveryTrialIntoLimits)
 {
     NoisyLine(20, 2, 1, 0.1L);
     UseModel(Line, 2);
@@ -413,17 +556,22 @@ TEST_F(FitEngineTest, ClampsIntoLimits)
     P(2) = 0;
     GlobalVars.PLL[0] = 0.5L;
     GlobalVars.PUL[0] = 1.5L;
-    GlobalVars.PLL[1] = -100;
-    GlobalVars.PUL[1] = 100;
-    std::vector<Extended> firstSeen;
-    TestModels::model = [&](int32_t f, const Extended* X, Extended* Pm) {
-        if (firstSeen.empty()) firstSeen.push_back(Pm[0]);
-        return Models(f, X, Pm);
-    };
+    GlobalVars.PLL[1] = -0.5L;
+    GlobalVars.PUL[1] = 30;
+    PassRecorder rec;
+    rec.Install();
     EXPECT_TRUE(RunFitFromRecord());
-    EXPECT_EQ(firstSeen.front(), 0.5L);
+    ASSERT_GT(rec.passes.size(), 3u);
+    EXPECT_EQ(rec.passes.front()[0], 0.5L);  // the start is clamped too
+    for (const auto& p : rec.passes) {
+        EXPECT_GE(p[0], 0.5L);
+        EXPECT_LE(p[0], 1.5L);
+        EXPECT_GE(p[1], -0.5L);
+        EXPECT_LE(p[1], 30);
+    }
     EXPECT_EQ(P(1), 1.5L);  // the optimum slope 2 lies above the limit
-    EXPECT_GE(P(2), -100);
+    // With the slope held at 1.5 the intercept moves up to take the rest.
+    EXPECT_GT(P(2), 1);
 }
 
 // ---- faults -------------------------------------------------------------------------------------------------
