@@ -32,17 +32,26 @@ constexpr Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
 // Clears the three fault flags for the routine and gives the caller back its own on the way out.
 class FaultFlagsKeeper {
 public:
-    FaultFlagsKeeper()
+    // Testing the flags is cheap; saving, clearing and restoring the floating-point environment is not
+    // (about a microsecond together), so the common case of no pending flag only tests them.
+    FaultFlagsKeeper() : FPending(fetestexcept(FaultFlags))
     {
-        fegetexceptflag(&FSaved, FaultFlags);
-        feclearexcept(FaultFlags);
+        if (FPending != 0) {
+            fegetexceptflag(&FSaved, FaultFlags);
+            feclearexcept(FaultFlags);
+        }
     }
-    ~FaultFlagsKeeper() { fesetexceptflag(&FSaved, FaultFlags); }
+    ~FaultFlagsKeeper()
+    {
+        if (const int raised = fetestexcept(FaultFlags); raised != 0) feclearexcept(raised);
+        if (FPending != 0) fesetexceptflag(&FSaved, FaultFlags);
+    }
     FaultFlagsKeeper(const FaultFlagsKeeper&) = delete;
     FaultFlagsKeeper& operator=(const FaultFlagsKeeper&) = delete;
 
 private:
-    fexcept_t FSaved;
+    int FPending;
+    fexcept_t FSaved{};
 };
 
 void SetHostError(const char* text) noexcept
