@@ -10,7 +10,7 @@
 
 // The generated coefficient tables of this unit and of the incomplete gamma ratios; the declarations above
 // give them external linkage.
-#include "core/FpSpecialTables.inc"
+#include "core/FpErfGammaTables.inc"
 
 namespace kx {
 

@@ -44,7 +44,7 @@ Extended LnGamma(Extended x);
 inline constexpr Extended LanczosG = 0x1.a4a046c764ae0p+3L;
 inline constexpr Extended LanczosGMinusHalf = LanczosG - 0.5L;
 
-// Coefficients of the Lanczos sum, constant term first (generated, core/FpSpecialTables.inc).
+// Coefficients of the Lanczos sum, constant term first (generated, core/FpErfGammaTables.inc).
 extern const Extended LanczosNum[13];
 extern const Extended LanczosNumExpG[13];
 extern const Extended LanczosDen[13];

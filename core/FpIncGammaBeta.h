@@ -50,7 +50,7 @@ Extended IncompleteBeta(Extended A, Extended B, Extended X);
 // The continued fraction of I_X(A, B) by its four-term recurrence; stops silently after 100 steps.
 Extended BetaContFrac(Extended A, Extended B, Extended X);
 
-// Coefficient tables, constant term first (generated, core/FpSpecialTables.inc): c_0 .. c_12 of Temme's
+// Coefficient tables, constant term first (generated, core/FpErfGammaTables.inc): c_0 .. c_12 of Temme's
 // expansion in eta, and the Chebyshev series of AuxGamma on [0, 1] in 2x - 1.
 extern const Extended TemmeC0[19];
 extern const Extended TemmeC1[17];

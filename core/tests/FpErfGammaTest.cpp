@@ -1,5 +1,5 @@
 // Error and gamma functions: accuracy against mpmath at exact extended arguments
-// (tools/gen_special_tables.py writes data/special_reference.tsv), the committed Lanczos tables, the
+// (tools/gen_erf_gamma_tables.py writes data/erf_gamma_reference.tsv), the committed Lanczos tables, the
 // explicit results at cut-offs and poles, and the fault table.
 
 #include <gtest/gtest.h>
@@ -74,7 +74,7 @@ class FpErfGammaAccuracy : public ::testing::TestWithParam<Accuracy> {};
 
 TEST_P(FpErfGammaAccuracy, WorstErrorWithinBound)
 {
-    testing::ExpectWithinBound(KX_TEST_DATA_DIR "/special_reference.tsv", GetParam(), Arguments);
+    testing::ExpectWithinBound(KX_TEST_DATA_DIR "/erf_gamma_reference.tsv", GetParam(), Arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(FpErfGamma, FpErfGammaAccuracy, ::testing::ValuesIn(Accuracies),

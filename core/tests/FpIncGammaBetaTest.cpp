@@ -1,5 +1,5 @@
 // Incomplete gamma ratios and incomplete beta function: accuracy against mpmath at exact extended arguments
-// (data/special_reference.tsv, written by tools/gen_special_tables.py), the method IncompleteGammaPQ
+// (data/erf_gamma_reference.tsv, written by tools/gen_erf_gamma_tables.py), the method IncompleteGammaPQ
 // chooses on both sides of its thresholds, the generated Temme and AuxGamma tables, explicit results and
 // the fault table; and, where Boost.Math is installed, a random sweep against it as a second oracle.
 
@@ -86,7 +86,7 @@ std::string Arguments(const Row& r)
 
 TEST_P(IncompleteGammaBetaAccuracy, WorstErrorWithinBound)
 {
-    testing::ExpectWithinBound(KX_TEST_DATA_DIR "/special_reference.tsv", GetParam(), Arguments);
+    testing::ExpectWithinBound(KX_TEST_DATA_DIR "/erf_gamma_reference.tsv", GetParam(), Arguments);
 }
 
 INSTANTIATE_TEST_SUITE_P(IncompleteGammaBeta, IncompleteGammaBetaAccuracy, ::testing::ValuesIn(Accuracies),
