@@ -21,6 +21,7 @@
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/FitDriver.h"
+#include "fitting/MultiFitFiles.h"
 
 namespace kx {
 
@@ -481,7 +482,10 @@ static int32_t kxh_InfoMsgFont(const kxl_char16* Text_, kxl_font Font)
     return Guarded<int32_t>(0, [&] { return Ui().InfoMsgFont(Text(Text_), Font); });
 }
 // The multi-fit configuration writer comes with the multi-fit files; until then nothing is written.
-static kxl_bool kxh_WriteMFConfig(void) { return Guarded<kxl_bool>(0, [] { return kxl_bool(0); }); }
+static kxl_bool kxh_WriteMFConfig(void)
+{
+    return Guarded<kxl_bool>(0, [] { return kxl_bool(WriteMFConfig() ? 1 : 0); });
+}
 static void kxh_AppProcessMessages(void) { Guarded([] { Ui().ProcessMessages(); }); }
 static void kxh_StatusLineText(const kxl_char16* Text_) { Guarded([&] { StatusLineText(Text_); }); }
 static void kxh_RaiseLibraryError(void) { Guarded([] { RaiseLibraryError(); }); }

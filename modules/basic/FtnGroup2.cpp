@@ -1,4 +1,5 @@
-// FtnGroup2.cpp - function group 2 (numbers 21 to 40): the catalogue and the multi-fit answers.
+// FtnGroup2.cpp - function group 2 (numbers 21 to 40): the catalogue and the multi-fit answers (the
+// enumeration of function 24's configurations is in FtnGroup2MultiFit.cpp).
 //
 // Only 21 to 26 have names, so the host offers only those. 27 to 30 evaluate, set up and estimate but stay
 // unnamed; 31 to 40 answer nothing. The evaluation and the analytical derivatives are in FtnGroup2Model.cpp,
@@ -52,11 +53,5 @@ void Grp2FtnCategory(int32_t FtnNum, std::u16string& Categories) {
 bool Grp2FtnIsLinear(int32_t FtnNum) { return FtnNum == kMultipleLinear; }
 
 bool Grp2MultiFitPermitted(int32_t FtnNum) { return FtnNum == kMultipleLinear; }
-
-// The column sets of function 24 are not enumerated yet: nothing is generated and nothing changes.
-bool Grp2MultiFitGenerateConfigs(int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&, int32_t&,
-                                 int32_t&, int32_t&, int32_t&, IntArray, ExtArray, ExtArray, kxl_bool&) {
-    return false;
-}
 
 }  // namespace kxbasic

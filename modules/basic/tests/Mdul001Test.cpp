@@ -214,7 +214,8 @@ TEST_F(Mdul001Test, BooleanAnswersAreFalseExceptTheLinearFunctions) {
         kxl_bool linear = 1, permitted = 1, generated = 1, flag = 1;
         EXPECT_EQ(ex_.kxl_FtnIsLinear(n, &linear), KXL_S_OK);
         EXPECT_EQ(ex_.kxl_MultiFitPermitted(n, &permitted), KXL_S_OK);
-        int32_t ints[11] = {11, 12, 13, 14, 15, 16, 17, n, 19, 20, 21};
+        // 24 generates configurations; with MF_NKonsts 0 there are none and it only answers True.
+        int32_t ints[11] = {11, 12, 13, 14, n == 24 ? 0 : 15, 16, 17, n, 19, 20, 21};
         int32_t before[11];
         std::memcpy(before, ints, sizeof ints);
         EXPECT_EQ(ex_.kxl_MultiFitGenerateConfigs(&ints[0], &ints[1], &ints[2], &ints[3], &ints[4], &ints[5],
@@ -222,7 +223,8 @@ TEST_F(Mdul001Test, BooleanAnswersAreFalseExceptTheLinearFunctions) {
                                                   &flag, &generated),
                   KXL_S_OK);
         const bool isLinear = n == 8 || (n >= 11 && n <= 14) || n == 24;
-        EXPECT_TRUE(linear == (isLinear ? 1 : 0) && permitted == (n == 24 ? 1 : 0) && generated == 0) << n;
+        EXPECT_TRUE(linear == (isLinear ? 1 : 0) && permitted == (n == 24 ? 1 : 0) &&
+                    generated == (n == 24 ? 1 : 0)) << n;
         EXPECT_EQ(std::memcmp(before, ints, sizeof ints), 0) << n;
         EXPECT_EQ(flag, 1);
     }

@@ -1,0 +1,375 @@
+#include "fitting/MultiFitFiles.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "core/AnalysisState.h"
+#include "core/AtomicFile.h"
+#include "core/FileError.h"
+#include "core/HostUi.h"
+#include "core/NumberText.h"
+#include "core/WideText.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/ShellText.h"
+
+namespace kx {
+
+std::string MultiFit_Configs_FileName;
+std::string MultiFit_ResultsDataSet_FileName;
+std::string MultiFit_ResultsDataSet_Title;
+std::string MultiFit_ResultsDataSet_SubTitle;
+int32_t MFConfigNumber = 0;
+int32_t MFConfigNumberFirst = 1;
+int32_t MFConfigNumberLast = 50000;
+
+namespace {
+
+constexpr const char* CrLf = "\r\n";
+constexpr size_t ConfigBufferSize = 2048;
+
+std::string FormatName(const char* format, const std::string& name)
+{
+    std::string out;
+    const std::string_view f(format);
+    const auto at = f.find("%s");
+    out.append(f.substr(0, at));
+    out.append(name);
+    out.append(f.substr(at + 2));
+    return out;
+}
+
+// The open configuration file: a new or replaced file is written to a temporary file that CloseMFConfigFile
+// renames over the target; an existing file being appended to is written in place through a small buffer.
+struct ConfigFile {
+    std::string path;
+    std::unique_ptr<AtomicFileWriter> created;
+    int fd = -1;
+    std::string buffer;
+    bool writeFailed = false;  // a line could not be written (the error was shown)
+    bool errorShown = false;
+
+    ~ConfigFile()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+
+    void FlushAppended()
+    {
+        size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::write(fd, buffer.data() + done, buffer.size() - done);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int error = errno;
+                buffer.erase(0, done);
+                throw FileError("Cannot write file \"" + path + "\": " + std::strerror(error));
+            }
+            done += static_cast<size_t>(n);
+        }
+        buffer.clear();
+    }
+
+    void Write(std::string_view line)
+    {
+        if (created) {
+            created->Write(line);
+            return;
+        }
+        buffer.append(line);
+        if (buffer.size() >= ConfigBufferSize) FlushAppended();
+    }
+
+    // What has been written reaches the file. A new file reaches its temporary file in large blocks and
+    // the target only when complete, so only an appended file has anything to flush here.
+    void Flush()
+    {
+        if (!created) FlushAppended();
+    }
+
+    void ShowErrorOnce()
+    {
+        if (errorShown) return;
+        errorShown = true;
+        Ui().ErrorMsgFont(rscerrwritingconfigfile, nullptr);
+    }
+};
+
+std::unique_ptr<ConfigFile> MFConfigFile;
+
+std::unique_ptr<ConfigFile> CreateConfigFile(const std::string& path)
+{
+    auto f = std::make_unique<ConfigFile>();
+    f->path = path;
+    f->created = std::make_unique<AtomicFileWriter>(path);
+    return f;
+}
+
+std::unique_ptr<ConfigFile> AppendConfigFile(const std::string& path)
+{
+    auto f = std::make_unique<ConfigFile>();
+    f->path = path;
+    f->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (f->fd < 0) throw FileError::CannotOpen(path, errno);
+    return f;
+}
+
+void CheckCount(const char* name, int32_t value)
+{
+    if (value < 0 || value > KXL_NVALS)
+        throw std::out_of_range(std::string("Invalid multi-fit count: ") + name + " = " + std::to_string(value));
+}
+
+bool IsPeriodic(int32_t n) { return n % 100 == 0 || n == MFConfigNumberFirst; }
+
+int32_t ProgressOf(int32_t n)
+{
+    if (MFConfigNumberLast < 1) return 0;
+    const int64_t p = int64_t{n} * 100 / MFConfigNumberLast;
+    return static_cast<int32_t>(std::clamp<int64_t>(p, INT32_MIN, INT32_MAX));
+}
+
+std::string ConfigLine()
+{
+    const kxl_global_vars& g = GlobalVars;
+    CheckCount("MF_NFVS", g.MF_NFVS);
+    CheckCount("NFVS", g.NFVS);
+    CheckCount("MF_NKonsts", g.MF_NKonsts);
+    CheckCount("NKonsts", g.NKonsts);
+    CheckCount("MF_NTerms", g.MF_NTerms);
+    CheckCount("NTerms", g.NTerms);
+    const bool linear = GetFtnIsLinear(g.FtnNum);
+
+    std::string line = std::to_string(MFConfigNumber);
+    for (const int32_t v : {g.MF_NFVS, g.NFVS, g.MF_NKonsts, g.NKonsts, g.MF_NTerms, g.NTerms, g.MF_NIV, g.NIV,
+                            g.FtnNum})
+        line += "\t" + std::to_string(v);
+    for (int32_t i = 1; i <= g.MF_NFVS; ++i) line += "\t" + (i <= g.NFVS ? std::to_string(g.FVS[i - 1]) : "0");
+    for (int32_t i = 1; i <= g.MF_NKonsts; ++i) line += "\t" + (i <= g.NKonsts ? Float2Str(g.K[i - 1]) : "0");
+    for (int32_t i = 1; i <= g.MF_NTerms; ++i)
+        line += "\t" + (i <= g.NTerms && !linear ? Float2Str(g.P[i - 1]) : "0");
+    line += CrLf;
+    return line;
+}
+
+// The lines of a text file without their CR LF ends (no empty line after a final line end).
+std::vector<std::string> ReadLines(const std::string& FileName, size_t maxLines = SIZE_MAX)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) throw FileError::CannotOpen(FileName, errno != 0 ? errno : ENOENT);
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < maxLines && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    if (in.bad()) throw FileError::CannotOpen(FileName, EIO);
+    return lines;
+}
+
+// The TAB-separated words of a line: leading TABs skipped, a run of TABs separates once.
+std::vector<std::string_view> TabWords(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == '\t') ++i;
+        if (i >= line.size()) break;
+        const size_t end = std::min(line.find('\t', i), line.size());
+        words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+int32_t FirstWordNumber(std::string_view line)
+{
+    const auto words = TabWords(line);
+    return StrToIntStrict(words.empty() ? std::string_view() : words.front());
+}
+
+size_t Utf8Length(std::string_view s)
+{
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string PadRight(std::string s, size_t width)
+{
+    const size_t n = Utf8Length(s);
+    if (n < width) s.append(width - n, ' ');
+    return s;
+}
+
+std::string ResultsHeader(bool tabs)
+{
+    const kxl_global_vars& g = GlobalVars;
+    std::string out;
+    auto name = [&](const std::string& s) { out += tabs ? "\t" + s : PadRight(s, 25); };
+    name("MF_Number");
+    name("EE_Fit");
+    if (!CurFtnIsLinear) name("Iterations");
+    name("MF_NFVS");
+    name("NFVS");
+    for (int32_t i = 1; i <= g.MF_NFVS; ++i)
+        out += tabs ? "\tFVS" + std::to_string(i) : "FVS" + PadRight(std::to_string(i), 25);
+    name("MF_NKonsts");
+    name("NKonsts");
+    for (int32_t i = 1; i <= g.MF_NKonsts; ++i) name(WstrToUtf8(g.KNames[i - 1]));
+    name("MF_NTerms");
+    name("NTerms");
+    for (int32_t i = 1; i <= g.MF_NTerms; ++i) {
+        const std::string p = WstrToUtf8(g.PNames[i - 1]);
+        name(p);
+        name("EE_" + p);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool OpenMFConfigFile()
+{
+    MFConfigFile.reset();
+    if (MultiFit_Configs_FileName.empty())
+        MultiFit_Configs_FileName = std::filesystem::current_path().string() + "/MultiFit_Configs.fmc";
+    const std::string& name = MultiFit_Configs_FileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(name, ec)) {
+        MFConfigFile = CreateConfigFile(name);
+        return true;
+    }
+    const int32_t answer = Ui().VerifyMsgFont(FormatName(rscfmt_appendresults, name), mrYes, nullptr);
+    if (answer == mrYes) {
+        MFConfigFile = AppendConfigFile(name);
+        return true;
+    }
+    if (answer != mrNo) return false;
+    if (Ui().ConfirmMsgFont(FormatName(rscfmt_configexistsoverwrite, name), mrYes, nullptr) != mrYes) return false;
+    MFConfigFile = CreateConfigFile(name);
+    return true;
+}
+
+void CloseMFConfigFile()
+{
+    std::unique_ptr<ConfigFile> f = std::move(MFConfigFile);
+    if (!f) return;
+    try {
+        if (f->created) {
+            // After a failed line the file is incomplete: it is dropped and a previous file stays.
+            if (!f->writeFailed) f->created->Commit();
+        } else {
+            f->FlushAppended();
+        }
+    } catch (const std::exception&) {
+        f->ShowErrorOnce();
+    }
+}
+
+bool MFConfigFileOpen() { return MFConfigFile != nullptr; }
+
+bool WriteMFConfig()
+{
+    if (!MFConfigFile) throw std::logic_error("The configuration file is not open");
+    const int32_t n = MFConfigNumber;
+    const bool periodic = IsPeriodic(n);
+    if (periodic) {
+        StatusLineText(std::string(rscsavingconfignumber) + " " + std::to_string(n));
+        Ui().StatusProgress(1, ProgressOf(n));
+        AppProcessMessages();
+    }
+    const std::string line = ConfigLine();  // a count outside the arrays is an error of the caller
+    ConfigFile& f = *MFConfigFile;
+    if (!f.writeFailed) {
+        try {
+            f.Write(line);
+        } catch (const std::exception&) {
+            // Shown once: the generation ends at the enumeration's next test of the flag.
+            f.writeFailed = true;
+            f.ShowErrorOnce();
+            GlobalVars.MFGenerateFlag = 0;
+        }
+    }
+    if (periodic && !f.writeFailed) f.Flush();
+    Ui().StatusProgress(1, 0);
+    AppProcessMessages();
+    return false;
+}
+
+bool MFConfigFirstNumber(const std::string& FileName, int32_t& First)
+{
+    for (const std::string& line : ReadLines(FileName)) First = std::min(First, FirstWordNumber(line));
+    return true;
+}
+
+bool MFConfigLastNumber(const std::string& FileName, int32_t& Last)
+{
+    for (const std::string& line : ReadLines(FileName)) Last = std::max(Last, FirstWordNumber(line));
+    return true;
+}
+
+bool ReadMFConfig(std::string& ResultsFileName)
+{
+    const std::string ext = ExtractFileExt(ResultsFileName);
+    if (ext != ".tdf" && ext != ".sdf") ResultsFileName = ChangeFileExt(ResultsFileName, ".tdf");
+    kxl_global_vars& g = GlobalVars;
+    CurFtnIsLinear = GetFtnIsLinear(g.FtnNum);
+
+    const std::string& configs = MultiFit_Configs_FileName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(configs, ec)) {
+        qvrErrorMsg("Configuration file " + configs + " not found!");
+        return false;
+    }
+    const std::vector<std::string> lines = ReadLines(configs, 1);
+    const auto words = TabWords(lines.empty() ? std::string_view() : std::string_view(lines.front()));
+    int32_t v[9];
+    for (size_t i = 0; i < 9; ++i) v[i] = StrToIntStrict(i + 1 < words.size() ? words[i + 1] : std::string_view());
+    for (size_t i = 0; i < 8; ++i) {
+        if (v[i] < 0 || v[i] > KXL_NVALS) {
+            qvrErrorMsg("Configuration file " + configs + ": the count " + std::to_string(v[i]) +
+                        " lies outside 0 to " + std::to_string(KXL_NVALS) + ".");
+            return false;
+        }
+    }
+    g.MF_NFVS = v[0];
+    g.NFVS = v[1];
+    g.MF_NKonsts = v[2];
+    g.NKonsts = v[3];
+    g.MF_NTerms = v[4];
+    g.NTerms = v[5];
+    g.MF_NIV = v[6];
+    g.NIV = v[7];
+    g.FtnNum = v[8];
+
+    std::string text = MultiFit_ResultsDataSet_Title;
+    if (!MultiFit_ResultsDataSet_SubTitle.empty()) text += "@SUBTITLE@" + MultiFit_ResultsDataSet_SubTitle;
+    text += CrLf;
+    std::string lowerExt = ExtractFileExt(ResultsFileName);
+    std::transform(lowerExt.begin(), lowerExt.end(), lowerExt.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    text += ResultsHeader(lowerExt == ".tdf");
+    text += CrLf;
+    AtomicFileWriter file(ResultsFileName);
+    try {
+        file.Write(text);
+        file.Commit();
+    } catch (const FileError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw FileError("Cannot write file \"" + ResultsFileName + "\": " + e.what());
+    }
+    return true;
+}
+
+}  // namespace kx

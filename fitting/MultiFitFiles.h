@@ -1,0 +1,53 @@
+#pragma once
+
+// The multi-fit configuration file (one TAB-separated line per configuration, written while a module
+// enumerates the configurations of a function) and the title and header of the multi-fit results file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// Settings MultiFit_Configs_FileName, MultiFit_ResultsDataSet_FileName, _Title and _SubTitle.
+extern std::string MultiFit_Configs_FileName;
+extern std::string MultiFit_ResultsDataSet_FileName;
+extern std::string MultiFit_ResultsDataSet_Title;
+extern std::string MultiFit_ResultsDataSet_SubTitle;
+// The configuration being written or fitted, and the range of numbers a generation saves.
+extern int32_t MFConfigNumber;
+extern int32_t MFConfigNumberFirst;
+extern int32_t MFConfigNumberLast;
+
+inline constexpr const char* rscfmt_appendresults = "Append results to: %s?";
+inline constexpr const char* rscfmt_configexistsoverwrite = "Configuration file '%s' already exists.\r\nOverwrite it?";
+inline constexpr const char* rscerrwritingconfigfile = "Error while writing to configuration file.";
+inline constexpr const char* rscsavingconfignumber = "Saving config. number: ";
+
+// Opens the configuration file for a generation (MultiFit_Configs_FileName; when empty, the current folder
+// + "/MultiFit_Configs.fmc"). An existing file is appended to or, after a second question, replaced; a new
+// or replaced file only takes the place of the target when CloseMFConfigFile completes it. False when the
+// user cancels. Throws FileError when the file cannot be opened or created.
+bool OpenMFConfigFile();
+// Completes the configuration file. A failure shows "Error while writing to configuration file." (unless
+// that was already shown for this file); a replaced file then stays as it was.
+void CloseMFConfigFile();
+bool MFConfigFileOpen();
+
+// Writes the configuration now in the record as one line (the callback of the module's enumeration). A line
+// that cannot be written shows the error once and clears the record's MFGenerateFlag; a failed flush at the
+// first number or a multiple of 100, counts outside 0..126 or a closed file throw. Always False.
+bool WriteMFConfig();
+
+// Lower First to the smallest, raise Last to the largest configuration number in the file. Throw FileError
+// when the file cannot be read and std::invalid_argument for a line that does not begin with an integer.
+bool MFConfigFirstNumber(const std::string& FileName, int32_t& First);
+bool MFConfigLastNumber(const std::string& FileName, int32_t& Last);
+
+// Loads the counts and function number of the configuration file's first line into the record and writes
+// the results file's title and header (".tdf" with TABs, ".sdf" in columns of 25 characters; any other
+// extension becomes ".tdf"). False with a message when the configuration file is missing or a count lies
+// outside 0..126. Throws for an unreadable number or a results file that cannot be written.
+bool ReadMFConfig(std::string& ResultsFileName);
+
+}  // namespace kx
