@@ -12,7 +12,6 @@ namespace {
 using kx::GlobalVars;
 using LD = long double;
 
-constexpr LD kUntouched = -123.25L;
 constexpr LD NaN = std::numeric_limits<LD>::quiet_NaN();
 
 ::testing::AssertionResult Rel(LD got, LD want, LD tol) {
@@ -26,32 +25,14 @@ constexpr LD NaN = std::numeric_limits<LD>::quiet_NaN();
     return Rel(got, want, 0.5L * std::pow(10.0L, -decimals) / std::fabs(want));
 }
 
-class Group1EstimatesTest : public Group1ProgramTest {
+class Group1EstimatesTest : public EstimatesProgramTest {
 protected:
-    void SetUp() override {
-        Group1ProgramTest::SetUp();
-        for (kxl_ext& p : GlobalVars.P) p = kUntouched;
-    }
-    // kxl_AutoEstimates over FirstPt..LastPt; the module's error text (first line), empty without one.
+    // kxl_AutoEstimates with FVS(1) and the one constant K1; the module's error text (first line), empty
+    // without one.
     std::string estimate(int32_t FtnNum, int32_t fvs1, int32_t NTerms, LD K1 = 1) {
-        kxl_global_vars& g = GlobalVars;
-        g.FVS[0] = fvs1;
-        g.K[0] = K1;
-        std::string error;
-        try {
-            kx::FtnAutoEstimates(FtnNum, g.NC, g.ColNames, g.FVS, NTerms, 1, 1, g.K, g.FirstPt, g.LastPt, g.P);
-        } catch (const kx::LibraryError& e) {
-            error = e.what();
-            error = error.substr(0, error.find("\r\n"));
-        }
-        EXPECT_EQ(kx::HostVectorCount(), 0u) << "function " << FtnNum;
-        return error;
-    }
-    static LD P(int k) { return GlobalVars.P[k - 1]; }
-    static bool untouched(int from, int to) {
-        for (int k = from; k <= to; ++k)
-            if (P(k) != kUntouched) return false;
-        return true;
+        GlobalVars.FVS[0] = fvs1;
+        GlobalVars.K[0] = K1;
+        return autoEstimates(FtnNum, NTerms, 1);
     }
     int noEstimateBoxes() const {
         int n = 0;

@@ -20,29 +20,11 @@ std::u16string g_raiseInExp;
 
 namespace {
 
-void setText(kxl_wstr* slot, std::u16string_view t) {
-    kxl_wstr_free(*slot);
-    *slot = kxl_wstr_alloc(t.data(), static_cast<uint32_t>(t.size()));
-}
+using kxmodtest::setText;
 
-// Runs a facade routine as the host's table does: HostError cleared on entry, a fault reported through the
-// record, the caller's flags untouched.
 template <class F>
 auto hosted(F f) -> decltype(f()) {
-    std::fexcept_t saved{};
-    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
-    g_vars.HostError = 0;
-    decltype(f()) result{};
-    try {
-        result = f();
-    } catch (const std::exception& e) {
-        g_vars.HostError = 1;
-        setText(&g_vars.HostErrorMsg, kx::Utf8ToUtf16(e.what()));
-        if constexpr (std::is_floating_point_v<decltype(result)>)
-            result = std::numeric_limits<decltype(result)>::quiet_NaN();
-    }
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
-    return result;
+    return kxmodtest::runHosted(g_vars, true, f);
 }
 
 int32_t hExtSign(kxl_ext x) { return hosted([&] { return kx::ExtSign(x); }); }
@@ -74,8 +56,6 @@ void fill(T* array, std::initializer_list<long double> values) {
 }
 
 }  // namespace
-
-std::u16string text(const kxl_char16* s) { return s ? std::u16string(s, kxl_wstr_len(s)) : std::u16string(); }
 
 std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 
@@ -127,12 +107,27 @@ void Group1Test::SetUp() {
     ASSERT_EQ(init_(&g_vars, &maxPtsLimit_, &table_), KXL_S_OK);
 }
 
-void Group1Test::TearDown() {
-    if (handle_ != nullptr) dlclose(handle_);
-    for (kxl_wstr* s : {&g_vars.LibErrorMsg, &g_vars.HostErrorMsg, &g_vars.FtnRaiseMsg}) {
-        kxl_wstr_free(*s);
-        *s = nullptr;
-    }
+void Group1Test::TearDown() { kxmodtest::releaseModule(handle_, g_vars); }
+
+void Group1Test::expectNameAndCategories(int32_t FtnNum, const std::u16string& name,
+                                         const std::u16string& categories) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%04d..", FtnNum);
+    kxl_wstr s = nullptr;
+    ASSERT_EQ(ftnName_(FtnNum, &s), KXL_S_OK);
+    EXPECT_EQ(text(s), kx::Utf8ToUtf16(prefix) + name) << FtnNum;
+    ASSERT_EQ(ftnCategory_(FtnNum, &s), KXL_S_OK);
+    EXPECT_EQ(text(s), u"KXL: Basic;*ALL;" + categories) << FtnNum;
+    kxl_wstr_free(s);
+}
+
+void Group1Test::expectNoNameAndNoCategories(int32_t FtnNum) {
+    kxl_wstr s = kxl_wstr_alloc(u"old", 3);
+    ASSERT_EQ(ftnName_(FtnNum, &s), KXL_S_OK);
+    EXPECT_EQ(s, nullptr) << FtnNum;
+    ASSERT_EQ(ftnCategory_(FtnNum, &s), KXL_S_OK);
+    EXPECT_EQ(text(s), u"KXL: Basic;*ALL") << FtnNum;
+    kxl_wstr_free(s);
 }
 
 void Group1Test::setUpCounts(int32_t fvs1, int32_t fvs2) {

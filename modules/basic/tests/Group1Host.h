@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleTestSupport.h"
 #include "modules/kxl_abi.h"
 
 namespace grp1test {
@@ -21,7 +22,7 @@ extern kxl_global_vars g_vars;
 // Makes the table's ExtExp set the record's FtnRaise with this text (empty: it does not).
 extern std::u16string g_raiseInExp;
 
-std::u16string text(const kxl_char16* s);
+using kxmodtest::text;
 std::string narrow(const std::u16string& s);  // ASCII only
 
 // The first line of the record's library error.
@@ -31,7 +32,7 @@ std::u16string firstLine(const kxl_char16* s);
 // extended range).
 ::testing::AssertionResult nearLD(long double got, long double want, long double tol);
 
-class Group1Test : public ::testing::Test {
+class Group1Test : public ::testing::Test, protected kxmodtest::ModuleCallArgs {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -54,22 +55,20 @@ protected:
     bool written(int k) const { return d_[k - 1] != kMarker; }
     long double D(int k) const { return d_[k - 1]; }
 
+    // The catalogue line of a function: kxl_FtnName is "nnnn.." and the name, kxl_FtnCategory the module's
+    // categories and these, code unit by code unit.
+    void expectNameAndCategories(int32_t FtnNum, const std::u16string& name, const std::u16string& categories);
+    // A number without a function: kxl_FtnName replaces "old" with nil, kxl_FtnCategory has the module's only.
+    void expectNoNameAndNoCategories(int32_t FtnNum);
+
     static constexpr long double kMarker = -7.25e77L;
 
-    void* handle_ = nullptr;
     kxl_InitCBFuncs_fn init_ = nullptr;
     kxl_FtnName_fn ftnName_ = nullptr;
     kxl_FtnCategory_fn ftnCategory_ = nullptr;
     kxl_FtnIsLinear_fn ftnIsLinear_ = nullptr;
     kxl_FTN_fn ftn_ = nullptr;
     kxl_AnalyticalDerivatives_fn derivs_ = nullptr;
-    kxl_host_table table_{};
-    int32_t maxPtsLimit_ = 2097152;
-    int32_t fvs_[KXL_NVALS] = {};
-    kxl_ext x_[KXL_NVALS] = {};
-    kxl_ext k_[KXL_NVALS] = {};
-    kxl_ext p_[KXL_NVALS] = {};
-    kxl_ext d_[KXL_NVALS] = {};
 };
 
 }  // namespace grp1test

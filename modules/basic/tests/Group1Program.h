@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,27 @@
 #include "fitting/SelectFtn.h"
 
 namespace grp1program {
+
+// One scripted answer of a set-up dialogue: a number (nullopt: Cancel), or a Yes/No box result.
+struct Answer {
+    bool confirm = false;
+    std::optional<long double> value;
+    int32_t result = 0;
+};
+inline Answer Num(long double v) { return {false, v, 0}; }
+inline Answer Cancel() { return {false, std::nullopt, 0}; }
+inline Answer Box(int32_t r) { return {true, std::nullopt, r}; }
+
+// An integer prompt as the dialogue shows it.
+struct Prompt {
+    std::string text;
+    long double min, max, start;
+};
+
+inline const std::string kBackground = "Number of terms in background polynomial";
+
+// What the estimate tests put into every P before a call, to see which ones the module writes.
+constexpr long double kUntouched = -123.25L;
 
 class Group1ProgramTest : public ::testing::Test {
 protected:
@@ -56,6 +78,40 @@ protected:
                       g.PUL, g.MF_NFVS, g.MF_NKonsts, g.MF_NTerms, g.MF_NIV, g.ConstrainParameters);
     }
 
+    // Scripts the answers of the next dialogue and forgets the calls so far.
+    void script(const std::vector<Answer>& answers) {
+        for (const Answer& a : answers) {
+            if (a.confirm) ui_.AnswerConfirm(a.result);
+            else if (a.value) ui_.AnswerInput(*a.value);
+            else ui_.CancelInput();
+        }
+        ui_.ClearCalls();
+    }
+
+    // The integer prompts shown since the last script(), in order, with their texts, bounds and start values.
+    void expectPrompts(const std::vector<Prompt>& prompts) {
+        const auto asked = ui_.CallsOf("InputInteger");
+        ASSERT_EQ(asked.size(), prompts.size());
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            EXPECT_EQ(asked[i].Text, prompts[i].text);
+            EXPECT_EQ(asked[i].Min, prompts[i].min) << i;
+            EXPECT_EQ(asked[i].Max, prompts[i].max) << i;
+            EXPECT_EQ(asked[i].Value, prompts[i].start) << i;
+        }
+    }
+
+    // The counts, FVS(1), FVS(2) and parameter names a set-up left in the record.
+    static void expectSetUp(int32_t nterms, int32_t nkonsts, int32_t niv, int32_t fvs1, int32_t fvs2,
+                            const std::vector<std::string>& names) {
+        const kxl_global_vars& g = kx::GlobalVars;
+        EXPECT_EQ(g.NTerms, nterms);
+        EXPECT_EQ(g.NKonsts, nkonsts);
+        EXPECT_EQ(g.NIV, niv);
+        EXPECT_EQ(g.FVS[0], fvs1);
+        EXPECT_EQ(g.FVS[1], fvs2);
+        EXPECT_EQ(pnames(static_cast<int>(names.size())), names);
+    }
+
     static std::string pname(int i) { return kx::WstrToUtf8(kx::GlobalVars.PNames[i - 1]); }
     static std::string kname(int i) { return kx::WstrToUtf8(kx::GlobalVars.KNames[i - 1]); }
     static std::vector<std::string> pnames(int n) {
@@ -79,6 +135,39 @@ protected:
 
     std::filesystem::path config_;
     kx::testing::FakeHostUi ui_;
+};
+
+// The program with every P at kUntouched before each test, for the automatic estimates.
+class EstimatesProgramTest : public Group1ProgramTest {
+protected:
+    void SetUp() override {
+        Group1ProgramTest::SetUp();
+        resetP();
+    }
+    static void resetP() {
+        for (kxl_ext& p : kx::GlobalVars.P) p = kUntouched;
+    }
+    // kxl_AutoEstimates with the record's FVS and K over FirstPt..LastPt; the first line of the module's error,
+    // empty without one.
+    std::string autoEstimates(int32_t FtnNum, int32_t NTerms, int32_t NKonsts) {
+        kxl_global_vars& g = kx::GlobalVars;
+        std::string error;
+        try {
+            kx::FtnAutoEstimates(FtnNum, g.NC, g.ColNames, g.FVS, NTerms, NKonsts, 1, g.K, g.FirstPt, g.LastPt,
+                                 g.P);
+        } catch (const kx::LibraryError& e) {
+            error = e.what();
+            error = error.substr(0, error.find("\r\n"));
+        }
+        EXPECT_EQ(kx::HostVectorCount(), 0u) << "function " << FtnNum;
+        return error;
+    }
+    static long double P(int k) { return kx::GlobalVars.P[k - 1]; }
+    static bool untouched(int from, int to) {
+        for (int k = from; k <= to; ++k)
+            if (P(k) != kUntouched) return false;
+        return true;
+    }
 };
 
 }  // namespace grp1program

@@ -1,29 +1,12 @@
 // The set-up dialogues of the functions 1 to 20 through SelectFTN and the module's export: the prompts with
 // their texts, bounds and start values, the counts, options, names and constants they leave, Cancel, and
 // answers outside the bounds shown.
-#include <optional>
-
 #include "Group1Program.h"
 
 namespace grp1program {
 namespace {
 
 using kx::GlobalVars;
-
-// One scripted answer: a number (nullopt: Cancel), or a Yes/No box result.
-struct Answer {
-    bool confirm = false;
-    std::optional<long double> value;
-    int32_t result = 0;
-};
-Answer Num(long double v) { return {false, v, 0}; }
-Answer Cancel() { return {false, std::nullopt, 0}; }
-Answer Box(int32_t r) { return {true, std::nullopt, r}; }
-
-struct Prompt {
-    std::string text;
-    long double min, max, start;
-};
 
 struct SetupCase {
     const char* what;
@@ -38,8 +21,6 @@ struct SetupCase {
     std::vector<long double> k = {};
 };
 
-const std::string kBackground = "Number of terms in background polynomial";
-
 class Group1SetupTest : public Group1ProgramTest {
 protected:
     void run(const SetupCase& c) {
@@ -49,28 +30,11 @@ protected:
         GlobalVars.NPts = c.npts;
         GlobalVars.FVS[0] = c.fvs1;
         GlobalVars.FVS[1] = c.fvs2;
-        for (const Answer& a : c.answers) {
-            if (a.confirm) ui_.AnswerConfirm(a.result);
-            else if (a.value) ui_.AnswerInput(*a.value);
-            else ui_.CancelInput();
-        }
-        ui_.ClearCalls();
+        script(c.answers);
         select(c.fn);
         EXPECT_TRUE(ui_.ScriptUsedUp());
-        const auto asked = ui_.CallsOf("InputInteger");
-        ASSERT_EQ(asked.size(), c.prompts.size());
-        for (std::size_t i = 0; i < asked.size(); ++i) {
-            EXPECT_EQ(asked[i].Text, c.prompts[i].text);
-            EXPECT_EQ(asked[i].Min, c.prompts[i].min) << i;
-            EXPECT_EQ(asked[i].Max, c.prompts[i].max) << i;
-            EXPECT_EQ(asked[i].Value, c.prompts[i].start) << i;
-        }
-        EXPECT_EQ(GlobalVars.NTerms, c.nterms);
-        EXPECT_EQ(GlobalVars.NKonsts, c.nkonsts);
-        EXPECT_EQ(GlobalVars.NIV, c.niv);
-        EXPECT_EQ(GlobalVars.FVS[0], c.wantFvs1);
-        EXPECT_EQ(GlobalVars.FVS[1], c.wantFvs2);
-        EXPECT_EQ(pnames(static_cast<int>(c.names.size())), c.names);
+        ASSERT_NO_FATAL_FAILURE(expectPrompts(c.prompts));
+        expectSetUp(c.nterms, c.nkonsts, c.niv, c.wantFvs1, c.wantFvs2, c.names);
         for (std::size_t i = 0; i < c.knames.size(); ++i) EXPECT_EQ(kname(static_cast<int>(i + 1)), c.knames[i]);
         for (std::size_t i = 0; i < c.k.size(); ++i) EXPECT_EQ(GlobalVars.K[i], c.k[i]) << i;
         EXPECT_EQ(GlobalVars.LibError, 0) << kx::WstrToUtf8(GlobalVars.LibErrorMsg);

@@ -15,7 +15,6 @@ namespace {
 using kx::GlobalVars;
 using LD = long double;
 
-constexpr LD kUntouched = -123.25L;
 constexpr LD NaN = std::numeric_limits<LD>::quiet_NaN();
 
 ::testing::AssertionResult Rel(LD got, LD want, LD tol) {
@@ -41,35 +40,14 @@ Line lineFit(const std::vector<LD>& x, const std::vector<LD>& y, std::size_t fir
     return {(sy - slope * sx) / n, slope};
 }
 
-class Group2EstimatesTest : public Group1ProgramTest {
+class Group2EstimatesTest : public EstimatesProgramTest {
 protected:
-    void SetUp() override {
-        Group1ProgramTest::SetUp();
-        for (kxl_ext& p : GlobalVars.P) p = kUntouched;
-    }
-    // kxl_AutoEstimates over FirstPt..LastPt; the first line of the module's error, empty without one.
+    // kxl_AutoEstimates with FVS(1), FVS(2) and no constants; the first line of the module's error, empty
+    // without one.
     std::string estimate(int32_t FtnNum, int32_t fvs1, int32_t fvs2, int32_t NTerms) {
-        kxl_global_vars& g = GlobalVars;
-        g.FVS[0] = fvs1;
-        g.FVS[1] = fvs2;
-        std::string error;
-        try {
-            kx::FtnAutoEstimates(FtnNum, g.NC, g.ColNames, g.FVS, NTerms, 0, 1, g.K, g.FirstPt, g.LastPt, g.P);
-        } catch (const kx::LibraryError& e) {
-            error = e.what();
-            error = error.substr(0, error.find("\r\n"));
-        }
-        EXPECT_EQ(kx::HostVectorCount(), 0u) << "function " << FtnNum;
-        return error;
-    }
-    static LD P(int k) { return GlobalVars.P[k - 1]; }
-    static bool untouched(int from, int to) {
-        for (int k = from; k <= to; ++k)
-            if (P(k) != kUntouched) return false;
-        return true;
-    }
-    static void resetP() {
-        for (kxl_ext& p : GlobalVars.P) p = kUntouched;
+        GlobalVars.FVS[0] = fvs1;
+        GlobalVars.FVS[1] = fvs2;
+        return autoEstimates(FtnNum, NTerms, 0);
     }
     // Points with X1, X2 and Y; NC 4.
     static void setData2(const std::vector<LD>& x1, const std::vector<LD>& x2, const std::vector<LD>& y) {

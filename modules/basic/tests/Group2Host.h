@@ -5,13 +5,9 @@
 
 #include <dlfcn.h>
 
-#include <cfenv>
-#include <exception>
-#include <limits>
-
 #include "Group1Host.h"
+#include "ModuleTestSupport.h"
 #include "core/ExtMath.h"
-#include "core/WideText.h"
 
 namespace grp2test {
 
@@ -22,24 +18,10 @@ using grp1test::text;
 
 namespace hosted {
 
-// As the program's table runs a routine: HostError cleared, a fault reported through the record, the
-// caller's flags untouched.
+// As the program's table runs a routine; a fault answers 0.
 template <class F>
 auto run(F f) -> decltype(f()) {
-    std::fexcept_t saved{};
-    std::fegetexceptflag(&saved, FE_ALL_EXCEPT);
-    g_vars.HostError = 0;
-    decltype(f()) result{};
-    try {
-        result = f();
-    } catch (const std::exception& e) {
-        g_vars.HostError = 1;
-        kxl_wstr_free(g_vars.HostErrorMsg);
-        const std::u16string t = kx::Utf8ToUtf16(e.what());
-        g_vars.HostErrorMsg = kxl_wstr_alloc(t.data(), static_cast<uint32_t>(t.size()));
-    }
-    std::fesetexceptflag(&saved, FE_ALL_EXCEPT);
-    return result;
+    return kxmodtest::runHosted(g_vars, false, f);
 }
 
 inline kxl_ext Sin(kxl_ext x) { return run([&] { return kx::ExtSin(x); }); }

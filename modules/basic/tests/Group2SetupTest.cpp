@@ -1,8 +1,6 @@
 // The set-up dialogues of the functions 21 to 30 through SelectFTN and the module's export: prompts and
 // Yes/No questions with their texts, bounds, start values and default buttons, and the counts, options,
 // names, constants and multi-fit counts they leave; Cancel, a closed box and answers beyond the bounds.
-#include <optional>
-
 #include "Group1Program.h"
 
 namespace grp1program {
@@ -10,19 +8,6 @@ namespace {
 
 using kx::GlobalVars;
 
-struct Answer {
-    bool confirm = false;
-    std::optional<long double> value;
-    int32_t result = 0;
-};
-Answer Num(long double v) { return {false, v, 0}; }
-Answer Cancel() { return {false, std::nullopt, 0}; }
-Answer Box(int32_t r) { return {true, std::nullopt, r}; }
-
-struct Prompt {
-    std::string text;
-    long double min, max, start;
-};
 struct Question {
     std::string text;
     int32_t defaultButton;
@@ -39,7 +24,6 @@ struct SetupCase {
     std::vector<std::string> names;
 };
 
-const std::string kBackground = "Number of terms in background polynomial";
 const std::string kPhaseQuestion = "Include phase shift, \xCE\xA6 /rad in analysis?";  // U+03A6
 const std::string kPhase = "\xCE\xA6 /rad";
 const std::string kOffsetQuestion = "Include X0offset parameter in analysis?";
@@ -56,22 +40,10 @@ protected:
         g.FVS[1] = c.fvs2;
         g.NTerms = c.nterms0;
         g.MF_NFVS = g.MF_NKonsts = g.MF_NTerms = g.MF_NIV = 9;
-        for (const Answer& a : c.answers) {
-            if (a.confirm) ui_.AnswerConfirm(a.result);
-            else if (a.value) ui_.AnswerInput(*a.value);
-            else ui_.CancelInput();
-        }
-        ui_.ClearCalls();
+        script(c.answers);
         select(c.fn);
         EXPECT_TRUE(ui_.ScriptUsedUp());
-        const auto asked = ui_.CallsOf("InputInteger");
-        ASSERT_EQ(asked.size(), c.prompts.size());
-        for (std::size_t i = 0; i < asked.size(); ++i) {
-            EXPECT_EQ(asked[i].Text, c.prompts[i].text);
-            EXPECT_EQ(asked[i].Min, c.prompts[i].min) << i;
-            EXPECT_EQ(asked[i].Max, c.prompts[i].max) << i;
-            EXPECT_EQ(asked[i].Value, c.prompts[i].start) << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectPrompts(c.prompts));
         const auto boxes = ui_.CallsOf("Confirm");
         ASSERT_EQ(boxes.size(), c.questions.size());
         for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -79,12 +51,7 @@ protected:
             EXPECT_EQ(boxes[i].DefaultResult, c.questions[i].defaultButton);
             EXPECT_EQ(boxes[i].Font, nullptr);
         }
-        EXPECT_EQ(g.NTerms, c.nterms);
-        EXPECT_EQ(g.NKonsts, c.nkonsts);
-        EXPECT_EQ(g.NIV, c.niv);
-        EXPECT_EQ(g.FVS[0], c.wantFvs1);
-        EXPECT_EQ(g.FVS[1], c.wantFvs2);
-        EXPECT_EQ(pnames(static_cast<int>(c.names.size())), c.names);
+        expectSetUp(c.nterms, c.nkonsts, c.niv, c.wantFvs1, c.wantFvs2, c.names);
         if (c.fn != 24) {  // only 24 touches the multi-fit counts (the host clears NFVS before every set-up)
             EXPECT_TRUE(g.MF_NFVS == 9 && g.MF_NKonsts == 9 && g.MF_NTerms == 9 && g.MF_NIV == 9);
         }

@@ -10,20 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "ModuleTestSupport.h"
 #include "modules/kxl_abi.h"
 
 namespace {
+
+using kxmodtest::setText;
+using kxmodtest::text;
 
 alignas(16) kxl_global_vars g_vars;
 int g_noEstimatesCalls = 0;
 bool g_noEstimatesFails = false;
 int g_otherTableCalls = 0;
 int g_vecFreeCalls = 0;
-
-void setText(kxl_wstr* slot, std::u16string_view text) {
-    kxl_wstr_free(*slot);
-    *slot = kxl_wstr_alloc(text.data(), static_cast<uint32_t>(text.size()));
-}
 
 void hostNoAutoEstimatesMsg() {
     ++g_noEstimatesCalls;
@@ -37,8 +36,6 @@ void hostVecFree(kxl_vec* v) {
     ++g_vecFreeCalls;
     *v = nullptr;
 }
-
-std::u16string text(const kxl_char16* s) { return s ? std::u16string(s, kxl_wstr_len(s)) : std::u16string(); }
 
 struct Exports {
     kxl_KxLib_Type_fn KxLib_Type;
@@ -69,7 +66,7 @@ kxl_host_table testTable(void (*noEstimates)()) {
     return t;
 }
 
-class Mdul001Test : public ::testing::Test {
+class Mdul001Test : public ::testing::Test, protected kxmodtest::ModuleCallArgs {
 protected:
     void SetUp() override {
         g_vars = kxl_global_vars{};
@@ -91,11 +88,7 @@ protected:
         for (int i = 0; i < KXL_NVALS; ++i) p_[i] = d_[i] = k_[i] = 100 + i;
     }
     void TearDown() override {
-        if (handle_ != nullptr) dlclose(handle_);
-        for (kxl_wstr* s : {&g_vars.LibErrorMsg, &g_vars.HostErrorMsg, &g_vars.FtnRaiseMsg}) {
-            kxl_wstr_free(*s);
-            *s = nullptr;
-        }
+        kxmodtest::releaseModule(handle_, g_vars);
         for (kxl_wstr& s : pnames_) kxl_wstr_free(s);
     }
 
@@ -106,15 +99,7 @@ protected:
         return n;
     }
 
-    void* handle_ = nullptr;
     Exports ex_{};
-    kxl_host_table table_{};
-    int32_t maxPtsLimit_ = 2097152;
-    int32_t fvs_[KXL_NVALS] = {};
-    kxl_ext x_[KXL_NVALS] = {};
-    kxl_ext k_[KXL_NVALS] = {};
-    kxl_ext p_[KXL_NVALS] = {};
-    kxl_ext d_[KXL_NVALS] = {};
     kxl_wstr pnames_[KXL_NNAMES] = {};
 };
 
