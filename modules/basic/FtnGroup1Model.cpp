@@ -27,8 +27,6 @@ using namespace hostnum;
     raise_fault(u"Invalid floating point operation");
 }
 
-namespace {
-
 [[noreturn]] __attribute__((noinline, cold)) void raise_index_fault(int32_t FtnNum, char array, int64_t index) {
     char text[160];
     std::snprintf(text, sizeof text,
@@ -38,12 +36,7 @@ namespace {
     raise_fault(widen_utf8(text));
 }
 
-// The indices lo..hi of an array must all lie within 1..126; an empty range (hi < lo) uses none.
-inline void need(int32_t FtnNum, char array, int64_t lo, int64_t hi) {
-    if (hi < lo) return;
-    if (lo < 1) raise_index_fault(FtnNum, array, lo);
-    if (hi > KXL_NVALS) raise_index_fault(FtnNum, array, hi);
-}
+namespace {
 
 // The indices of P (and of D, which follows P), K and X that the counts in FVS lead to. The fixed indices of
 // a formula (P1 to P4, K1, K2, X1) always lie inside. Function 12 checks its own count.

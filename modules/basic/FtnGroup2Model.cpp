@@ -11,9 +11,7 @@
 // Faults are not caught here: the module's own arithmetic is checked through the IEEE flags before each
 // host call, before each entry of D is written and before Y is returned; a host routine's fault comes back
 // through the host-error flag.
-#include <cinttypes>
 #include <cmath>
-#include <cstdio>
 
 #include "FtnGroup2.h"
 #include "FtnGroups.h"
@@ -23,22 +21,6 @@ namespace kxbasic {
 using namespace hostnum;
 
 namespace {
-
-[[noreturn]] __attribute__((noinline, cold)) void raise_index_fault(int32_t FtnNum, char array, int64_t index) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Set-up counts out of range: function %" PRId32 " would use %c(%" PRId64
-                  "), outside the elements 1 to %d",
-                  FtnNum, array, index, KXL_NVALS);
-    raise_fault(widen_utf8(text));
-}
-
-// Indices lo..hi must lie within 1..126; an empty range (hi < lo) uses none.
-inline void need(int32_t FtnNum, char array, int64_t lo, int64_t hi) {
-    if (hi < lo) return;
-    if (lo < 1) raise_index_fault(FtnNum, array, lo);
-    if (hi > KXL_NVALS) raise_index_fault(FtnNum, array, hi);
-}
 
 // The background coefficients P(f1+3)..P(f1+2+f2) of 22 and 23 (D follows P).
 void check_background(int32_t FtnNum, int32_t f1, int32_t f2) {

@@ -45,6 +45,17 @@ inline Ext GammaQ(Ext a, Ext x) { return call_host(host().GammaQ, a, x); }
 // the model functions, FtnGroup1Model.cpp).
 [[noreturn]] void raise_invalid_compare();
 
+// Raises the library error of a set-up count that would make function FtnNum use element `index` of P, K or X
+// (`array`) outside 1..126 (defined with the model functions, FtnGroup1Model.cpp).
+[[noreturn]] void raise_index_fault(int32_t FtnNum, char array, int64_t index);
+
+// The indices lo..hi of an array must all lie within 1..126; an empty range (hi < lo) uses none.
+inline void need(int32_t FtnNum, char array, int64_t lo, int64_t hi) {
+    if (hi < lo) return;
+    if (lo < 1) raise_index_fault(FtnNum, array, lo);
+    if (hi > KXL_NVALS) raise_index_fault(FtnNum, array, hi);
+}
+
 // a > b as the trapping comparison answers it: a NaN on either side is the invalid-operation fault.
 inline bool greater(Ext a, Ext b) {
     if (std::isnan(a) || std::isnan(b)) raise_invalid_compare();
