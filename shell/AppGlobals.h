@@ -44,9 +44,17 @@ extern QStringList NumberFormats;  // the 25 number formats, in order
 extern uint64_t TotalRAM;
 extern int32_t CPUMHz;
 
+// Sets the globals in the order above; needs the QApplication (for the screen) and gives it its name.
 void InitAppGlobals();
-// Releases the globals; when the settings object is open, writes it to disk and frees it.
+// Clears the fonts and the number formats; when the settings object is open, writes it to disk and frees
+// it (freed also when the write throws; the FileError goes on to the caller).
 void FinalizeAppGlobals();
+
+// A font's height in pixels for a size in points: -round(Size * PixelsPerInch / 72), ties to even
+// (11 points at 96 pixels per inch: -15).
+int32_t FontHeightForSize(int32_t Size, int32_t PixelsPerInch);
+// The logical pixels per inch of the primary screen; 96 while there is none.
+int32_t ScreenPixelsPerInch();
 
 // The main window while it exists (boxes are centred on it and take its font); nullptr before and after.
 QWidget* MainFormWidget();

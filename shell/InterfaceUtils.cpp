@@ -1,1 +1,147 @@
 #include "shell/InterfaceUtils.h"
+
+#include <QAbstractButton>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVariant>
+
+namespace kx {
+
+namespace shell {
+
+void AppProcessMessages()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace shell
+
+int32_t ObjectTag(const QObject* Object)
+{
+    return Object != nullptr ? Object->property("Tag").toInt() : 0;
+}
+
+void SetObjectTag(QObject* Object, int32_t Tag)
+{
+    if (Object != nullptr) Object->setProperty("Tag", Tag);
+}
+
+QActionGroup* FindActionList(const QObject* Owner)
+{
+    return Owner != nullptr ? Owner->findChild<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QAction* FindActionByTag(const QActionGroup* ActionList, int32_t Tag)
+{
+    if (ActionList == nullptr) return nullptr;
+    for (QAction* action : ActionList->actions())
+        if (ObjectTag(action) == Tag) return action;
+    return nullptr;
+}
+
+QAction* FindMenuItemByTag(const QWidget* Menu, int32_t Tag)
+{
+    if (Menu == nullptr) return nullptr;
+    for (QAction* action : Menu->actions()) {
+        if (ObjectTag(action) == Tag) return action;
+        if (QAction* found = FindMenuItemByTag(QMenu::menuInAction(action), Tag)) return found;
+    }
+    return nullptr;
+}
+
+int32_t PageIndexByTag(const QTabWidget* PageControl, int32_t Tag)
+{
+    if (PageControl == nullptr) return -1;
+    for (int i = 0; i < PageControl->count(); ++i)
+        if (ObjectTag(PageControl->widget(i)) == Tag) return i;
+    return -1;
+}
+
+namespace {
+
+// The tab widget that shows Widget as one of its pages (pages live in the tab widget's page stack).
+const QTabWidget* TabWidgetOfPage(const QWidget* Widget)
+{
+    const QWidget* stack = Widget->parentWidget();
+    if (qobject_cast<const QStackedWidget*>(stack) == nullptr) return nullptr;
+    const auto* tabs = qobject_cast<const QTabWidget*>(stack->parentWidget());
+    return tabs != nullptr && tabs->indexOf(const_cast<QWidget*>(Widget)) >= 0 ? tabs : nullptr;
+}
+
+}  // namespace
+
+QString GetOwnerCaption(const QWidget* Component)
+{
+    if (Component == nullptr || Component->parentWidget() == nullptr) return QString();
+    for (const QWidget* w = Component; w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (const QTabWidget* tabs = TabWidgetOfPage(w))
+            return tabs->tabText(tabs->indexOf(const_cast<QWidget*>(w)));
+    }
+    return Component->parentWidget()->window()->windowTitle();
+}
+
+namespace {
+
+// The kinds of widget whose font follows their parent's (see SetParentFontTree).
+bool FollowsParentFont(const QWidget* Widget)
+{
+    const QMetaObject* kind = Widget->metaObject();
+    // Plain containers and panels: exactly these classes, since list views, splitters and scroll areas
+    // are frames too.
+    if (kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject) return true;
+    if (qobject_cast<const QRadioButton*>(Widget) != nullptr) return false;
+    return qobject_cast<const QAbstractButton*>(Widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(Widget) != nullptr ||
+           qobject_cast<const QDateTimeEdit*>(Widget) != nullptr ||
+           qobject_cast<const QTextEdit*>(Widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(Widget) != nullptr ||
+           qobject_cast<const QLabel*>(Widget) != nullptr || qobject_cast<const QGroupBox*>(Widget) != nullptr ||
+           qobject_cast<const QToolBar*>(Widget) != nullptr ||
+           qobject_cast<const QTabWidget*>(Widget) != nullptr ||
+           qobject_cast<const QTabBar*>(Widget) != nullptr ||
+           qobject_cast<const QStackedWidget*>(Widget) != nullptr ||
+           qobject_cast<const QTableView*>(Widget) != nullptr ||
+           qobject_cast<const QDialog*>(Widget) != nullptr || qobject_cast<const QMainWindow*>(Widget) != nullptr;
+}
+
+}  // namespace
+
+void SetParentFontTree(QWidget* Control, bool Value)
+{
+    if (Control == nullptr) return;
+    for (QObject* object : Control->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child == nullptr || child->isWindow()) continue;
+        if (FollowsParentFont(child)) {
+            if (Value) {
+                child->setFont(QFont());
+            } else {
+                // Every property becomes the child's own, so later changes of the parent pass it by.
+                QFont own = child->font();
+                own.setResolveMask(QFont::AllPropertiesResolved);
+                child->setFont(own);
+            }
+        }
+        SetParentFontTree(child, Value);
+    }
+}
+
+}  // namespace kx

@@ -1,1 +1,77 @@
 #pragma once
+
+// Interface utilities shared by every window: the shell's own message processing, the lookup of actions,
+// menu items and tab pages by command id, the propagation of the parent's font through a widget tree, and
+// the thin settings routines.
+//
+// Command ids. The command id of an object is its Qt property "Tag" (0 when it has none): a KxAction
+// declares it, any other object (a submenu's action, a tab page) carries it as a dynamic property set with
+// SetObjectTag. An action list is a QActionGroup with the exclusion policy None, created as a direct child
+// of the window that owns it; the group only collects the window's actions, it makes none exclusive.
+// A tab page is a widget added to a QTabWidget; its Tag is its own property, its caption its tab's text.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "core/IniFile.h"
+#include "fitting/ShellText.h"  // ExtractFileBaseName
+#include "shell/KxAction.h"
+
+class QAction;
+class QActionGroup;
+class QObject;
+class QTabWidget;
+class QWidget;
+
+namespace kx {
+
+namespace shell {
+
+// Lets the application dispatch every pending event, then returns: first the events posted so far, then
+// one pass of the event loop, which also delivers the events that those handlers posted. Never throttled:
+// "post, then process" must have delivered the event when it returns.
+//
+// core's kx::AppProcessMessages (core/HostUi.h) is a different call: it goes through the user-interface
+// seam, which runs the event loop at most every 20 ms because the fit engine calls it for every point.
+// Shell code that posts an event and relies on its delivery calls this one.
+void AppProcessMessages();
+
+}  // namespace shell
+
+// The command id of Object: its property "Tag" as an integer; 0 for nullptr or an object without one.
+int32_t ObjectTag(const QObject* Object);
+// Sets the property "Tag" (the KxAction's own Tag for a KxAction).
+void SetObjectTag(QObject* Object, int32_t Tag);
+
+// The first QActionGroup among Owner's direct children, in order; nullptr when none (or Owner is nullptr).
+QActionGroup* FindActionList(const QObject* Owner);
+// The first action of the list whose Tag equals Tag; nullptr when none, the list is empty or nullptr.
+QAction* FindActionByTag(const QActionGroup* ActionList, int32_t Tag);
+// Depth-first through the actions of a QMenuBar or QMenu in order: an action whose Tag matches is the
+// answer at once, otherwise its submenu is searched before the next action; nullptr when none.
+QAction* FindMenuItemByTag(const QWidget* Menu, int32_t Tag);
+// The index of the first page whose Tag matches; -1 when none, when there are no pages, or for nullptr.
+int32_t PageIndexByTag(const QTabWidget* PageControl, int32_t Tag);
+
+// The caption of Component's owner: the tab text of the tab page that holds Component (Component itself
+// when it is a page) within its window; outside tab pages the title of its parent's window. Empty when
+// Component is nullptr or has no parent.
+QString GetOwnerCaption(const QWidget* Component);
+
+// For every child widget of Control in order (Control itself, and child windows, are not changed): the
+// kinds that take their parent's font - buttons except radio buttons, check boxes, edits, date and time
+// edits, memos, labels, group boxes, frames and plain widgets (panels, containers, tab pages), tool bars,
+// tab widgets and their tab bars and page stacks, table views (grids), forms - follow their parent's font
+// when Value is True (setFont(QFont())) and keep their present font as their own when it is False. Other
+// kinds (radio buttons, combo boxes, list and tree views, spin boxes, progress bars) keep their font
+// setting; the children of every child are visited in turn.
+void SetParentFontTree(QWidget* Control, bool Value);
+
+// Settings routines; EnsureIniFile, IniReadFloat, IniWriteFloat and IniEraseSection are core's
+// (core/IniFile.h). ReleaseIniFile ends a group of reads or writes; the object stays open for the rest of
+// the run, so it does nothing.
+inline void ReleaseIniFile(std::unique_ptr<TqvrIniFile>& Ini) { static_cast<void>(Ini); }
+
+}  // namespace kx

@@ -1,1 +1,83 @@
 #include "shell/KxFont.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <cmath>
+
+#include "shell/AppGlobals.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint32_t SystemColorFlag = 0x80000000u;
+
+}  // namespace
+
+QColor TColorToQColor(TColor Color)
+{
+    const auto value = static_cast<uint32_t>(Color);
+    if ((value & 0xFF000000u) == SystemColorFlag) {
+        // The two system colours the program keeps; any other one paints black.
+        const QPalette palette = QApplication::palette();
+        if (Color == clWindow) return palette.color(QPalette::Active, QPalette::Base);
+        if (Color == cl3DLight) return palette.color(QPalette::Active, QPalette::Light);
+        return QColor(Qt::black);
+    }
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+TColor QColorToTColor(const QColor& Color)
+{
+    const QColor rgb = Color.toRgb();
+    return static_cast<TColor>(static_cast<uint32_t>(rgb.red()) | static_cast<uint32_t>(rgb.green()) << 8 |
+                               static_cast<uint32_t>(rgb.blue()) << 16);
+}
+
+QFont TKxFont::ToQFont() const
+{
+    QFont font(Name);
+    if (Size > 0)
+        font.setPointSize(Size);
+    else if (Height != 0)
+        font.setPixelSize(std::abs(Height));
+    font.setBold((Style & fsBold) != 0);
+    font.setItalic((Style & fsItalic) != 0);
+    font.setUnderline((Style & fsUnderline) != 0);
+    font.setStrikeOut((Style & fsStrikeOut) != 0);
+
+    QFont::StyleStrategy strategy = QFont::PreferDefault;
+    switch (Quality) {
+    case TFontQuality::fqNonAntialiased:
+    case TFontQuality::fqDraft: strategy = QFont::NoAntialias; break;
+    case TFontQuality::fqAntialiased:
+    case TFontQuality::fqCleartype:
+    case TFontQuality::fqCleartypeNatural: strategy = QFont::PreferAntialias; break;
+    case TFontQuality::fqDefault:
+    case TFontQuality::fqProof: break;
+    }
+    font.setStyleHint(Pitch == TFontPitch::fpFixed ? QFont::TypeWriter : QFont::AnyStyle, strategy);
+    font.setFixedPitch(Pitch == TFontPitch::fpFixed);
+    return font;
+}
+
+void TKxFont::AssignQFont(const QFont& Font)
+{
+    Name = Font.family();
+    if (Font.pointSize() > 0)
+        Size = Font.pointSize();
+    else if (Font.pixelSize() > 0 && PixelsPerInch > 0)
+        Size = static_cast<int32_t>(std::nearbyint(Font.pixelSize() * 72.0 / PixelsPerInch));
+    // Height follows the size, as it does when a font's size is set.
+    Height = FontHeightForSize(Size, PixelsPerInch);
+    uint8_t style = 0;
+    if (Font.bold()) style |= fsBold;
+    if (Font.italic()) style |= fsItalic;
+    if (Font.underline()) style |= fsUnderline;
+    if (Font.strikeOut()) style |= fsStrikeOut;
+    Style = style;
+}
+
+}  // namespace kx

@@ -1,1 +1,397 @@
 #include "shell/QtHostUi.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cmath>
+#include <utility>
+
+#include "core/NumberText.h"
+#include "core/Sorting.h"
+#include "fitting/FitDriver.h"
+#include "fitting/ShellText.h"
+#include "shell/AppGlobals.h"
+#include "shell/FileDialogs.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/MessageBoxes.h"
+#include "shell/Responders.h"
+
+namespace kx {
+
+namespace {
+
+// QVRM_FITERROR: the main window shows the pending fit error and cleans up the fit.
+constexpr int32_t FitErrorNoticeMsg = 2125;
+
+QString Q(const std::string& Text)
+{
+    return QString::fromStdString(Text);
+}
+
+bool HasGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// ---- The plain number prompt ----
+
+// Refuses OK while the edit holds no acceptable number: the system beeps and the edit keeps the focus.
+class NumberPromptDialog final : public QDialog {
+public:
+    NumberPromptDialog(const NumberPromptRequest& Request, std::function<bool(const QString&)> Acceptable,
+                       bool BoldButtons)
+        : QDialog(MainFormWidget(), Qt::Dialog | Qt::WindowStaysOnTopHint), acceptable_(std::move(Acceptable))
+    {
+        setWindowTitle(Request.Caption);
+        setFont(MainFormFont().ToQFont());
+        auto* grid = new QGridLayout(this);
+        auto* minValue = new QLabel(Request.MinText, this);
+        minValue->setObjectName(QStringLiteral("lblMinVal"));
+        auto* maxValue = new QLabel(Request.MaxText, this);
+        maxValue->setObjectName(QStringLiteral("lblMaxVal"));
+        edit_ = new QLineEdit(Request.Text, this);
+        edit_->setObjectName(QStringLiteral("edtNewVal"));
+        grid->addWidget(new QLabel(QStringLiteral("        Minimum Value:"), this), 0, 0);
+        grid->addWidget(minValue, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("NEW VALUE:"), this), 1, 0);
+        grid->addWidget(edit_, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Maximum  Value:"), this), 2, 0);
+        grid->addWidget(maxValue, 2, 1);
+        auto* buttons = new QHBoxLayout;
+        auto* ok = new QPushButton(QStringLiteral("Ok"), this);
+        ok->setObjectName(QStringLiteral("btnOK"));
+        ok->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        cancel->setObjectName(QStringLiteral("btnCancel"));
+        if (BoldButtons) {
+            for (QPushButton* button : {ok, cancel}) {
+                QFont bold = button->font();
+                bold.setBold(true);
+                button->setFont(bold);
+            }
+        }
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        grid->addLayout(buttons, 3, 0, 1, 2);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        edit_->selectAll();
+    }
+
+    QString Text() const { return edit_->text(); }
+
+    void accept() override
+    {
+        if (!acceptable_(edit_->text())) {
+            Beep();
+            edit_->setFocus();
+            edit_->selectAll();
+            return;
+        }
+        QDialog::accept();
+    }
+
+private:
+    std::function<bool(const QString&)> acceptable_;
+    QLineEdit* edit_ = nullptr;
+};
+
+// Runs the prompt: its responder when set, else the dialog (through the modal-dialog responder when that
+// is set). True (OK) with Request.Text holding the answer.
+bool RunNumberPrompt(NumberPromptRequest& Request, std::function<bool(const QString&)> Acceptable,
+                     bool BoldButtons)
+{
+    if (Responders().NumberPrompt) return Responders().NumberPrompt(Request);
+    NumberPromptDialog dialog(Request, std::move(Acceptable), BoldButtons);
+    const int result = Responders().ModalDialog ? Responders().ModalDialog(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return false;
+    Request.Text = dialog.Text();
+    return true;
+}
+
+// Value moved into the bounds as shown (given in either order; a NaN bound limits nothing).
+template <class T>
+T ClampToBounds(T Value, T Min, T Max)
+{
+    if (Min > Max) std::swap(Min, Max);
+    if (Value < Min) return Min;
+    if (Value > Max) return Max;
+    return Value;
+}
+
+bool IsDecimalInteger(const QString& Text)
+{
+    int32_t value = 0;
+    return ParseDecimalInt(Text.toStdString(), value);
+}
+
+// The integer prompts (32-bit and 16-bit unsigned bounds): True with Value the answer within the bounds.
+bool InputIntegerPrompt(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+{
+    NumberPromptRequest request{Q(Prompt), QString::number(Min), QString::number(Max),
+                                QString::number(Value)};
+    if (!RunNumberPrompt(request, IsDecimalInteger, false)) return false;
+    Value = ClampToBounds(StrToIntStrict(request.Text.toStdString()), Min, Max);
+    return true;
+}
+
+QString GeneralFloat15(Extended X)
+{
+    return Q(FormatGeneralFloat(X, 15, DecimalSeparator()));
+}
+
+// A real answer: Str2Float's number; a NaN is no answer within any bounds.
+Extended ReadRealAnswer(const QString& Text)
+{
+    const std::string text = Text.toStdString();
+    const Extended value = Str2Float(text);
+    if (std::isnan(value)) throw ConversionError(text);
+    return value;
+}
+
+bool IsRealAnswer(const QString& Text)
+{
+    try {
+        ReadRealAnswer(Text);
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+// ---- StatusDialogPlaceholder ----
+
+void StatusDialogPlaceholder::SetLine(int32_t Line, const std::string& Text)
+{
+    if (Line >= 1 && Line <= 3) lines_[Line - 1] = Text;
+}
+
+void StatusDialogPlaceholder::SetProgress(int32_t Bar, int32_t Position)
+{
+    if (Bar >= 1 && Bar <= 3) progress_[Bar - 1] = Position;
+}
+
+void StatusDialogPlaceholder::SetProgressRange(int32_t Bar, int32_t Min, int32_t Max)
+{
+    if (Bar < 1 || Bar > 3) return;
+    min_[Bar - 1] = Min;
+    max_[Bar - 1] = Max;
+}
+
+std::string StatusDialogPlaceholder::Line(int32_t Line) const
+{
+    return Line >= 1 && Line <= 3 ? lines_[Line - 1] : std::string();
+}
+
+int32_t StatusDialogPlaceholder::Progress(int32_t Bar) const
+{
+    return Bar >= 1 && Bar <= 3 ? progress_[Bar - 1] : 0;
+}
+int32_t StatusDialogPlaceholder::ProgressMin(int32_t Bar) const
+{
+    return Bar >= 1 && Bar <= 3 ? min_[Bar - 1] : 0;
+}
+int32_t StatusDialogPlaceholder::ProgressMax(int32_t Bar) const
+{
+    return Bar >= 1 && Bar <= 3 ? max_[Bar - 1] : 0;
+}
+
+// ---- QtHostUi ----
+
+QtHostUi::QtHostUi() : postContext_(std::make_unique<QObject>())
+{
+    timer_.start();
+}
+
+QtHostUi::~QtHostUi()
+{
+    // A busy cursor still set by this object must not outlive it.
+    while (busyDepth_ > 0) EndBusy();
+}
+
+int32_t QtHostUi::ErrorMsg(const std::string& Text)
+{
+    return kx::qvrErrorMsg(Q(Text));
+}
+int32_t QtHostUi::ConfirmMsg(const std::string& Text)
+{
+    return kx::qvrConfirmMsg(Q(Text));
+}
+int32_t QtHostUi::VerifyMsg(const std::string& Text)
+{
+    return kx::qvrVerifyMsg(Q(Text));
+}
+
+int32_t QtHostUi::ErrorMsgFont(const std::string& Text, const void* Font)
+{
+    return kx::ErrorMsgFont(Q(Text), static_cast<const TKxFont*>(Font));
+}
+
+int32_t QtHostUi::InfoMsgFont(const std::string& Text, const void* Font)
+{
+    return kx::InfoMsgFont(Q(Text), static_cast<const TKxFont*>(Font));
+}
+
+int32_t QtHostUi::ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font)
+{
+    return kx::ConfirmMsgFont(Q(Text), DefaultResult, static_cast<const TKxFont*>(Font));
+}
+
+int32_t QtHostUi::VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font)
+{
+    return kx::VerifyMsgFont(Q(Text), DefaultResult, static_cast<const TKxFont*>(Font));
+}
+
+void QtHostUi::StatusLineText(const std::string& Text)
+{
+    if (sink_) sink_(MainFormNotice{QVRM_SETSTATUSTEXT, 0, 0, Q(Text)});
+}
+
+int64_t QtHostUi::Now() const
+{
+    return clock_ ? clock_() : timer_.elapsed();
+}
+
+void QtHostUi::ProcessMessages()
+{
+    if (QCoreApplication::instance() == nullptr) return;
+    const int64_t now = Now();
+    if (processedOnce_ && now - lastProcessed_ < ProcessMessagesInterval) return;
+    processedOnce_ = true;
+    // Set before the pass, so that calls from inside it do not start another one.
+    lastProcessed_ = now;
+    shell::AppProcessMessages();
+    // The interval counts from the end of the pass: a slow pass (a repaint) is not followed by another at
+    // once.
+    lastProcessed_ = Now();
+}
+
+void QtHostUi::BeginBusy()
+{
+    if (!HasGuiApplication()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++busyDepth_;
+}
+
+void QtHostUi::EndBusy()
+{
+    if (busyDepth_ == 0) return;
+    --busyDepth_;
+    if (HasGuiApplication()) QApplication::restoreOverrideCursor();
+}
+
+bool QtHostUi::MainWindowExists() const
+{
+    return MainFormWidget() != nullptr;
+}
+
+bool QtHostUi::InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+{
+    return InputIntegerPrompt(Prompt, Min, Max, Value);
+}
+
+bool QtHostUi::InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+{
+    return InputIntegerPrompt(Prompt, Min, Max, Value);
+}
+
+bool QtHostUi::InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value)
+{
+    int32_t value = Value;
+    if (!InputIntegerPrompt(Prompt, Min, Max, value)) return false;
+    Value = static_cast<uint16_t>(value);  // within Min..Max, so within 16 bits
+    return true;
+}
+
+bool QtHostUi::InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value)
+{
+    NumberPromptRequest request{Q(Prompt), GeneralFloat15(Min), GeneralFloat15(Max), GeneralFloat15(Value)};
+    if (!RunNumberPrompt(request, IsRealAnswer, true)) return false;
+    Value = ClampToBounds(ReadRealAnswer(request.Text), Min, Max);
+    return true;
+}
+
+void QtHostUi::SplashStatusText(const std::string& Text)
+{
+    if (splash_) splash_(Q(Text));
+}
+
+void QtHostUi::PostFitErrorNotice(const std::string& Text)
+{
+    Post(MainFormNotice{FitErrorNoticeMsg, 0, 0, Q(Text)});
+}
+
+bool QtHostUi::OpenFileDialog(const FileDialogRequest& Request, std::string& FileName)
+{
+    QString name = Q(FileName);
+    if (!OpenFileDlg(Q(Request.Title), Q(Request.Filter), Q(Request.InitialFolder),
+                     Q(Request.DefaultExtension), name))
+        return false;
+    FileName = name.toStdString();
+    return true;
+}
+
+bool QtHostUi::SaveFileDialog(const FileDialogRequest& Request, std::string& FileName)
+{
+    QString name = Q(FileName);
+    if (!SaveAsFileDlg(Q(Request.Title), Q(Request.Filter), Q(Request.InitialFolder),
+                       Q(Request.DefaultExtension), name))
+        return false;
+    FileName = name.toStdString();
+    return true;
+}
+
+std::unique_ptr<StatusDialog> QtHostUi::ShowStatusDlg(const std::string& Caption)
+{
+    return std::make_unique<StatusDialogPlaceholder>(Caption);
+}
+
+void QtHostUi::StatusProgress(int32_t Bar, int32_t Position)
+{
+    Post(MainFormNotice{QVRM_STATUSPROGRESS, Bar, Position, {}});
+}
+
+void QtHostUi::PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam)
+{
+    Post(MainFormNotice{Msg, WParam, LParam, {}});
+}
+
+void QtHostUi::Post(MainFormNotice Notice)
+{
+    if (QCoreApplication::instance() == nullptr) return;
+    QMetaObject::invokeMethod(
+        postContext_.get(),
+        [this, notice = std::move(Notice)] {
+            if (sink_) sink_(notice);
+        },
+        Qt::QueuedConnection);
+}
+
+void QtHostUi::OpenDocument(const std::string& Url)
+{
+    const QString text = Q(Url);
+    const QUrl url = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text) : QUrl(text);
+    if (!url.isValid() || !url.isLocalFile()) return;
+    if (Responders().UrlLauncher) {
+        Responders().UrlLauncher(url);
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void QtHostUi::ShowHelpContext(int32_t HelpContext)
+{
+    if (help_) help_(HelpContext);
+}
+
+}  // namespace kx

@@ -1,1 +1,124 @@
 #pragma once
+
+// The Qt side of the user-interface seam: what core and fitting ask of the user reaches the shell's boxes,
+// dialogs and the main window from here. main() installs one object with SetHostUi for the program's life.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/HostUi.h"
+
+namespace kx {
+
+// A window message for the main window: the status text (2240, Text; empty clears the line), a status-line
+// progress bar (2210, WParam the bar, LParam the position), the sort's bars (2212-2214) and the fit error
+// (2125, Text).
+struct MainFormNotice {
+    int32_t Msg = 0;
+    int64_t WParam = 0;
+    int64_t LParam = 0;
+    QString Text;
+};
+using MainFormSink = std::function<void(const MainFormNotice&)>;
+
+// Stands in for the status dialog: keeps what it is told and shows nothing; Cancel is never pressed.
+class StatusDialogPlaceholder final : public StatusDialog {
+public:
+    explicit StatusDialogPlaceholder(const std::string& Caption) : caption_(Caption) {}
+    void SetCaption(const std::string& Caption) override { caption_ = Caption; }
+    void SetLine(int32_t Line, const std::string& Text) override;
+    void SetProgress(int32_t Bar, int32_t Position) override;
+    void SetProgressRange(int32_t Bar, int32_t Min, int32_t Max) override;
+    void Repaint() override {}
+    bool Cancelled() const override { return false; }
+
+    const std::string& Caption() const { return caption_; }
+    // Lines and bars 1..3; other numbers answer empty and 0.
+    std::string Line(int32_t Line) const;
+    int32_t Progress(int32_t Bar) const;
+    int32_t ProgressMin(int32_t Bar) const;
+    int32_t ProgressMax(int32_t Bar) const;
+
+private:
+    std::string caption_;
+    std::string lines_[3];
+    int32_t progress_[3] = {0, 0, 0};
+    int32_t min_[3] = {0, 0, 0};
+    int32_t max_[3] = {100, 100, 100};
+};
+
+class QtHostUi final : public HostUi {
+public:
+    // The shortest time between two passes of the event loop through ProcessMessages, in milliseconds.
+    static constexpr int64_t ProcessMessagesInterval = 20;
+
+    QtHostUi();
+    ~QtHostUi() override;
+    QtHostUi(const QtHostUi&) = delete;
+    QtHostUi& operator=(const QtHostUi&) = delete;
+
+    // Receiver of the main window's notices: the status text is handed over at once, everything posted
+    // when the event queue is next processed. Nothing happens while no sink is set.
+    void SetMainFormSink(MainFormSink Sink) { sink_ = std::move(Sink); }
+    // The start-up splash's first status line; nothing while none is set.
+    void SetSplashHook(std::function<void(const QString&)> Hook) { splash_ = std::move(Hook); }
+    // Shows a help context; nothing while none is set.
+    void SetHelpHook(std::function<void(int32_t)> Hook) { help_ = std::move(Hook); }
+    // The clock of ProcessMessages in milliseconds (tests); an empty function restores the real one.
+    void SetClock(std::function<int64_t()> Clock) { clock_ = std::move(Clock); }
+
+    int32_t ErrorMsg(const std::string& Text) override;
+    int32_t ConfirmMsg(const std::string& Text) override;
+    int32_t VerifyMsg(const std::string& Text) override;
+    void StatusLineText(const std::string& Text) override;
+    // Runs the event loop, at most once every ProcessMessagesInterval ms (the first call always runs).
+    void ProcessMessages() override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    bool MainWindowExists() const override;
+    // Font is a const TKxFont*.
+    int32_t ErrorMsgFont(const std::string& Text, const void* Font) override;
+    int32_t InfoMsgFont(const std::string& Text, const void* Font) override;
+    int32_t ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
+    int32_t VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
+    // A plain dialog: the prompt as caption, the bounds shown, one edit. Integers are read as decimal
+    // numbers, reals by Str2Float; the answer is clamped into the bounds. Text that is no such number
+    // raises the conversion error (the real dialog refuses OK with a beep instead).
+    bool InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) override;
+    bool InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) override;
+    bool InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value) override;
+    bool InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value) override;
+    void SplashStatusText(const std::string& Text) override;
+    void PostFitErrorNotice(const std::string& Text) override;
+    // OpenFileDlg and SaveAsFileDlg (which always asks before overwriting).
+    bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
+    bool SaveFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
+    std::unique_ptr<StatusDialog> ShowStatusDlg(const std::string& Caption) override;
+    void StatusProgress(int32_t Bar, int32_t Position) override;
+    void PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam) override;
+    // File URLs only ("file://..." or an absolute path); anything else is ignored.
+    void OpenDocument(const std::string& Url) override;
+    void ShowHelpContext(int32_t HelpContext) override;
+
+private:
+    void Post(MainFormNotice Notice);
+    int64_t Now() const;
+
+    MainFormSink sink_;
+    std::function<void(const QString&)> splash_;
+    std::function<void(int32_t)> help_;
+    std::function<int64_t()> clock_;
+    QElapsedTimer timer_;
+    bool processedOnce_ = false;
+    int64_t lastProcessed_ = 0;
+    int busyDepth_ = 0;
+    // Context of the queued deliveries: notices still queued when this object goes are dropped with it.
+    std::unique_ptr<QObject> postContext_;
+};
+
+}  // namespace kx

@@ -2,7 +2,9 @@
 
 // Test hooks of the shell: one responder per kind of modal window or outside effect. Production code shows
 // the real Qt window only while no responder of its kind is set; tests set responders so that no modal
-// window ever opens and every answer is scripted.
+// window ever opens and every answer is scripted. The shared GUI test main (shell/tests/GuiTestMain.cpp)
+// starts every test with responders that fail it on any window it did not expect; a test sets the ones it
+// expects for a scope with the helpers of shell/tests/ResponderGuard.h.
 
 #include <QColor>
 #include <QString>
@@ -39,7 +41,7 @@ struct MsgBoxRequest {
     TMsgDlgButtons Buttons = mbOK;
     int32_t DefaultResult = 0;
     int32_t HelpCtx = 0;
-    bool BoldButtons = false;  // the caller's-font family
+    bool BoldButtons = false;  // the caller's-font family (bold button captions, sizeable box)
 };
 // Answers the modal result.
 using MsgBoxResponder = std::function<int32_t(const MsgBoxRequest&)>;

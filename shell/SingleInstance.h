@@ -1,1 +1,110 @@
 #pragma once
+
+// Single-instance control: a second start of the program hands over to the running copy and ends.
+//
+// The "mutex" is a QLockFile <runtime>/<InstanceMutexName()>.lock in the per-user runtime folder
+// (QStandardPaths::RuntimeLocation, mode 0700). Its stale-lock time is 0, so a lock counts as stale only
+// when the process that wrote it is gone, never because of its age. The copy that holds the lock listens
+// on the local socket <runtime>/<name>.socket (user-only access). A later copy connects, sends its command
+// line as one frame (4-byte big-endian length, then at most MaxInstanceMessage bytes of UTF-8) and ends.
+// The running copy reads at most that much, ignores anything malformed, and all a message can do is bring
+// its window to the front: nothing of the command line is opened or acted upon.
+//
+// The copies also keep their bookkeeping in section "All Instances" of the settings file: the first copy's
+// window handle, the number of copies running and the highest instance number given out.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/IniFile.h"
+
+class QLockFile;
+class QWidget;
+
+namespace kx {
+
+inline constexpr const char* AllInstancesSection = "All Instances";
+
+// The lock this copy holds (created by RegisterInstance when it was the first), or none.
+extern std::unique_ptr<QLockFile> InstanceMutex;
+extern bool FirstInstance;
+// This copy's instance number, also the name of its settings section; 0 until registered.
+extern int32_t InstanceNumber;
+// Several copies may run side by side. No settings key holds it, so at start-up it is always False and a
+// second copy always hands over.
+extern bool AllowMultipleInstances;
+
+// The largest command line a later copy sends and the running copy accepts, in bytes.
+inline constexpr int64_t MaxInstanceMessage = 64 * 1024;
+
+// "QVRS_" followed by VerProductName and VerProductVersion.
+QString InstanceMutexName();
+
+// The base name of the lock file and socket; empty (the default) stands for InstanceMutexName(). Tests set
+// a name of their own.
+void SetInstanceLockName(const QString& Name);
+// Full paths of the lock file and the socket; empty when the runtime folder is unusable.
+QString InstanceLockPath();
+QString InstanceSocketPath();
+
+// Takes the lock. As the first copy: FirstInstance True, "InstanceCount" and "InstanceNbrMax" restart from 0
+// and are raised by one (written to disk), InstanceNumber becomes "InstanceNbrMax", and the copy listens
+// for later copies. Otherwise (the lock is held by a live process, or could not be created) FirstInstance
+// becomes False; a lock this copy already holds stays held. Needs the QApplication.
+void RegisterInstance();
+bool IsFirstInstance();
+
+// The window that a later copy's message brings to the front (the main window registers itself); nullptr
+// for none. AppFirstInstanceHandle stores its winId().
+void SetInstanceWindow(QWidget* Window);
+
+// In a later copy: with a stored "AppFirstInstanceHandle" other than 0, sends this copy's command line to
+// the running copy, which brings its window to the front: it restores the window when it is minimised and
+// activates it, or raises the modal dialog that is open, visible and enabled. No handle stored, or no copy listening (the
+// stored window is gone): nothing happens. Every wait is bounded.
+void ActivateFirstInstance();
+
+// Called once for every connection of a later copy when the running copy is done with it: True when the
+// message was well-formed and the window was activated, False when it was ignored. Used by tests; none
+// by default.
+void SetInstanceMessageObserver(std::function<void(bool Activated)> Observer);
+
+// The keys of "All Instances". Each opens the settings object with EnsureIniFile first; the writers write
+// the file to disk (also when a write to the object failed). A missing or malformed key reads as 0.
+void WriteAppFirstInstanceHandle(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
+                                 std::string_view Section, int64_t Handle);
+int64_t ReadAppFirstInstanceHandle(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
+                                   std::string_view Section);
+// The first copy, with a positive Delta, restarts both counts from 0, so counts left by a copy that did
+// not close properly are discarded. A positive Delta raises "InstanceCount" and "InstanceNbrMax", any other
+// changes only "InstanceCount".
+void ChangeInstanceCount(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
+                         std::string_view Section, int32_t Delta);
+int32_t ReadInstanceCount(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
+                          std::string_view Section);
+int32_t ReadInstanceNbrMax(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
+                           std::string_view Section);
+
+// The start-up rule, run after the general settings were read. Registers the copy; a first copy runs on.
+// A later copy calls ReadGeneralSettings (when given) and then: with AllowMultipleInstances it counts
+// itself in, takes "InstanceNbrMax" as its InstanceNumber and runs on; without, it calls CloseSplash (when
+// given) and ActivateFirstInstance, drops its settings object unwritten (its copy was read before the
+// first copy wrote its handle and counts, and writing it at the end would overwrite them) and answers
+// False: the program then ends with exit code 0 without creating a window.
+bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings = {},
+                            const std::function<void()>& CloseSplash = {});
+
+// The close step of the main window: with an InstanceNumber above 0 the copy counts itself out; when it
+// holds the lock and no copy is left, it stops listening and releases the lock.
+void CloseInstance();
+
+// Stops listening, releases the lock and returns every instance global to its start value (the window
+// and observer included). For tests.
+void ResetInstanceControl();
+
+}  // namespace kx

@@ -14,6 +14,9 @@
 
 namespace kx {
 
+// The running program's full file name (the target of /proc/self/exe).
+std::string ProgramFileName();
+
 class TVersionInfo {
 public:
     explicit TVersionInfo(const std::string& FileName);
@@ -21,11 +24,12 @@ public:
     // on every call.
     void SetFileName(const std::string& FileName);
     const std::string& FileName() const { return FFileName; }
-    // The string of Key; empty when the file has no block or the block has no such key.
+    // The string of Key under the first translation of the table (0409/04E4 when there is none), else under
+    // language 0409 with that code page; empty when the file has no block or the block has no such key.
     std::string GetString(const std::string& Key);
 
 private:
-    std::optional<std::vector<char>> FBuffer;
+    std::optional<std::vector<char>> FBuffer;  // the file's version block; empty when it has none
     std::string FFileName;
 };
 
@@ -43,10 +47,10 @@ std::string GetProductVersionString(const std::string& FileName);
 // The operating system's name (shown under "OS version: ") and the kernel release.
 std::string GetWindowsVersionText();
 std::string GetServicePackText();
-// MemTotal of /proc/meminfo in bytes; 0 when unreadable.
-uint64_t GetTotalRAM();
-// The first "cpu MHz" of /proc/cpuinfo rounded; 0 when there is none.
-int32_t GetCPUMHz();
+// MemTotal of /proc/meminfo (or of the given file) in bytes; 0 when unreadable.
+uint64_t GetTotalRAM(const std::string& MemInfoFile = "/proc/meminfo");
+// The first "cpu MHz" of /proc/cpuinfo (or of the given file) rounded, ties to even; 0 when there is none.
+int32_t GetCPUMHz(const std::string& CpuInfoFile = "/proc/cpuinfo");
 // Whether the running system is 64-bit.
 bool IsWindows64();
 

@@ -1,9 +1,63 @@
 #include <QApplication>
+#include <QDialog>
 
 #include <clocale>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+
+#include "core/HostUi.h"
+#include "shell/Responders.h"
+
+namespace {
+
+std::string Text(const QString& s) { return s.toStdString(); }
+
+// Responders that fail the running test on any modal window or outside effect it did not set up, and give
+// the answer of a cancelled window so that the code under test ends its path quietly.
+void InstallUnexpectedResponders()
+{
+    kx::ShellResponders& r = kx::Responders();
+    r.MsgBox = [](const kx::MsgBoxRequest& request) {
+        ADD_FAILURE() << "unexpected message box \"" << Text(request.Caption) << "\": " << Text(request.Text);
+        return kx::mrCancel;
+    };
+    r.NumberPrompt = [](kx::NumberPromptRequest& request) {
+        ADD_FAILURE() << "unexpected number prompt \"" << Text(request.Caption) << "\"";
+        return false;
+    };
+    r.FileDialog = [](kx::FileDialogCall& call) {
+        static const char* const kinds[] = {"open", "save", "folder"};
+        ADD_FAILURE() << "unexpected " << kinds[static_cast<int>(call.DialogKind)] << " dialog \""
+                      << Text(call.Title) << "\"";
+        return false;
+    };
+    r.FontDialog = [](const QString& title, kx::TKxFont&) {
+        ADD_FAILURE() << "unexpected font dialog \"" << Text(title) << "\"";
+        return false;
+    };
+    r.ColorDialog = [](QColor&) {
+        ADD_FAILURE() << "unexpected colour dialog";
+        return false;
+    };
+    r.UrlLauncher = [](const QUrl& url) {
+        ADD_FAILURE() << "unexpected launch of " << Text(url.toString());
+        return false;
+    };
+    // A beep shows nothing; tests that care set their own responder.
+    r.Beep = [] {};
+    r.ModalDialog = [](QDialog& dialog) {
+        ADD_FAILURE() << "unexpected dialog \"" << Text(dialog.windowTitle()) << "\"";
+        return kx::mrCancel;
+    };
+}
+
+// Every test starts with the failing responders, whatever the test before it left set.
+class UnexpectedWindowGuard : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { InstallUnexpectedResponders(); }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -12,5 +66,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
+    InstallUnexpectedResponders();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UnexpectedWindowGuard);
     return RUN_ALL_TESTS();
 }

@@ -1,1 +1,202 @@
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "shell/InterfaceUtils.h"
+
+namespace kx {
+namespace {
+
+// Receives numbered events; the first one posts the second from inside its handler.
+class Receiver : public QObject {
+public:
+    static inline const QEvent::Type kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+    struct Numbered : QEvent {
+        explicit Numbered(int n) : QEvent(kType), Number(n) {}
+        int Number;
+    };
+    std::vector<int> Handled;
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != kType) return QObject::event(e);
+        const int n = static_cast<Numbered*>(e)->Number;
+        Handled.push_back(n);
+        if (n == 1) QCoreApplication::postEvent(this, new Numbered(2));
+        return true;
+    }
+};
+
+TEST(InterfaceUtils, AppProcessMessagesDeliversPostedEventsAndThosePostedByTheirHandlers)
+{
+    Receiver receiver;
+    QCoreApplication::postEvent(&receiver, new Receiver::Numbered(1));
+    shell::AppProcessMessages();
+    EXPECT_EQ(receiver.Handled, (std::vector<int>{1, 2}));
+
+    // Never throttled: a second call right after the first delivers too.
+    QCoreApplication::postEvent(&receiver, new Receiver::Numbered(3));
+    shell::AppProcessMessages();
+    EXPECT_EQ(receiver.Handled, (std::vector<int>{1, 2, 3}));
+}
+
+QAction* AddItem(QMenu* menu, const char* text, int32_t tag)
+{
+    auto* action = new KxAction(QString::fromUtf8(text), menu, tag);
+    menu->addAction(action);
+    return action;
+}
+
+TEST(InterfaceUtils, FindMenuItemByTagSearchesDepthFirstInOrder)
+{
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("File"));
+    AddItem(file, "Open", 1);
+    AddItem(file, "Save", 2);
+    QMenu* edit = bar.addMenu(QStringLiteral("Edit"));
+    AddItem(edit, "Copy", 3);
+    QMenu* paste = edit->addMenu(QStringLiteral("Paste special"));
+    SetObjectTag(paste->menuAction(), 40);
+    QAction* asText = AddItem(paste, "As text", 42);
+    AddItem(edit, "Later", 42);
+    QMenu* help = bar.addMenu(QStringLiteral("Help"));
+    QAction* about = AddItem(help, "About", 9);
+
+    EXPECT_EQ(FindMenuItemByTag(&bar, 42), asText) << "the submenu comes before the next item";
+    EXPECT_EQ(FindMenuItemByTag(&bar, 40), paste->menuAction()) << "a tagged submenu item is itself found";
+    EXPECT_EQ(FindMenuItemByTag(&bar, 9), about);
+    EXPECT_EQ(FindMenuItemByTag(edit, 42), asText) << "a popup menu is searched the same way";
+    EXPECT_EQ(FindMenuItemByTag(&bar, 77), nullptr);
+    EXPECT_EQ(FindMenuItemByTag(nullptr, 1), nullptr);
+    QMenuBar empty;
+    EXPECT_EQ(FindMenuItemByTag(&empty, 0), nullptr);
+}
+
+TEST(InterfaceUtils, ActionListsAndActionsAreFoundByOwnerAndTag)
+{
+    QWidget owner;
+    EXPECT_EQ(FindActionList(&owner), nullptr);
+    auto* nested = new QActionGroup(new QObject(&owner));  // not the owner's own child
+    static_cast<void>(nested);
+    EXPECT_EQ(FindActionList(&owner), nullptr);
+    auto* first = new QActionGroup(&owner);
+    new QActionGroup(&owner);
+    EXPECT_EQ(FindActionList(&owner), first);
+    EXPECT_EQ(FindActionList(nullptr), nullptr);
+
+    EXPECT_EQ(FindActionByTag(first, 0), nullptr) << "empty list";
+    EXPECT_EQ(FindActionByTag(nullptr, 0), nullptr);
+    auto* a = new KxAction(QStringLiteral("a"), first, 3, 1003);
+    auto* b = new KxAction(QStringLiteral("b"), first, 5);
+    new KxAction(QStringLiteral("c"), first, 5);
+    auto* plain = new QAction(QStringLiteral("plain"), first);
+    SetObjectTag(plain, 8);
+    for (QAction* action : {static_cast<QAction*>(a), static_cast<QAction*>(b), plain}) first->addAction(action);
+    first->addAction(new KxAction(QStringLiteral("c"), first, 5));
+    EXPECT_EQ(FindActionByTag(first, 3), a);
+    EXPECT_EQ(FindActionByTag(first, 5), b);
+    EXPECT_EQ(FindActionByTag(first, 8), plain);
+    EXPECT_EQ(FindActionByTag(first, 4), nullptr);
+    EXPECT_EQ(ObjectTag(a), 3);
+    EXPECT_EQ(a->property("HelpContext").toInt(), 1003);
+    SetObjectTag(a, 13);
+    EXPECT_EQ(a->Tag(), 13) << "the property is the action's own Tag";
+}
+
+TEST(InterfaceUtils, PagesAreFoundByTagAndGiveTheirTabTextAsOwnerCaption)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Main"));
+    auto* tabs = new QTabWidget(&window);
+    EXPECT_EQ(PageIndexByTag(tabs, 0), -1) << "no pages";
+    EXPECT_EQ(PageIndexByTag(nullptr, 0), -1);
+    auto* data = new QWidget;
+    auto* results = new QWidget;
+    SetObjectTag(data, 10);
+    SetObjectTag(results, 20);
+    tabs->addTab(data, QStringLiteral("Data"));
+    tabs->addTab(results, QStringLiteral("Results"));
+    EXPECT_EQ(PageIndexByTag(tabs, 20), 1);
+    EXPECT_EQ(PageIndexByTag(tabs, 10), 0);
+    EXPECT_EQ(PageIndexByTag(tabs, 30), -1);
+
+    auto* pageForm = new QWidget(results);
+    auto* edit = new QLineEdit(new QGroupBox(pageForm));
+    auto* outside = new QLabel(&window);
+    EXPECT_EQ(GetOwnerCaption(results).toStdString(), "Results");
+    EXPECT_EQ(GetOwnerCaption(pageForm).toStdString(), "Results");
+    EXPECT_EQ(GetOwnerCaption(edit).toStdString(), "Results");
+    EXPECT_EQ(GetOwnerCaption(outside).toStdString(), "Main");
+    EXPECT_TRUE(GetOwnerCaption(&window).isEmpty()) << "no owner";
+    EXPECT_TRUE(GetOwnerCaption(nullptr).isEmpty());
+}
+
+TEST(InterfaceUtils, SetParentFontTreeMakesTheListedKindsFollowTheirParent)
+{
+    QFont own(QStringLiteral("DejaVu Sans"));
+    own.setPointSize(9);
+    QWidget root;
+    auto* layout = new QVBoxLayout(&root);
+    const auto add = [&](QWidget* w) {
+        w->setFont(own);
+        layout->addWidget(w);
+        return w;
+    };
+    QWidget* button = add(new QPushButton(QStringLiteral("OK")));
+    QWidget* check = add(new QCheckBox(QStringLiteral("Check")));
+    QWidget* radio = add(new QRadioButton(QStringLiteral("Radio")));
+    QWidget* combo = add(new QComboBox);
+    auto* group = static_cast<QGroupBox*>(add(new QGroupBox(QStringLiteral("Group"))));
+    auto* inGroup = new QLabel(QStringLiteral("in group"), group);
+    inGroup->setFont(own);
+    auto* splitter = static_cast<QSplitter*>(add(new QSplitter));
+    auto* inSplitter = new QLineEdit;
+    inSplitter->setFont(own);
+    splitter->addWidget(inSplitter);
+
+    SetParentFontTree(&root, true);
+    QFont big(QStringLiteral("DejaVu Serif"));
+    big.setPointSize(17);
+    root.setFont(big);
+    for (QWidget* follows : {button, check, static_cast<QWidget*>(group), static_cast<QWidget*>(inGroup)}) {
+        SCOPED_TRACE(follows->metaObject()->className());
+        EXPECT_EQ(follows->font().pointSize(), 17);
+        EXPECT_EQ(follows->font().family(), big.family());
+    }
+    for (QWidget* keeps : {radio, combo, static_cast<QWidget*>(splitter)}) {
+        SCOPED_TRACE(keeps->metaObject()->className());
+        EXPECT_EQ(keeps->font().pointSize(), 9);
+    }
+    // Inside a splitter (which keeps its own font) the edit follows the splitter.
+    EXPECT_FALSE(inSplitter->testAttribute(Qt::WA_SetFont));
+    QFont splitterFont = own;
+    splitterFont.setPointSize(21);
+    splitter->setFont(splitterFont);
+    EXPECT_EQ(inSplitter->font().pointSize(), 21);
+
+    // False: each listed child keeps the font it has now as its own.
+    SetParentFontTree(&root, false);
+    root.setFont(own);
+    EXPECT_EQ(button->font().pointSize(), 17);
+    EXPECT_EQ(inGroup->font().family(), big.family());
+    EXPECT_EQ(inSplitter->font().pointSize(), 21);
+}
+
+}  // namespace
+}  // namespace kx

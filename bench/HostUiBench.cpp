@@ -1,0 +1,41 @@
+// The cost of one idle call of the user-interface seam's message processing, which the fit engine makes
+// for every data point: the throttled call of QtHostUi (one event-loop pass at most every 20 ms, a clock
+// read otherwise) against a plain QCoreApplication::processEvents() pass, in the same run on the offscreen
+// platform. The ratio of the two times is the figure of interest.
+
+#include <QApplication>
+
+#include <cstdlib>
+
+#include <benchmark/benchmark.h>
+
+#include "shell/QtHostUi.h"
+
+namespace {
+
+void BM_ThrottledProcessMessages(benchmark::State& state)
+{
+    kx::QtHostUi ui;
+    ui.ProcessMessages();  // the first call always runs a pass
+    for (auto _ : state) ui.ProcessMessages();
+}
+BENCHMARK(BM_ThrottledProcessMessages);
+
+void BM_PlainProcessEvents(benchmark::State& state)
+{
+    for (auto _ : state) QCoreApplication::processEvents();
+}
+BENCHMARK(BM_PlainProcessEvents);
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
