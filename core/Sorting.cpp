@@ -32,8 +32,8 @@ CombSortStatus::CombSortStatus(int32_t Key, bool ShowStatus)
         if (Key > 0) dialog_->SetLine(1, "On Column " + std::to_string(Key));
         dialog_->Repaint();
     }
-    Ui().PostToMainForm(QVRM_SETPROGRESSMIN, 1, 0);
-    Ui().PostToMainForm(QVRM_SETPROGRESSMAX, 1, 100);
+    Ui().PostToMainForm(QVRM_PROGRESSMIN, 1, 0);
+    Ui().PostToMainForm(QVRM_PROGRESSMAX, 1, 100);
     StatusLineText(SortingText);
 }
 
@@ -42,8 +42,8 @@ CombSortStatus::~CombSortStatus()
     // Also on the way out of an exception: nothing here may throw further.
     try {
         dialog_.reset();
-        Ui().PostToMainForm(QVRM_SETPROGRESSPOS, 1, 0);
-        Ui().PostToMainForm(QVRM_SETPROGRESSPOS, 2, 0);
+        Ui().PostToMainForm(QVRM_PROGRESSPOSITION, 1, 0);
+        Ui().PostToMainForm(QVRM_PROGRESSPOSITION, 2, 0);
         StatusLineText("");
         AppProcessMessages();
     } catch (...) {
@@ -57,7 +57,7 @@ void CombSortStatus::Pass(int32_t Progress)
         AppProcessMessages();
         dialog_->Repaint();
     }
-    Ui().PostToMainForm(QVRM_SETPROGRESSPOS, 1, Progress);
+    Ui().PostToMainForm(QVRM_PROGRESSPOSITION, 1, Progress);
     AppProcessMessages();
 }
 

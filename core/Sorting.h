@@ -18,6 +18,7 @@
 #include "core/DynArray.h"
 #include "core/Extended.h"
 #include "core/HostUi.h"
+#include "core/WindowMessages.h"
 
 namespace kx {
 
@@ -48,12 +49,6 @@ private:
 };
 
 }  // namespace sorting_detail
-
-// Window messages of the progress bars and the status text.
-inline constexpr int32_t QVRM_SETPROGRESSPOS = 2212;
-inline constexpr int32_t QVRM_SETPROGRESSMAX = 2213;
-inline constexpr int32_t QVRM_SETPROGRESSMIN = 2214;
-inline constexpr int32_t QVRM_SETSTATUSTEXT = 2240;
 
 // Sorts positions Lo..Hi; always True.
 template <class Compare, class Swap>

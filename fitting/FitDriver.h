@@ -14,6 +14,7 @@
 #include "core/DynArray.h"
 #include "core/Extended.h"
 #include "core/HostUi.h"
+#include "core/WindowMessages.h"
 #include "fitting/ExportWrappers.h"
 
 namespace kx {
@@ -33,9 +34,6 @@ inline constexpr const char* rscfmt_alldatasame = "All of %s data the same! Term
 inline constexpr const char* rscerrfitalreadyrunning = "A fit is already running. Wait until it has ended.";
 inline constexpr const char* rscerrmaxitersbelowone = "The number of iterations must be at least 1.";
 inline constexpr const char* rscerrnomoduleforfunction = "No loaded function library serves function %d.";
-
-// Window message that sets a progress bar of the main window's status line.
-inline constexpr int32_t QVRM_STATUSPROGRESS = 2210;
 
 // Work objects of the running fit (nullptr outside a fit); FitCleanup frees them.
 extern TDynamic2DArray* FitXWork;

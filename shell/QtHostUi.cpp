@@ -14,8 +14,7 @@
 #include <utility>
 
 #include "core/NumberText.h"
-#include "core/Sorting.h"
-#include "fitting/FitDriver.h"
+#include "core/WindowMessages.h"
 #include "fitting/ShellText.h"
 #include "shell/AppGlobals.h"
 #include "shell/FileDialogs.h"
@@ -26,9 +25,6 @@
 namespace kx {
 
 namespace {
-
-// QVRM_FITERROR: the main window shows the pending fit error and cleans up the fit.
-constexpr int32_t FitErrorNoticeMsg = 2125;
 
 QString Q(const std::string& Text)
 {
@@ -328,7 +324,7 @@ void QtHostUi::SplashStatusText(const std::string& Text)
 
 void QtHostUi::PostFitErrorNotice(const std::string& Text)
 {
-    Post(MainFormNotice{FitErrorNoticeMsg, 0, 0, Q(Text)});
+    Post(MainFormNotice{QVRM_FITERROR, 0, 0, Q(Text)});
 }
 
 bool QtHostUi::OpenFileDialog(const FileDialogRequest& Request, std::string& FileName)

@@ -134,10 +134,10 @@ TEST(SortingTest, CombSortStatusAndCancel)
     EXPECT_EQ(status[2].Text, "");
     const auto posts = ui.CallsOf("Post");
     ASSERT_GE(posts.size(), 5u);
-    EXPECT_EQ(posts[0].Msg, QVRM_SETPROGRESSMIN);
-    EXPECT_EQ(posts[1].Msg, QVRM_SETPROGRESSMAX);
+    EXPECT_EQ(posts[0].Msg, QVRM_PROGRESSMIN);
+    EXPECT_EQ(posts[1].Msg, QVRM_PROGRESSMAX);
     EXPECT_EQ(posts[1].LParam, 100);
-    EXPECT_EQ(posts[posts.size() - 2].Msg, QVRM_SETPROGRESSPOS);
+    EXPECT_EQ(posts[posts.size() - 2].Msg, QVRM_PROGRESSPOSITION);
     EXPECT_EQ(posts[posts.size() - 2].LParam, 0);
     EXPECT_EQ(posts.back().WParam, 2);
 

@@ -206,7 +206,7 @@ TEST(QtHostUi, NoticesReachTheSinkStatusTextAtOncePostsWhenProcessed)
     EXPECT_EQ(S(notices[0].Text), "Reading data...");
 
     ui.StatusProgress(1, 40);
-    ui.PostToMainForm(QVRM_SETPROGRESSPOS, 2, 75);
+    ui.PostToMainForm(QVRM_PROGRESSPOSITION, 2, 75);
     ui.PostFitErrorNotice("Fit failed");
     EXPECT_EQ(notices.size(), 1u);  // posted: nothing before the queue is processed
     QCoreApplication::sendPostedEvents();
@@ -214,7 +214,7 @@ TEST(QtHostUi, NoticesReachTheSinkStatusTextAtOncePostsWhenProcessed)
     EXPECT_EQ(notices[1].Msg, QVRM_STATUSPROGRESS);
     EXPECT_EQ(notices[1].WParam, 1);
     EXPECT_EQ(notices[1].LParam, 40);
-    EXPECT_EQ(notices[2].Msg, QVRM_SETPROGRESSPOS);
+    EXPECT_EQ(notices[2].Msg, QVRM_PROGRESSPOSITION);
     EXPECT_EQ(notices[2].WParam, 2);
     EXPECT_EQ(notices[2].LParam, 75);
     EXPECT_EQ(notices[3].Msg, 2125);  // QVRM_FITERROR
@@ -223,7 +223,7 @@ TEST(QtHostUi, NoticesReachTheSinkStatusTextAtOncePostsWhenProcessed)
     // Without a sink nothing happens; notices still queued when the object goes are dropped.
     ui.SetMainFormSink(nullptr);
     ui.StatusLineText("x");
-    ui.PostToMainForm(QVRM_SETPROGRESSMAX, 1, 100);
+    ui.PostToMainForm(QVRM_PROGRESSMAX, 1, 100);
     QCoreApplication::sendPostedEvents();
     {
         QtHostUi gone;

@@ -1,0 +1,49 @@
+#include "shell/KxMessages.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <utility>
+
+#include "shell/InterfaceUtils.h"
+
+namespace kx {
+
+KxMsgEvent::KxMsgEvent(int AMsg, intptr_t AWParam, intptr_t ALParam, QString AText)
+    : QEvent(EventType()), Msg(AMsg), WParam(AWParam), LParam(ALParam), Text(std::move(AText))
+{
+}
+
+QEvent::Type KxMsgEvent::EventType()
+{
+    static const QEvent::Type Type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return Type;
+}
+
+KxMsgEvent* KxMsgEvent::From(QEvent* Event)
+{
+    if (Event == nullptr || Event->type() != EventType()) return nullptr;
+    return static_cast<KxMsgEvent*>(Event);
+}
+
+void PostKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
+{
+    if (Receiver == nullptr) return;
+    QCoreApplication::postEvent(Receiver, new KxMsgEvent(Msg, WParam, LParam, Text));
+}
+
+void PostKxMsgAndProcess(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
+{
+    PostKxMsg(Receiver, Msg, WParam, LParam, Text);
+    shell::AppProcessMessages();
+}
+
+intptr_t SendKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
+{
+    if (Receiver == nullptr) return 0;
+    KxMsgEvent Event(Msg, WParam, LParam, Text);
+    QCoreApplication::sendEvent(Receiver, &Event);
+    return Event.Result;
+}
+
+}  // namespace kx

@@ -1,0 +1,474 @@
+#include "shell/PgCtrlChildForm.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+#include "shell/AppGlobals.h"
+#include "shell/PgCtrlFormext.h"
+
+namespace kx {
+
+int32_t SheetCounter = 0;
+
+namespace {
+
+// The hourglass for the guard's lifetime; the previous cursor comes back also when an exception passes.
+class HourglassGuard {
+public:
+    HourglassGuard() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~HourglassGuard() { QApplication::restoreOverrideCursor(); }
+    HourglassGuard(const HourglassGuard&) = delete;
+    HourglassGuard& operator=(const HourglassGuard&) = delete;
+};
+
+// Clears a flag when the scope ends, also on an exception.
+class ClearOnExit {
+public:
+    explicit ClearOnExit(bool& Flag) : FFlag(Flag) {}
+    ~ClearOnExit() { FFlag = false; }
+    ClearOnExit(const ClearOnExit&) = delete;
+    ClearOnExit& operator=(const ClearOnExit&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+void FireWithHourglass(const TNotifyEvent& Event)
+{
+    if (!Event) return;
+    HourglassGuard hourglass;
+    Event();
+}
+
+// Runs one stage: its event only while its flag is set; the flag is clear afterwards in every case.
+void RunStage(bool& Pending, const TNotifyEvent& Event)
+{
+    if (!Pending) return;
+    ClearOnExit clear(Pending);
+    if (Event) Event();
+}
+
+}  // namespace
+
+// ---- TFormSheet ----
+
+TFormSheet::TFormSheet(QTabWidget* APageControl) : QWidget(APageControl), FPageControl(APageControl)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+TFormSheet::~TFormSheet()
+{
+    // A page's clean-up must not escape a destructor; one that throws here has nowhere to report to.
+    try {
+        DestroyForm();
+    } catch (const std::exception& e) {
+        qWarning("Page clean-up failed: %s", e.what());
+    } catch (...) {
+        qWarning("Page clean-up failed");
+    }
+}
+
+void TFormSheet::SetForm(TPgCtrlBaseChildForm* Page)
+{
+    FForm = Page;
+    if (Page == nullptr) return;
+    layout()->addWidget(Page);
+    Page->show();
+}
+
+int TFormSheet::TabIndex() const
+{
+    return FPageControl ? FPageControl->indexOf(const_cast<TFormSheet*>(this)) : -1;
+}
+
+bool TFormSheet::TabVisible() const
+{
+    const int index = TabIndex();
+    return index >= 0 && FPageControl->isTabVisible(index);
+}
+
+void TFormSheet::SetTabVisible(bool Visible)
+{
+    const int index = TabIndex();
+    if (index >= 0) FPageControl->setTabVisible(index, Visible);
+}
+
+bool TFormSheet::TabEnabled() const
+{
+    const int index = TabIndex();
+    return index >= 0 && FPageControl->isTabEnabled(index);
+}
+
+void TFormSheet::SetTabEnabled(bool Enabled)
+{
+    const int index = TabIndex();
+    if (index >= 0) FPageControl->setTabEnabled(index, Enabled);
+}
+
+void TFormSheet::Release()
+{
+    const int index = TabIndex();
+    if (index >= 0) FPageControl->removeTab(index);
+    deleteLater();
+    DestroyForm();
+}
+
+void TFormSheet::DestroyForm()
+{
+    if (FFormDestroyed || FForm == nullptr) return;
+    FFormDestroyed = true;
+    FForm->FormDestroy();
+}
+
+// ---- TPgCtrlBaseChildForm ----
+
+TPgCtrlBaseChildForm::TPgCtrlBaseChildForm(TFormSheet* AOwner, void* ATransferRec)
+    : QWidget(AOwner), TransferRec(ATransferRec)
+{
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);  // the page's colour is the window background of text areas
+}
+
+TPgCtrlBaseChildForm::~TPgCtrlBaseChildForm() = default;
+
+TFormSheet* TPgCtrlBaseChildForm::Sheet() const
+{
+    return qobject_cast<TFormSheet*>(parentWidget());
+}
+
+void TPgCtrlBaseChildForm::ColumnAppend(int32_t Index)
+{
+    Fire(OnColumnAppend, Index);
+}
+
+void TPgCtrlBaseChildForm::ColumnDelete(int32_t Index)
+{
+    Fire(OnColumnDelete, Index);
+}
+
+void TPgCtrlBaseChildForm::ColumnDuplicate(int32_t Index)
+{
+    Fire(OnColumnDuplicate, Index);
+}
+
+void TPgCtrlBaseChildForm::ColumnInsert(int32_t Index)
+{
+    Fire(OnColumnInsert, Index);
+}
+
+void TPgCtrlBaseChildForm::ColumnUpdate(int32_t Index)
+{
+    Fire(OnColumnUpdate, Index);
+}
+
+void TPgCtrlBaseChildForm::EnableControls()
+{
+    if (TransferringToForm) return;
+    Fire(OnEnableControls);
+}
+
+void TPgCtrlBaseChildForm::EnableTab()
+{
+    TFormSheet* sheet = Sheet();
+    if (sheet == nullptr || !OnEnableTab) return;
+    bool visible = sheet->TabVisible();
+    OnEnableTab(visible);
+    sheet->SetTabVisible(visible);
+}
+
+void TPgCtrlBaseChildForm::FormDataCpyToClpbrd()
+{
+    FireWithHourglass(OnFormDataCpyToClpbrd);
+}
+
+void TPgCtrlBaseChildForm::FormDataSave()
+{
+    FireWithHourglass(OnFormDataSave);
+}
+
+void TPgCtrlBaseChildForm::FormDataSaveAs()
+{
+    FireWithHourglass(OnFormDataSaveAs);
+}
+
+void TPgCtrlBaseChildForm::FormDataSort()
+{
+    Fire(OnFormDataSort);
+}
+
+void TPgCtrlBaseChildForm::FormPrint()
+{
+    Fire(OnFormPrint);
+}
+
+void TPgCtrlBaseChildForm::FormPrintPreview()
+{
+    Fire(OnFormPrintPreview);
+}
+
+void TPgCtrlBaseChildForm::FormPrintToClpbrd()
+{
+    Fire(OnFormPrintToClpbrd);
+}
+
+void TPgCtrlBaseChildForm::FormSettingsRead()
+{
+    FireWithHourglass(OnFormSettingsRead);
+}
+
+void TPgCtrlBaseChildForm::FormSettingsSave()
+{
+    FireWithHourglass(OnFormSettingsSave);
+}
+
+bool TPgCtrlBaseChildForm::FormDataValidate()
+{
+    bool valid = true;
+    Fire(OnFormDataValidate, valid);
+    return valid;
+}
+
+void TPgCtrlBaseChildForm::RefreshKGrid(int32_t ATag)
+{
+    Fire(OnRefreshKGrid, ATag);
+}
+
+void TPgCtrlBaseChildForm::RefreshVST(int32_t ATag)
+{
+    Fire(OnRefreshVST, ATag);
+}
+
+void TPgCtrlBaseChildForm::RowAppend(int32_t Index)
+{
+    Fire(OnRowAppend, Index);
+}
+
+void TPgCtrlBaseChildForm::RowDelete(int32_t Index)
+{
+    Fire(OnRowDelete, Index);
+}
+
+void TPgCtrlBaseChildForm::RowDuplicate(int32_t Index)
+{
+    Fire(OnRowDuplicate, Index);
+}
+
+void TPgCtrlBaseChildForm::RowInsert(int32_t Index)
+{
+    Fire(OnRowInsert, Index);
+}
+
+void TPgCtrlBaseChildForm::RowUpdate(int32_t Index)
+{
+    Fire(OnRowUpdate, Index);
+}
+
+void TPgCtrlBaseChildForm::TabSetEnable(bool ASetEnable)
+{
+    Fire(OnTabSetEnable, ASetEnable);
+}
+
+void TPgCtrlBaseChildForm::TabSetVisible(bool ASetEnable)
+{
+    Fire(OnTabSetVisible, ASetEnable);
+}
+
+void TPgCtrlBaseChildForm::TransferDataToForm()
+{
+    if (TransferringToForm || !OnTransferDataToForm) return;
+    TransferringToForm = true;
+    ClearOnExit clear(TransferringToForm);
+    OnTransferDataToForm();
+}
+
+void TPgCtrlBaseChildForm::TransferDataToTransferRec()
+{
+    Fire(OnTransferDataToTransferRec);
+}
+
+void TPgCtrlBaseChildForm::TransferDataFromForm()
+{
+    Fire(OnTransferDataFromForm);
+}
+
+void TPgCtrlBaseChildForm::TransferDataFromTransferRec()
+{
+    Fire(OnTransferDataFromTransferRec);
+}
+
+void TPgCtrlBaseChildForm::UpdateMenu()
+{
+    Fire(OnUpdateMenu);
+}
+
+void TPgCtrlBaseChildForm::UpdateForm()
+{
+    {
+        HourglassGuard hourglass;
+        if (OnUpdateForm) {
+            OnUpdateForm();
+        } else {
+            // Each stage marks the next, so an earlier stage always reruns every later one.
+            if (InitializePending) {
+                UpdateFormInitialize();
+                InitializePending = false;
+                RecalcPending = true;
+            }
+            if (RecalcPending) {
+                UpdateFormRecalc();
+                RecalcPending = false;
+                ContentsPending = true;
+            }
+            if (ContentsPending) {
+                UpdateFormContents();
+                ContentsPending = false;
+                DisplayPending = true;
+            }
+            if (DisplayPending) {
+                UpdateFormDisplay();
+                DisplayPending = false;
+            }
+        }
+    }
+    EnableControls();
+}
+
+void TPgCtrlBaseChildForm::UpdateFormContents()
+{
+    RunStage(ContentsPending, OnUpdateFormContents);
+}
+
+void TPgCtrlBaseChildForm::UpdateFormDisplay()
+{
+    RunStage(DisplayPending, OnUpdateFormDisplay);
+}
+
+void TPgCtrlBaseChildForm::UpdateFormInitialize()
+{
+    RunStage(InitializePending, OnUpdateFormInitialize);
+}
+
+void TPgCtrlBaseChildForm::UpdateFormRecalc()
+{
+    RunStage(RecalcPending, OnUpdateFormRecalc);
+}
+
+bool TPgCtrlBaseChildForm::event(QEvent* Event)
+{
+    if (KxMsgEvent* msg = KxMsgEvent::From(Event)) {
+        HandleKxMsg(*msg);
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+bool TPgCtrlBaseChildForm::HandleKxMsg(KxMsgEvent& /*Msg*/)
+{
+    return false;
+}
+
+// ---- TPgCtrlChildForm ----
+
+void TPgCtrlChildForm::SendMsgToMainForm(int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
+{
+    QWidget* mainForm = MainFormWidget();
+    if (mainForm == nullptr) return;
+    PostKxMsgAndProcess(mainForm, Msg, WParam, LParam, Text);
+}
+
+void TPgCtrlChildForm::SendMsgToHostForm(int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
+{
+    TPgCtrlFormext* host = HostForm();
+    if (host == nullptr) return;
+    PostKxMsgAndProcess(host->HostWidget(), Msg, WParam, LParam, Text);
+}
+
+void TPgCtrlChildForm::EnableMainCommand(int32_t CommandId, bool Enable)
+{
+    SendMsgToMainForm(QVRM_ENABLECOMMAND, CommandId, Enable ? 1 : 0);
+}
+
+TPgCtrlFormext* TPgCtrlChildForm::HostForm() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* host = dynamic_cast<TPgCtrlFormext*>(w)) return host->Destroying() ? nullptr : host;
+    }
+    return nullptr;
+}
+
+bool TPgCtrlChildForm::HandleKxMsg(KxMsgEvent& Msg)
+{
+    const bool flag = Msg.LParam != 0;
+    switch (Msg.Msg) {
+        case QVRM_ENABLECONTROLS: EnableControls(); return true;
+        case QVRM_FILEPRINT: FormPrint(); return true;
+        case QVRM_FILEPRINTPREVIEW:
+            FormPrintPreview();
+            SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
+            return true;
+        case QVRM_FILEPRINTTOCLPBRD: FormDataCpyToClpbrd(); return true;
+        case QVRM_FILESAVE:
+            FormDataSave();
+            SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
+            return true;
+        case QVRM_FILESAVEAS:
+            FormDataSaveAs();
+            SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
+            return true;
+        case QVRM_SETINITIALIZEPENDING: InitializePending = flag; return true;
+        case QVRM_SETCONTENTSPENDING: ContentsPending = flag; return true;
+        case QVRM_SETRECALCPENDING: RecalcPending = flag; return true;
+        case QVRM_SETDISPLAYPENDING: DisplayPending = flag; return true;
+        case QVRM_TABENABLE:
+            if (TFormSheet* sheet = Sheet()) sheet->SetTabEnabled(flag);
+            return true;
+        case QVRM_TABVISIBLE:
+            if (TFormSheet* sheet = Sheet()) sheet->SetTabVisible(flag);
+            return true;
+        case QVRM_UPDATEMENU: UpdateMenu(); return true;
+        default: return TPgCtrlBaseChildForm::HandleKxMsg(Msg);
+    }
+}
+
+// ---- AddPage ----
+
+TPgCtrlBaseChildForm* AddPage(const TPageFactory& CreateChild, QTabWidget* PageControl,
+                              const QString& Caption, int32_t Tag, void* TransferRec)
+{
+    ++SheetCounter;
+    auto* sheet = new TFormSheet(PageControl);
+    sheet->setObjectName(QStringLiteral("Sheet%1").arg(SheetCounter));
+    sheet->Tag = Tag;
+    PageControl->addTab(sheet, Caption);
+    PageControl->update();
+
+    TPgCtrlBaseChildForm* page = nullptr;
+    try {
+        page = CreateChild(sheet, TransferRec);
+        page->FormCreate();
+        sheet->SetForm(page);
+        sheet->HelpContext = page->HelpContext;
+        sheet->HelpKeyword = page->HelpKeyword;
+        page->InitializePending = true;
+        page->RecalcPending = true;
+        page->ContentsPending = true;
+        page->DisplayPending = true;
+        page->FormDataFileName = Caption;
+        return page;
+    } catch (...) {
+        // The half-made page goes; the empty sheet stays in the notebook and the caller sees nullptr.
+        sheet->SetForm(nullptr);
+        delete page;
+        return nullptr;
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,90 @@
+#include "shell/QvrEditNum.h"
+
+#include <QKeyEvent>
+
+#include <cmath>
+
+#include "core/NumberText.h"
+#include "shell/MessageBoxes.h"
+#include "shell/Responders.h"
+
+namespace kx {
+
+TqvrEditNum::TqvrEditNum(QWidget* Parent) : QLineEdit(Parent)
+{
+    // textChanged comes for the user's edits and for texts set by the program alike; isModified() tells them
+    // apart (setText clears it, an edit by the user sets it).
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+
+bool TqvrEditNum::IsAcceptedChar(QChar Char, char Separator)
+{
+    const char16_t Code = Char.unicode();
+    // Control characters: Backspace, Enter, Escape, Tab and the Ctrl shortcuts (copy, paste, undo), and DEL,
+    // which some keyboards send with the Delete key.
+    if (Code < 32 || Code == 127) return true;
+    if (Code >= u'0' && Code <= u'9') return true;
+    return Code == u'+' || Code == u'-' || Code == u'E' || Code == u'e' ||
+           Code == static_cast<char16_t>(static_cast<unsigned char>(Separator));
+}
+
+bool TqvrEditNum::IsIncompleteText(const QString& Text, char Separator)
+{
+    if (Text.isEmpty()) return true;
+    const QChar Sep = QChar::fromLatin1(Separator);
+    if (Text.size() == 1 && (Text[0] == u'+' || Text[0] == u'-' || Text[0] == Sep)) return true;
+    const QChar Last = Text.back();
+    return Last == u'+' || Last == u'-' || Last == u'E' || Last == u'e';
+}
+
+QString TqvrEditNum::RangeMessage(Extended Min, Extended Max)
+{
+    const char Sep = DecimalSeparator();
+    return QStringLiteral("Value not in the Range:\r\n") +
+           QString::fromStdString(FormatGeneralFloat(Min, 15, Sep)) + QStringLiteral(" to ") +
+           QString::fromStdString(FormatGeneralFloat(Max, 15, Sep)) + QStringLiteral(".");
+}
+
+void TqvrEditNum::keyPressEvent(QKeyEvent* Event)
+{
+    // A Ctrl shortcut (Ctrl+A, Ctrl+V ...) is a control character, whatever text the platform reports for it;
+    // Ctrl together with Alt is AltGr on some keyboards and types a character.
+    const Qt::KeyboardModifiers Modifiers = Event->modifiers();
+    const bool Shortcut =
+        (Modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(Modifiers & Qt::AltModifier);
+    const char Separator = DecimalSeparator();
+    for (QChar Char : Shortcut ? QString() : Event->text()) {
+        if (!IsAcceptedChar(Char, Separator)) {
+            Event->accept();
+            Beep();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(Event);
+}
+
+void TqvrEditNum::Change()
+{
+    const QString Current = text();
+    if (!IsIncompleteText(Current, DecimalSeparator()) && isModified()) {
+        Extended Value = 0;
+        try {
+            Value = Str2Float(Current.toStdString());
+        } catch (const ConversionError&) {
+            Beep();
+            return;
+        }
+        // Str2Float also reads "Nan", which no bound can hold; it is no number for this edit.
+        if (std::isnan(Value)) {
+            Beep();
+            return;
+        }
+        if (Value < Min || Value > Max) {
+            qvrErrorMsg(RangeMessage(Min, Max));
+            return;
+        }
+    }
+    emit NumChanged();
+}
+
+}  // namespace kx
