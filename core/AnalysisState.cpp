@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/AppPaths.h"
+#include "core/ColumnOps.h"
 #include "core/DataStore.h"
 #include "core/ExtMath.h"
 #include "core/ReportElements.h"
@@ -80,6 +81,7 @@ void CheckName(int32_t i)
 void StartupAnalysisState()
 {
     // 1. Release what a previous start-up left, then zero the whole record.
+    ReleaseColumnWorkVectors();
     FreeDataObjects();
     FreeRecordStrings();
     std::memset(static_cast<void*>(&GlobalVars), 0, sizeof GlobalVars);
@@ -139,6 +141,7 @@ void StartupAnalysisState()
 
 void ShutdownAnalysisState()
 {
+    ReleaseColumnWorkVectors();
     FreeDataObjects();
     FreeRecordStrings();
 }
@@ -147,6 +150,8 @@ bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC)
 {
     if (NewMaxPts < 1 || NewMaxPts > MaxPtsLimit || NewMaxNC < 3 || NewMaxNC > KXL_NNAMES) return false;
     kxl_global_vars& g = GlobalVars;
+    // The column kernels' kept result vectors are sized for the old tables.
+    ReleaseColumnWorkVectors();
     bool ok = CreateDataTables(NewMaxPts, NewMaxNC);
     if (ok) {
         g.MaxPts = NewMaxPts;

@@ -1,8 +1,14 @@
 #include "core/ColumnOps.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/AnalysisState.h"
 #include "core/ColumnCalculus.h"
@@ -16,8 +22,141 @@
 namespace kx {
 
 using colwork::Checked;
+using colwork::ColumnSource;
+using colwork::DataColumnSource;
 using colwork::Div;
-using colwork::WorkVec;
+using colwork::ResultVec;
+using colwork::StoreDataColumn;
+
+namespace colwork {
+
+// One thread's kept result block.
+struct KeptBlock {
+    Extended* data = nullptr;
+    size_t count = 0;  // elements
+    bool lent = false;
+    bool freeOnReturn = false;
+
+    void Free()
+    {
+        std::free(data);
+        data = nullptr;
+        count = 0;
+    }
+};
+
+namespace {
+
+// The kept blocks of all threads, under one lock. Never destroyed, since threads may end after the
+// destruction of statics has begun.
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<KeptBlock*> blocks;
+};
+
+KeptBlocks& Kept()
+{
+    static KeptBlocks* const kept = new KeptBlocks;
+    return *kept;
+}
+
+// This thread's block, listed from its first use until the thread ends.
+class ThreadBlock {
+public:
+    ThreadBlock()
+    {
+        const std::lock_guard<std::mutex> hold(Kept().lock);
+        Kept().blocks.push_back(&block_);
+    }
+    ~ThreadBlock()
+    {
+        const std::lock_guard<std::mutex> hold(Kept().lock);
+        std::vector<KeptBlock*>& all = Kept().blocks;
+        all.erase(std::find(all.begin(), all.end(), &block_));
+        block_.Free();
+    }
+    ThreadBlock(const ThreadBlock&) = delete;
+    ThreadBlock& operator=(const ThreadBlock&) = delete;
+    KeptBlock& block() { return block_; }
+
+private:
+    KeptBlock block_;
+};
+
+KeptBlock* ThisThreadBlock()
+{
+    try {
+        thread_local ThreadBlock entry;
+        return &entry.block();
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // not listed: the kernel gets a block of its own
+    }
+}
+
+Extended* NewBlock(size_t count)
+{
+    return static_cast<Extended*>(TDynamic2DArray::AllocateBlock(count * sizeof(Extended)));
+}
+
+}  // namespace
+
+bool ResultVec::Acquire(int32_t n)
+{
+    if (n < 1) return false;
+    const auto count = static_cast<size_t>(n);
+    if (KeptBlock* kb = ThisThreadBlock()) {
+        const std::lock_guard<std::mutex> hold(Kept().lock);
+        if (!kb->lent) {
+            if (kb->count < count) {
+                kb->Free();
+                kb->data = NewBlock(count);
+                if (kb->data == nullptr) return false;
+                kb->count = count;
+            }
+            kb->lent = true;
+            kept_ = kb;
+            p_ = kb->data;
+            return true;
+        }
+    }
+    p_ = NewBlock(count);
+    return p_ != nullptr;
+}
+
+ResultVec::~ResultVec()
+{
+    if (kept_ == nullptr) {
+        std::free(p_);
+        return;
+    }
+    const std::lock_guard<std::mutex> hold(Kept().lock);
+    kept_->lent = false;
+    if (kept_->freeOnReturn) {
+        kept_->freeOnReturn = false;
+        kept_->Free();
+    }
+}
+
+size_t KeptResultBytes()
+{
+    const std::lock_guard<std::mutex> hold(Kept().lock);
+    size_t bytes = 0;
+    for (const KeptBlock* kb : Kept().blocks) bytes += kb->count * sizeof(Extended);
+    return bytes;
+}
+
+}  // namespace colwork
+
+void ReleaseColumnWorkVectors()
+{
+    const std::lock_guard<std::mutex> hold(colwork::Kept().lock);
+    for (colwork::KeptBlock* kb : colwork::Kept().blocks) {
+        if (kb->lent)
+            kb->freeOnReturn = true;
+        else
+            kb->Free();
+    }
+}
 
 namespace {
 
@@ -27,34 +166,46 @@ constexpr Extended RadToDeg = 180 / Pi;
 
 int32_t NPts() { return GlobalVars.NPts; }
 
-// Reads column Src, replaces every value v by f(v) and writes Dest.
+// Computes f(v) for every point v of column Src into the result vector and writes it to Dest.
 template <class F>
 bool MapOne(int32_t Dest, int32_t Src, F f)
 {
     const int32_t n = NPts();
-    WorkVec a;
-    if (!a.Create(n)) return false;
-    GetDataColumn(Src, a.get());
-    Extended* p = a.data();
-    for (int32_t i = 0; i < n; ++i) p[i] = f(p[i]);
-    SetDataColumn(Dest, a.get());
+    ResultVec r;
+    if (!r.Acquire(n)) return false;
+    const ColumnSource a = DataColumnSource(Src);
+    Extended* pr = r.data();
+    if (a.Strided()) {
+        const Extended* pa = a.base;
+        const std::ptrdiff_t sa = a.stride;
+        for (int32_t i = 0; i < n; ++i) pr[i] = f(pa[i * sa]);
+    } else {
+        for (int32_t i = 0; i < n; ++i) pr[i] = f(a.At(i));
+    }
+    StoreDataColumn(Dest, pr);
     return true;
 }
 
-// Reads columns A and B, computes f(a, b) into A's vector and writes Dest.
+// Computes f(a, b) for every point of columns A and B into the result vector and writes it to Dest.
 template <class F>
 bool MapTwo(int32_t Dest, int32_t A, int32_t B, F f)
 {
     const int32_t n = NPts();
-    WorkVec a;
-    WorkVec b;
-    if (!a.Create(n) || !b.Create(n)) return false;
-    GetDataColumn(A, a.get());
-    GetDataColumn(B, b.get());
-    Extended* pa = a.data();
-    const Extended* pb = b.data();
-    for (int32_t i = 0; i < n; ++i) pa[i] = f(pa[i], pb[i]);
-    SetDataColumn(Dest, a.get());
+    ResultVec r;
+    if (!r.Acquire(n)) return false;
+    const ColumnSource a = DataColumnSource(A);
+    const ColumnSource b = DataColumnSource(B);
+    Extended* pr = r.data();
+    if (a.Strided() && b.Strided()) {
+        const Extended* pa = a.base;
+        const Extended* pb = b.base;
+        const std::ptrdiff_t sa = a.stride;
+        const std::ptrdiff_t sb = b.stride;
+        for (int32_t i = 0; i < n; ++i) pr[i] = f(pa[i * sa], pb[i * sb]);
+    } else {
+        for (int32_t i = 0; i < n; ++i) pr[i] = f(a.At(i), b.At(i));
+    }
+    StoreDataColumn(Dest, pr);
     return true;
 }
 
@@ -257,31 +408,22 @@ bool ColOpArcTan(int32_t Dest, int32_t, int32_t ColB, Extended)
     return MapOne(Dest, ColB, [](Extended x) { return ExtArcTan(x); });
 }
 
-// Codes 34 and 35 work on a vector of MaxPts elements, so that no points is an empty column written.
+// Codes 34 and 35 answer True with no points, writing nothing.
 bool ColOp1PctFSS(int32_t Dest, int32_t, int32_t ColB, Extended)
 {
-    const int32_t n = NPts();
-    WorkVec a;
-    if (!a.Create(GlobalVars.MaxPts)) return false;
-    GetDataColumn(ColB, a.get());
-    for (int32_t i = 1; i <= n; ++i) {
-        const auto e = static_cast<int32_t>(ExtTrunc(Log10Abs(std::fabs(a[i])) + 1));
-        a[i] = 0.01L * ExtIntPower(10, e);
-    }
-    SetDataColumn(Dest, a.get());
-    return true;
+    if (NPts() < 1) return true;
+    return MapOne(Dest, ColB, [](Extended x) {
+        const auto e = static_cast<int32_t>(ExtTrunc(Log10Abs(std::fabs(x)) + 1));
+        return 0.01L * ExtIntPower(10, e);
+    });
 }
 
 bool ColOpRankToCDF(int32_t Dest, int32_t, int32_t ColB, Extended)
 {
     const int32_t n = NPts();
-    WorkVec a;
-    if (!a.Create(GlobalVars.MaxPts)) return false;
-    GetDataColumn(ColB, a.get());
+    if (n < 1) return true;
     const Extended den = n + 0.4L;
-    for (int32_t i = 1; i <= n; ++i) a[i] = Checked((a[i] - 0.3L) / den, a[i]);
-    SetDataColumn(Dest, a.get());
-    return true;
+    return MapOne(Dest, ColB, [den](Extended x) { return Checked((x - 0.3L) / den, x); });
 }
 
 // Two-column kernels.

@@ -5,8 +5,8 @@
 // the transforms and FFT smoothing in Fft.h.
 //
 // Every kernel has the form (Dest, ColA, ColB, C) -> bool: it reads its source columns over all points
-// 1..NPts into work vectors, computes into a result vector and writes Dest last with SetDataColumn, so that
-// Dest is unchanged after any fault and nothing leaks. One-column kernels read ColB, column-and-constant
+// 1..NPts (into work vectors, or in place), computes into a result vector and writes Dest last with
+// SetDataColumn, so that Dest is unchanged after any fault and nothing leaks. One-column kernels read ColB, column-and-constant
 // kernels ColA, two-column kernels ColA and ColB. With no points they return False and write nothing,
 // except ColOp1PctFSS and ColOpRankToCDF (True). Floating-point faults raise the FloatError types.
 
@@ -58,6 +58,11 @@ bool IsColumnOperationMarker(TColumnOperation Code);
 // and column A of the others, B the second column of a two-column code, C the constant of a
 // column-and-constant code. A marker runs nothing and answers False.
 bool RunColumnOperation(TColumnOperation Code, int32_t Dest, int32_t Source, int32_t B, Extended C);
+
+// Frees the result vectors that the kernels keep for reuse (at most one column of the data table per
+// thread); one lent to a running kernel is freed when that kernel gives it back. Called when the data
+// tables are re-created and at shut-down.
+void ReleaseColumnWorkVectors();
 
 // One-column kernels (source in ColB).
 bool ColOpAbsVal(int32_t Dest, int32_t ColA, int32_t ColB, Extended C);

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <utility>
 
 #include "core/AnalysisState.h"
+#include "core/ColumnWork.h"
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
 #include "core/OutOfMemory.h"
@@ -95,6 +98,30 @@ struct ColumnStorage {
     int32_t col0;
     Extended& operator()(int32_t Pt) const { return *array->ElementAddress(Pt - 1, col0); }
 };
+
+// The cells of a whole column or vector with its rows in block order: cell i (0-based) at base[i * stride].
+struct StridedCells {
+    Extended* base;
+    std::ptrdiff_t stride;
+};
+
+// Copies n cells as bytes (whole Extended objects, exactly as stored); one block move when both are dense.
+// A caller may pass a storage vector as its own copy, hence memmove.
+void CopyCells(const Extended* from, std::ptrdiff_t fromStride, Extended* to, std::ptrdiff_t toStride, int32_t n)
+{
+    if (fromStride == 1 && toStride == 1) {
+        std::memmove(to, from, static_cast<size_t>(n) * sizeof(Extended));
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) std::memmove(to + i * toStride, from + i * fromStride, sizeof(Extended));
+}
+
+bool Strided(TDynamic2DArray* a, int32_t col0, StridedCells& cells)
+{
+    if (!a->RowsInBlockOrder()) return false;
+    cells = {a->Block() + col0, a->Cols()};
+    return true;
+}
 
 ColumnStorage CheckedColumn(const char* routine, int32_t Col, int32_t First, int32_t Last)
 {
@@ -207,12 +234,19 @@ Extended GetDataValue(int32_t Pt, int32_t Col) { return CellRef("GetDataValue", 
 
 void SetDataValue(int32_t Pt, int32_t Col, Extended Value) { CellRef("SetDataValue", Pt, Col) = Value; }
 
+// The whole-column copies step through the blocks directly while the rows are in block order.
 void GetDataColumn(int32_t Col, TDynamic2DArray* V)
 {
     const int32_t n = G().NPts;
     if (Col < 1 || Col > G().NC || n < 1) return;
     CheckVector("GetDataColumn", V, n);
     const ColumnStorage column = CheckedColumn("GetDataColumn", Col, 1, n);
+    StridedCells from{};
+    StridedCells to{};
+    if (Strided(column.array, column.col0, from) && Strided(V, 0, to)) {
+        CopyCells(from.base, from.stride, to.base, to.stride, n);
+        return;
+    }
     for (int32_t i = 1; i <= n; ++i) V->SetElem(i - 1, 0, column(i));
 }
 
@@ -234,8 +268,46 @@ void SetDataColumn(int32_t Col, const TDynamic2DArray* V)
     if (n < 1) return;
     CheckVector("SetDataColumn", V, n);
     const ColumnStorage column = CheckedColumn("SetDataColumn", Col, 1, n);
+    StridedCells to{};
+    if (Strided(column.array, column.col0, to) && V->RowsInBlockOrder()) {
+        CopyCells(V->Block(), V->Cols(), to.base, to.stride, n);
+        return;
+    }
     for (int32_t i = 1; i <= n; ++i) column(i) = V->GetElem(i - 1, 0);
 }
+
+namespace colwork {
+
+namespace {
+
+const Extended Zero = 0;
+
+}  // namespace
+
+ColumnSource DataColumnSource(int32_t Col)
+{
+    const int32_t n = G().NPts;
+    if (Col < 1 || Col > G().NC || n < 1) return {&Zero, 0, nullptr, 0};
+    const ColumnStorage column = CheckedColumn("GetDataColumn", Col, 1, n);
+    StridedCells cells{};
+    if (Strided(column.array, column.col0, cells)) return {cells.base, cells.stride, nullptr, 0};
+    return {nullptr, 0, column.array, column.col0};
+}
+
+void StoreDataColumn(int32_t Col, const Extended* Values)
+{
+    const int32_t n = G().NPts;
+    if (n < 1) return;
+    const ColumnStorage column = CheckedColumn("SetDataColumn", Col, 1, n);
+    StridedCells to{};
+    if (Strided(column.array, column.col0, to)) {
+        CopyCells(Values, 1, to.base, to.stride, n);
+        return;
+    }
+    for (int32_t i = 1; i <= n; ++i) column(i) = Values[i - 1];
+}
+
+}  // namespace colwork
 
 int32_t YIndexOfMin(int32_t First, int32_t Last) { return VecIndexOfMin(YDataArray(), First, Last); }
 

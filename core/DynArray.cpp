@@ -58,6 +58,8 @@ void TDynamic2DArray::SetBlockAllocator(BlockAllocator allocator)
     CurrentAllocator = allocator != nullptr ? allocator : DefaultBlockAllocator;
 }
 
+void* TDynamic2DArray::AllocateBlock(size_t bytes) { return CurrentAllocator(bytes); }
+
 void TDynamic2DArray::Release()
 {
     std::free(FBlock);
@@ -65,6 +67,7 @@ void TDynamic2DArray::Release()
     FRowPtrs.clear();
     FRowPtrs.shrink_to_fit();
     FRows = FCols = FElemSize = FRowSize = 0;
+    FInBlockOrder = false;
 }
 
 void TDynamic2DArray::SetSize(int32_t Rows, int32_t Cols, int32_t ElemSize)
@@ -88,6 +91,7 @@ void TDynamic2DArray::SetSize(int32_t Rows, int32_t Cols, int32_t ElemSize)
     FCols = Cols;
     FElemSize = ElemSize;
     FRowSize = Cols * ElemSize;
+    FInBlockOrder = true;
 }
 
 void TDynamic2DArray::GetRow(int32_t Row, Extended* Buf) const
@@ -109,6 +113,7 @@ void TDynamic2DArray::DeleteRows(int32_t First, int32_t Count)
     // fresh zero rows.
     const auto first = FRowPtrs.begin() + First;
     std::rotate(first, first + Count, FRowPtrs.end());
+    FInBlockOrder = FInBlockOrder && First + Count == FRows;
     for (int32_t r = FRows - Count; r < FRows; ++r) ZeroRow(FRowPtrs[r]);
 }
 
@@ -118,10 +123,15 @@ void TDynamic2DArray::InsertRows(int32_t After, int32_t Count)
     // The last Count rows are dropped and their blocks reused as fresh zero rows at After+1..After+Count.
     const auto at = FRowPtrs.begin() + (After + 1);
     std::rotate(at, FRowPtrs.end() - Count, FRowPtrs.end());
+    FInBlockOrder = FInBlockOrder && After + 1 + Count == FRows;
     for (int32_t r = After + 1; r <= After + Count; ++r) ZeroRow(FRowPtrs[r]);
 }
 
-void TDynamic2DArray::SwapRows(int32_t A, int32_t B) { std::swap(FRowPtrs[A], FRowPtrs[B]); }
+void TDynamic2DArray::SwapRows(int32_t A, int32_t B)
+{
+    std::swap(FRowPtrs[A], FRowPtrs[B]);
+    FInBlockOrder = FInBlockOrder && A == B;
+}
 
 void TDynamic2DArray::SwapColumns(int32_t A, int32_t B)
 {

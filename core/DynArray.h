@@ -5,7 +5,8 @@
 //
 // Storage is one zero-filled block for all elements plus a table of row pointers. Row edits (insert,
 // delete, swap) rotate or exchange row pointers and never move element data, so they cannot fail and cost
-// O(rows) pointer moves at most.
+// O(rows) pointer moves at most. Until an edit moves rows the rows lie in the block in row order, and
+// whole-column loops may then step through the block directly instead of through the row pointers.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,11 @@ public:
     void SetElem(int32_t Row, int32_t Col, Extended Value) { FRowPtrs[Row][Col] = Value; }
     Extended* ElementAddress(int32_t Row, int32_t Col) { return FRowPtrs[Row] + Col; }
     const Extended* ElementAddress(int32_t Row, int32_t Col) const { return FRowPtrs[Row] + Col; }
+    // True while row r is the r-th row of the element block: element (r, c) is then Block()[r * Cols() + c].
+    // A reshape sets it; an insert, delete or swap that moves rows clears it.
+    bool RowsInBlockOrder() const { return FInBlockOrder; }
+    Extended* Block() { return FBlock; }
+    const Extended* Block() const { return FBlock; }
     void GetRow(int32_t Row, Extended* Buf) const;
     void SetRow(int32_t Row, const Extended* Buf);
 
@@ -56,6 +62,8 @@ public:
     // Replaceable allocation of the zero-filled element block (tests inject failures); nullptr on failure.
     using BlockAllocator = void* (*)(size_t bytes);
     static void SetBlockAllocator(BlockAllocator allocator);
+    // A zero-filled block from the current allocator (released with std::free); nullptr on failure.
+    static void* AllocateBlock(size_t bytes);
 
 private:
     void Release();
@@ -67,6 +75,7 @@ private:
     int32_t FRowSize = 0;                 // bytes per row: FCols * FElemSize
     Extended* FBlock = nullptr;           // FRows * FCols elements, or nullptr when empty
     std::vector<Extended*> FRowPtrs;      // FRows pointers into FBlock, in row order
+    bool FInBlockOrder = false;           // FRowPtrs[r] == FBlock + r * FCols for every row
 };
 
 // The 1-based layer. A variable holding nullptr has no object. Indices that a caller (or a module) passes

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ColumnWork.h"
+#include "core/DynArray.h"
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
 #include "core/tests/ColumnOpsTestSupport.h"
@@ -290,6 +292,72 @@ TEST_F(ColumnOpsTest, FaultsLeaveDestUnchanged)
         EXPECT_EQ(FaultOf([&] { RunColumnOperation(f.code, Dest, ColA, ColB, f.c); }), f.fault);
         EXPECT_EQ(Column(Dest), std::vector<Extended>(f.a.size(), -777));
     }
+}
+
+// The kernels compute into a result vector that each thread keeps between calls: a smaller data set after a
+// larger one, or a call after a fault, must see none of what an earlier call left there.
+TEST_F(ColumnOpsTest, KeptResultVectorCarriesNothingBetweenCalls)
+{
+    Load({1, 2, 3, 4, 5, 6, 7, 8}, {10, 20, 30, 40, 50, 60, 70, 80});
+    ASSERT_TRUE(RunColumnOperation(38, Dest, ColA, ColB, 0));
+    const size_t kept = colwork::KeptResultBytes();
+    EXPECT_GE(kept, 8 * sizeof(Extended));
+
+    Load({1, 2, 0, 4}, {});
+    for (int32_t i = 5; i <= 8; ++i) SetDataValue(i, Dest, -777);
+    EXPECT_EQ(FaultOf([] { RunColumnOperation(2, Dest, ColA, 0, 0); }), Fault::ZeroDivide);
+    EXPECT_EQ(Column(Dest, 8), std::vector<Extended>(8, -777));
+
+    Load({-3, 2}, {});
+    ASSERT_TRUE(RunColumnOperation(1, Dest, ColA, 0, 0));
+    EXPECT_EQ(Column(Dest, 4), (std::vector<Extended>{3, 2, -777, -777}));
+    EXPECT_EQ(colwork::KeptResultBytes(), kept);  // the same vector, given back after the fault
+
+    RecreateDataTables(GlobalVars.MaxPts, GlobalVars.MaxNC);
+    EXPECT_EQ(colwork::KeptResultBytes(), 0u);
+}
+
+// A vector lent to a running kernel is not handed out twice, and a release while it is lent takes effect
+// when it comes back.
+TEST_F(ColumnOpsTest, KeptResultVectorIsLentToOneKernelAtATime)
+{
+    ReleaseColumnWorkVectors();
+    {
+        colwork::ResultVec outer;
+        ASSERT_TRUE(outer.Acquire(100));
+        outer[100] = 1;
+        {
+            colwork::ResultVec inner;
+            ASSERT_TRUE(inner.Acquire(50));
+            EXPECT_NE(inner.data(), outer.data());
+            inner[50] = 2;
+        }
+        EXPECT_EQ(outer[100], 1);
+        EXPECT_EQ(colwork::KeptResultBytes(), 100 * sizeof(Extended));
+        ReleaseColumnWorkVectors();
+        EXPECT_EQ(colwork::KeptResultBytes(), 100 * sizeof(Extended));
+    }
+    EXPECT_EQ(colwork::KeptResultBytes(), 0u);
+    colwork::ResultVec none;
+    EXPECT_FALSE(none.Acquire(0));
+}
+
+// After rows were inserted, deleted or swapped the storage is no longer in block order and the column reads
+// and writes go through the row pointers; the results are the same.
+TEST_F(ColumnOpsTest, KernelsReadAndWriteRowsOutOfBlockOrder)
+{
+    for (TDynamic2DArray* t : {XDataArray(), YDataArray(), SigmaYDataArray()}) {
+        t->SwapRows(0, 4);
+        t->SwapRows(1, 3);
+        ASSERT_FALSE(t->RowsInBlockOrder());
+    }
+    Load({1, 2, 3, 4, 5}, {10, 20, 30, 40, 50});
+    ASSERT_TRUE(RunColumnOperation(38, Dest, ColA, ColB, 0));
+    EXPECT_EQ(Column(Dest), (std::vector<Extended>{11, 22, 33, 44, 55}));
+    ASSERT_TRUE(RunColumnOperation(50, ColB, ColA, 0, 0.5L));
+    EXPECT_EQ(Column(ColB), (std::vector<Extended>{1.5L, 2.5L, 3.5L, 4.5L, 5.5L}));
+    ASSERT_TRUE(RunColumnOperation(42, ColY, ColB, ColA, 0));  // through GetDataColumn and SetDataColumn
+    EXPECT_EQ(Column(ColY), (std::vector<Extended>{0, 2, 5, 9, 14}));
 }
 
 }  // namespace

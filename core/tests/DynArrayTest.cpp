@@ -77,6 +77,39 @@ TEST(DynArray, RowEditsMoveRowsNotData)
     EXPECT_EQ(a.GetElem(3, 0), 32);
 }
 
+// Row edits that move row pointers end the block order; edits that leave every row in its place keep it.
+TEST(DynArray, RowEditsEndTheBlockOrder)
+{
+    struct Case {
+        const char* edit;
+        std::function<void(TDynamic2DArray&)> apply;
+        bool inOrder;
+    };
+    const std::vector<Case> cases = {
+        {"swap", [](TDynamic2DArray& a) { a.SwapRows(1, 2); }, false},
+        {"swap with itself", [](TDynamic2DArray& a) { a.SwapRows(2, 2); }, true},
+        {"insert at the top", [](TDynamic2DArray& a) { a.InsertRows(-1, 1); }, false},
+        {"insert at the end", [](TDynamic2DArray& a) { a.InsertRows(2, 2); }, true},
+        {"delete in the middle", [](TDynamic2DArray& a) { a.DeleteRows(1, 1); }, false},
+        {"delete the last rows", [](TDynamic2DArray& a) { a.DeleteRows(3, 2); }, true},
+        {"swap columns", [](TDynamic2DArray& a) { a.SwapColumns(0, 1); }, true},
+    };
+    for (const Case& c : cases) {
+        TDynamic2DArray a;
+        a.SetSize(5, 2);
+        ASSERT_TRUE(a.RowsInBlockOrder());
+        c.apply(a);
+        EXPECT_EQ(a.RowsInBlockOrder(), c.inOrder) << c.edit;
+        bool pointersInOrder = true;
+        for (int32_t r = 0; r < 5; ++r) pointersInOrder = pointersInOrder && a.ElementAddress(r, 0) == a.Block() + 2 * r;
+        EXPECT_EQ(pointersInOrder, c.inOrder) << c.edit;
+        a.SetSize(4, 2);
+        EXPECT_TRUE(a.RowsInBlockOrder()) << c.edit;
+    }
+    TDynamic2DArray empty;
+    EXPECT_FALSE(empty.RowsInBlockOrder());
+}
+
 TEST(DynArray, SetSizeKeepsContentsOnlyWhenUnchanged)
 {
     TDynamic2DArray a;
