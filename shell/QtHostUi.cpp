@@ -19,7 +19,10 @@
 #include "shell/AppGlobals.h"
 #include "shell/FileDialogs.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KxMessages.h"
+#include "shell/KxSplashFrm.h"
 #include "shell/MessageBoxes.h"
+#include "shell/QvrStatusLine.h"
 #include "shell/Responders.h"
 
 namespace kx {
@@ -165,41 +168,53 @@ bool IsRealAnswer(const QString& Text)
 
 }  // namespace
 
-// ---- StatusDialogPlaceholder ----
+// ---- QtStatusDialog ----
 
-void StatusDialogPlaceholder::SetLine(int32_t Line, const std::string& Text)
+QtStatusDialog::QtStatusDialog(const std::string& Caption)
 {
-    if (Line >= 1 && Line <= 3) lines_[Line - 1] = Text;
-}
-
-void StatusDialogPlaceholder::SetProgress(int32_t Bar, int32_t Position)
-{
-    if (Bar >= 1 && Bar <= 3) progress_[Bar - 1] = Position;
+    // Without a GUI application there is nothing to show; the object then answers like a dialog nobody
+    // cancels.
+    if (HasGuiApplication()) dlg_ = kx::ShowStatusDlg(Q(Caption));
 }
 
-void StatusDialogPlaceholder::SetProgressRange(int32_t Bar, int32_t Min, int32_t Max)
+QtStatusDialog::~QtStatusDialog()
 {
-    if (Bar < 1 || Bar > 3) return;
-    min_[Bar - 1] = Min;
-    max_[Bar - 1] = Max;
+    // A dialog still alive after its application (a global holder destroyed at exit) is left alone: no
+    // widget may be touched then.
+    if (QCoreApplication::instance() == nullptr) return;
+    TqvrDlgStatus* dlg = dlg_.data();
+    FreeStatusDlg(dlg);
 }
 
-std::string StatusDialogPlaceholder::Line(int32_t Line) const
+void QtStatusDialog::SetCaption(const std::string& Caption)
 {
-    return Line >= 1 && Line <= 3 ? lines_[Line - 1] : std::string();
+    if (dlg_) dlg_->setWindowTitle(Q(Caption));
 }
 
-int32_t StatusDialogPlaceholder::Progress(int32_t Bar) const
+void QtStatusDialog::SetLine(int32_t Line, const std::string& Text)
 {
-    return Bar >= 1 && Bar <= 3 ? progress_[Bar - 1] : 0;
+    StatusDlgSetText(dlg_.data(), Line, Q(Text));
 }
-int32_t StatusDialogPlaceholder::ProgressMin(int32_t Bar) const
+
+void QtStatusDialog::SetProgress(int32_t Bar, int32_t Position)
 {
-    return Bar >= 1 && Bar <= 3 ? min_[Bar - 1] : 0;
+    StatusDlgSetPosition(dlg_.data(), Bar, Position);
 }
-int32_t StatusDialogPlaceholder::ProgressMax(int32_t Bar) const
+
+void QtStatusDialog::SetProgressRange(int32_t Bar, int32_t Min, int32_t Max)
 {
-    return Bar >= 1 && Bar <= 3 ? max_[Bar - 1] : 0;
+    StatusDlgSetMin(dlg_.data(), Bar, Min);
+    StatusDlgSetMax(dlg_.data(), Bar, Max);
+}
+
+void QtStatusDialog::Repaint()
+{
+    if (dlg_) dlg_->repaint();
+}
+
+bool QtStatusDialog::Cancelled() const
+{
+    return dlg_ && dlg_->Cancelled;
 }
 
 // ---- QtHostUi ----
@@ -319,6 +334,12 @@ bool QtHostUi::InputFloatValue(const std::string& Prompt, Extended Min, Extended
 
 void QtHostUi::SplashStatusText(const std::string& Text)
 {
+    if (TKxSplashFrm* splash = KxSplashFrm()) {
+        // The splash's own status-text handling: the line of Tag 1, painted before start-up goes on.
+        SendKxMsg(splash, QVRM_SETSTATUSTEXT, 1, 1, Q(Text));
+        splash->qvrSL1->repaint();
+        return;
+    }
     if (splash_) splash_(Q(Text));
 }
 
@@ -349,7 +370,7 @@ bool QtHostUi::SaveFileDialog(const FileDialogRequest& Request, std::string& Fil
 
 std::unique_ptr<StatusDialog> QtHostUi::ShowStatusDlg(const std::string& Caption)
 {
-    return std::make_unique<StatusDialogPlaceholder>(Caption);
+    return std::make_unique<QtStatusDialog>(Caption);
 }
 
 void QtHostUi::StatusProgress(int32_t Bar, int32_t Position)

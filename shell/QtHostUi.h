@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "core/HostUi.h"
+#include "shell/QvrDlgStatus.h"
 
 namespace kx {
 
@@ -26,30 +28,29 @@ struct MainFormNotice {
 };
 using MainFormSink = std::function<void(const MainFormNotice&)>;
 
-// Stands in for the status dialog: keeps what it is told and shows nothing; Cancel is never pressed.
-class StatusDialogPlaceholder final : public StatusDialog {
+// The status dialog of a long operation: the shell's TqvrDlgStatus behind core's interface. Line and bar
+// numbers outside 1..3 are ignored and positions are clamped into the bar's range. The dialog's parent is the
+// main window, which may delete it first: from then on every call does nothing and Cancelled answers False.
+// Going out of scope frees the dialog (hidden at once, deleted when control returns to the event loop).
+class QtStatusDialog final : public StatusDialog {
 public:
-    explicit StatusDialogPlaceholder(const std::string& Caption) : caption_(Caption) {}
-    void SetCaption(const std::string& Caption) override { caption_ = Caption; }
+    explicit QtStatusDialog(const std::string& Caption);
+    ~QtStatusDialog() override;
+    QtStatusDialog(const QtStatusDialog&) = delete;
+    QtStatusDialog& operator=(const QtStatusDialog&) = delete;
+
+    void SetCaption(const std::string& Caption) override;
     void SetLine(int32_t Line, const std::string& Text) override;
     void SetProgress(int32_t Bar, int32_t Position) override;
     void SetProgressRange(int32_t Bar, int32_t Min, int32_t Max) override;
-    void Repaint() override {}
-    bool Cancelled() const override { return false; }
+    void Repaint() override;
+    bool Cancelled() const override;
 
-    const std::string& Caption() const { return caption_; }
-    // Lines and bars 1..3; other numbers answer empty and 0.
-    std::string Line(int32_t Line) const;
-    int32_t Progress(int32_t Bar) const;
-    int32_t ProgressMin(int32_t Bar) const;
-    int32_t ProgressMax(int32_t Bar) const;
+    // The dialog while it exists; nullptr once something else deleted it (or without a GUI application).
+    TqvrDlgStatus* Dialog() const { return dlg_.data(); }
 
 private:
-    std::string caption_;
-    std::string lines_[3];
-    int32_t progress_[3] = {0, 0, 0};
-    int32_t min_[3] = {0, 0, 0};
-    int32_t max_[3] = {100, 100, 100};
+    QPointer<TqvrDlgStatus> dlg_;
 };
 
 class QtHostUi final : public HostUi {
@@ -65,7 +66,8 @@ public:
     // Receiver of the main window's notices: the status text is handed over at once, everything posted
     // when the event queue is next processed. Nothing happens while no sink is set.
     void SetMainFormSink(MainFormSink Sink) { sink_ = std::move(Sink); }
-    // The start-up splash's first status line; nothing while none is set.
+    // Receives the start-up status text while no splash exists (KxSplashFrm() is nullptr); nothing while
+    // none is set.
     void SetSplashHook(std::function<void(const QString&)> Hook) { splash_ = std::move(Hook); }
     // Shows a help context; nothing while none is set.
     void SetHelpHook(std::function<void(int32_t)> Hook) { help_ = std::move(Hook); }
@@ -93,11 +95,13 @@ public:
     bool InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) override;
     bool InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value) override;
     bool InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value) override;
+    // The first status line of the splash while one exists (repainted at once), else the splash hook.
     void SplashStatusText(const std::string& Text) override;
     void PostFitErrorNotice(const std::string& Text) override;
     // OpenFileDlg and SaveAsFileDlg (which always asks before overwriting).
     bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
     bool SaveFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
+    // A QtStatusDialog: TqvrDlgStatus over the main window, with Caption and empty lines.
     std::unique_ptr<StatusDialog> ShowStatusDlg(const std::string& Caption) override;
     void StatusProgress(int32_t Bar, int32_t Position) override;
     void PostToMainForm(int32_t Msg, int64_t WParam, int64_t LParam) override;

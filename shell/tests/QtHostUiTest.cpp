@@ -2,8 +2,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <stdexcept>
@@ -16,7 +20,10 @@
 #include "core/Sorting.h"
 #include "fitting/FitDriver.h"
 #include "shell/AppGlobals.h"
+#include "shell/KxSplashFrm.h"
 #include "shell/QtHostUi.h"
+#include "shell/QvrDlgStatus.h"
+#include "shell/QvrStatusLine.h"
 #include "shell/Responders.h"
 #include "shell/tests/ResponderGuard.h"
 
@@ -322,34 +329,164 @@ TEST(QtHostUi, DocumentsHelpAndSplashReachTheirLauncherAndHooks)
     ui.ShowHelpContext(1234);
     ui.SplashStatusText("Loading Funtion Libraries...");
     std::vector<int32_t> contexts;
-    QString splash;
+    QString hooked;
     ui.SetHelpHook([&](int32_t context) { contexts.push_back(context); });
-    ui.SetSplashHook([&](const QString& text) { splash = text; });
+    ui.SetSplashHook([&](const QString& text) { hooked = text; });
     ui.ShowHelpContext(1234);
     ui.SplashStatusText("Loading Funtion Libraries...");
     EXPECT_EQ(contexts, std::vector<int32_t>{1234});
-    EXPECT_EQ(S(splash), "Loading Funtion Libraries...");
+    EXPECT_EQ(S(hooked), "Loading Funtion Libraries...");
+
+    // While the splash exists its first status line takes the text and the hook is passed over.
+    hooked.clear();
+    auto* splash = new TKxSplashFrm;
+    SetKxSplashFrm(splash);
+    splash->ShowSplash();
+    ui.SplashStatusText("Checking for LibreOffice...");
+    EXPECT_EQ(S(splash->qvrSL1->Caption()), "Checking for LibreOffice...");
+    EXPECT_TRUE(splash->qvrSL2->Caption().isEmpty());
+    EXPECT_TRUE(hooked.isEmpty());
+    delete splash;
+    ui.SplashStatusText("After the splash");
+    EXPECT_EQ(S(hooked), "After the splash");
 }
 
-TEST(QtHostUi, StatusDialogPlaceholderKeepsTextsAndNeverCancels)
+// ---- The status dialog ----
+
+void RunDeferredDeletes()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A test main window known to the shell for the object's lifetime (or until Release).
+struct TestMainWindow {
+    TestMainWindow() : Window(new QWidget) { SetMainFormWidget(Window); }
+    ~TestMainWindow() { Release(); }
+    void Release()
+    {
+        SetMainFormWidget(nullptr);
+        delete Window;
+        Window = nullptr;
+    }
+    QWidget* Window;
+};
+
+TqvrDlgStatus* DialogOf(StatusDialog& Dlg)
+{
+    auto* dlg = dynamic_cast<QtStatusDialog*>(&Dlg);
+    return dlg != nullptr ? dlg->Dialog() : nullptr;
+}
+
+TEST(QtHostUi, StatusDialogIsTheRealDialogOverTheMainWindow)
+{
+    TestMainWindow main;
+    QtHostUi ui;
+    std::unique_ptr<StatusDialog> dialog = ui.ShowStatusDlg("Sorting......");
+    QPointer<TqvrDlgStatus> dlg = DialogOf(*dialog);
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_EQ(dlg->parentWidget(), main.Window);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(S(dlg->windowTitle()), "Sorting......");
+
+    dialog->SetCaption("Fitting...");
+    for (int32_t n = 0; n <= 4; ++n) {
+        dialog->SetLine(n, "Line " + std::to_string(n));
+        dialog->SetProgressRange(n, 10, 50);
+        dialog->SetProgress(n, 100 * n);  // above the range from bar 1 on: clamped
+    }
+    dialog->Repaint();
+    EXPECT_EQ(S(dlg->windowTitle()), "Fitting...");
+    for (int32_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(S(dlg->Memo(n)->toPlainText()), "Line " + std::to_string(n));
+        EXPECT_EQ(dlg->Bar(n)->minimum(), 10) << n;
+        EXPECT_EQ(dlg->Bar(n)->maximum(), 50) << n;
+        EXPECT_EQ(dlg->Bar(n)->value(), 50) << n;
+    }
+    dialog->SetProgress(2, -5);
+    EXPECT_EQ(dlg->PB2->value(), 10);
+
+    EXPECT_FALSE(dialog->Cancelled());
+    dlg->Cancelled = true;
+    EXPECT_TRUE(dialog->Cancelled());
+
+    dialog.reset();
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_FALSE(dlg->isVisible()) << "hidden at once, deleted later";
+    RunDeferredDeletes();
+    EXPECT_TRUE(dlg.isNull());
+}
+
+// A long operation as core runs one through Ui(): the dialog per step, pending events, Cancelled read after
+// them; the dialog goes with the operation on every way out. Answers the steps it finished.
+int RunFakeOperation(int Steps, const std::function<void(int Step, StatusDialog& Dlg)>& AfterStep)
+{
+    std::unique_ptr<StatusDialog> dlg = Ui().ShowStatusDlg("Working");
+    dlg->SetProgressRange(1, 0, 100);
+    for (int step = 1; step <= Steps; ++step) {
+        dlg->SetLine(1, "Step " + std::to_string(step));
+        dlg->SetProgress(1, step * 100 / Steps);
+        AfterStep(step, *dlg);
+        Ui().ProcessMessages();
+        dlg->Repaint();
+        if (dlg->Cancelled()) return step;
+    }
+    return Steps;
+}
+
+TEST(QtHostUi, LongOperationStopsAtItsNextStepAfterCancelAndFreesTheDialog)
+{
+    TestMainWindow main;
+    QtHostUi ui;
+    int64_t now = 0;
+    ui.SetClock([&] { return now += QtHostUi::ProcessMessagesInterval; });  // every pass runs
+    SetHostUi(&ui);
+    struct Restore {
+        ~Restore() { SetHostUi(nullptr); }
+    } restore;
+
+    QPointer<TqvrDlgStatus> dlg;
+    QString memo1AtStop;
+    const int done = RunFakeOperation(10, [&](int step, StatusDialog& Dlg) {
+        dlg = DialogOf(Dlg);
+        ASSERT_FALSE(dlg.isNull());
+        EXPECT_FALSE(Dlg.Cancelled()) << step;
+        // The user's click arrives as a pending event while step 4 runs.
+        if (step == 4)
+            QMetaObject::invokeMethod(
+                dlg->btnCancel,
+                [&] {
+                    QTest::mouseClick(dlg->btnCancel, Qt::LeftButton);
+                    memo1AtStop = dlg->Memo1->toPlainText();
+                },
+                Qt::QueuedConnection);
+    });
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(S(memo1AtStop), "CANCELLING...");
+    ASSERT_FALSE(dlg.isNull());
+    EXPECT_FALSE(dlg->isVisible());
+    RunDeferredDeletes();
+    EXPECT_TRUE(dlg.isNull());
+    EXPECT_EQ(main.Window->findChild<TqvrDlgStatus*>(), nullptr);
+}
+
+TEST(QtHostUi, StatusDialogOutlivingTheMainWindowDoesNothing)
+{
+    TestMainWindow main;
     QtHostUi ui;
     std::unique_ptr<StatusDialog> dialog = ui.ShowStatusDlg("Fitting...");
-    ASSERT_NE(dialog, nullptr);
-    dialog->SetLine(2, "Iteration 3");
-    dialog->SetProgressRange(3, 0, 500);
-    dialog->SetProgress(3, 250);
-    dialog->SetLine(4, "ignored");
-    dialog->SetProgress(0, 7);
+    QPointer<TqvrDlgStatus> dlg = DialogOf(*dialog);
+    ASSERT_FALSE(dlg.isNull());
+    dlg->Cancelled = true;
+    main.Release();  // deletes the dialog with it
+    EXPECT_TRUE(dlg.isNull());
+    dialog->SetCaption("x");
+    dialog->SetLine(1, "x");
+    dialog->SetProgressRange(1, 0, 10);
+    dialog->SetProgress(1, 5);
     dialog->Repaint();
-    auto* placeholder = dynamic_cast<StatusDialogPlaceholder*>(dialog.get());
-    ASSERT_NE(placeholder, nullptr);
-    EXPECT_EQ(placeholder->Caption(), "Fitting...");
-    EXPECT_EQ(placeholder->Line(2), "Iteration 3");
-    EXPECT_EQ(placeholder->Line(4), "");
-    EXPECT_EQ(placeholder->ProgressMax(3), 500);
-    EXPECT_EQ(placeholder->Progress(3), 250);
     EXPECT_FALSE(dialog->Cancelled());
+    dialog.reset();
+    RunDeferredDeletes();
 }
 
 TEST(QtHostUi, ProcessMessagesRunsTheLoopAtMostEveryTwentyMilliseconds)
