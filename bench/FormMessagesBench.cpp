@@ -7,7 +7,6 @@
 #include <QMainWindow>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -53,14 +52,3 @@ void BM_DirectUpdateMenu(benchmark::State& state)
 BENCHMARK(BM_DirectUpdateMenu);
 
 }  // namespace
-
-int main(int argc, char* argv[])
-{
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -28,14 +27,3 @@ void BM_PlainProcessEvents(benchmark::State& state)
 BENCHMARK(BM_PlainProcessEvents);
 
 }  // namespace
-
-int main(int argc, char* argv[])
-{
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,11 +1,475 @@
 #include "shell/KxMainForm.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+#include "core/AnalysisState.h"
+#include "core/DataFileCommands.h"
+#include "core/DataStore.h"
+#include "core/IniFile.h"
+#include "core/WideText.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/FitDriver.h"
+#include "fitting/FtnHelp.h"
+#include "fitting/FtnLists.h"
+#include "fitting/ModuleHost.h"
+#include "shell/GeneralSettings.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/KxApplication.h"
+#include "shell/KxMainFormIcons.h"
+#include "shell/KxMainFormInternal.h"
+#include "shell/KxSplashFrm.h"
+#include "shell/MessageBoxes.h"
+#include "shell/QtHostUi.h"
+#include "shell/QvrDlgStatus.h"
+#include "shell/QvrStatusLine.h"
+#include "shell/SingleInstance.h"
+#include "shell/StartupCommandLine.h"
+
 namespace kx {
 
-TKxMainForm::TKxMainForm(QWidget* parent) : QMainWindow(parent)
+QPointer<TPgCtrlBaseChildForm> PgData, PgDataG, PgFit, PgFitG, PgKendall, PgPearson, PgResid, PgResidDist,
+    PgResidDistG, PgResidG, PgSen, PgSenG, PgSpearman, PgStandard, PgSumSqrdDiff, PgInfo;
+
+using mainform::HourGlass;
+
+namespace {
+
+TKxMainForm* LiveMainForm = nullptr;
+
+inline constexpr const char* rscerrnovalidfunctionlibraries =
+    "No valid function libraries loaded.\r\nYou may need to re-install the program ";
+inline constexpr const char* rscerrnotenoughmemorydataarraystoolarge_dd =
+    "Insufficient memory! Data arrays too large.\r\nUse \"Preferences, General, Max. data points\" and "
+    "\"Preferences, General, Max. data columns\"\r\nto set their values to something less than %1 and %2.";
+inline constexpr const char* rscinitializing = "Initializing";
+inline constexpr const char* rscloadingdata = "Loading Data";
+
+// The sizes the data tables fall back to when the stored ones cannot be made.
+constexpr int32_t DefaultMaxPts = 1024;
+constexpr int32_t DefaultMaxNC = 32;
+
+QString LibErrorText()
 {
-    setWindowTitle(QStringLiteral("Kurvex"));
-    resize(900, 640);
+    const kxl_global_vars& g = GlobalVars;
+    return g.LibErrorMsg != nullptr ? QString::fromStdString(WstrToUtf8(g.LibErrorMsg)) : QString();
+}
+
+}  // namespace
+
+// ---- free functions ----
+
+void HandleApplicationException(std::exception_ptr Exception)
+{
+    try {
+        bool libraryError = false;
+        try {
+            if (Exception) std::rethrow_exception(Exception);
+        } catch (const LibraryError&) {
+            libraryError = true;
+        } catch (...) {
+        }
+        const QString text = ExceptionText(Exception);
+        if (TKxMainForm* form = TKxMainForm::Instance())
+            form->ApplicationExceptionHandler(text, libraryError);
+        else
+            qvrErrorMsg(text);
+    } catch (...) {
+        // Nothing may leave the handler of the event loop.
+    }
+}
+
+TMainFormHooks DefaultMainFormHooks()
+{
+    TMainFormHooks hooks;
+    hooks.LoadModules = [] { StartupLoadModules(); };
+    hooks.BuildCategories = [] { BuildCategoryList(); };
+    hooks.Arguments = [] {
+        QStringList arguments = QCoreApplication::arguments();
+        if (!arguments.isEmpty()) arguments.removeFirst();
+        return arguments;
+    };
+    hooks.RecreateTables = [](int32_t MaxPts, int32_t MaxNC) { return RecreateDataTables(MaxPts, MaxNC); };
+    hooks.OpenDataFile = [](const QString& FileName) { return kx::OpenDataFile(FileName.toStdString()); };
+    hooks.ConfirmSaveCurrentData = [] { return kx::ConfirmSaveCurrentData(); };
+    hooks.CloseInstance = [] { kx::CloseInstance(); };
+    hooks.UnloadModules = [] { UnloadFtnModules(); };
+    return hooks;
+}
+
+// ---- construction ----
+
+TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
+    : QMainWindow(Parent),
+      TPgCtrlFormext(this),
+      ToolBar1(new QToolBar(QStringLiteral("ToolBar1"), this)),
+      StatusLine(new TqvrStatusLine),
+      MainMenu(new QMenuBar(this)),
+      ActionList1(new QActionGroup(this)),
+      FHooks(std::move(Hooks))
+{
+    LiveMainForm = this;
+    SetMainFormWidget(this);
+    setObjectName(QStringLiteral("KxMainForm"));
+    setWindowTitle(AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle);
+    setProperty("HelpContext", WindowHelpContext);
+    resize(DesignWidth, DesignHeight);
+    TabDragAllow = false;
+
+    ActionList1->setObjectName(QStringLiteral("ActionList1"));
+    ActionList1->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    MainMenu->setObjectName(QStringLiteral("MainMenu"));
+    setMenuBar(MainMenu);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(26, 26));
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    // The notebook over the status line.
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlClient"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PageControl1->setParent(central);
+    PageControl1->setIconSize(QSize(24, 24));
+    PageControl1->setMovable(true);
+    layout->addWidget(PageControl1, 1);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setParent(central);
+    layout->addWidget(StatusLine);
+    setCentralWidget(central);
+
+    CreateActions();
+    CreateMenusAndToolBar();
+    // The shortcuts work wherever the focus is in the window, also while a menu's item is hidden.
+    addActions(ActionList1->actions());
+    // The groups of the window's section; each does nothing until its settings group is built.
+    SettingsGroups = {
+        {"GridLook", {}, {}}, {"Font", {}, {}}, {"RecentFiles", {}, {}}, {"Preferences", {}, {}}};
+    AddComponent(ActionList1);
+    AddComponent(MainMenu);
+    AddComponent(StatusLine);
+
+    // F1: the help of the focused control or the nearest one around it that has a help context.
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("actF1"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] {
+        for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+            int32_t context = 0;
+            if (auto* page = qobject_cast<TPgCtrlBaseChildForm*>(w))
+                context = page->HelpContext;
+            else
+                context = w->property("HelpContext").toInt();
+            if (context != 0) {
+                ApplicationHelpHandler(context);
+                return;
+            }
+            if (w == this) break;
+        }
+    });
+
+    OnUpdateMenu = [this] { FormUpdateMenu(); };
+    OnUpdateFormCaption = [this] { FormUpdateFormCaption(); };
+    OnFormSettingsRead = [this] { FormFormSettingsRead(); };
+    OnFormSettingsSave = [this] { FormFormSettingsSave(); };
+
+    SetMainFormSinkOnHost();
+    KxApplication::SetExceptionHandler(
+        [](QObject*, std::exception_ptr Error) { HandleApplicationException(std::move(Error)); });
+}
+
+TKxMainForm::~TKxMainForm()
+{
+    FormDestroy();
+    KxApplication::SetExceptionHandler({});
+    if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) host->SetMainFormSink({});
+    SetInstanceWindow(nullptr);
+    if (MainFormWidget() == this) SetMainFormWidget(nullptr);
+    if (LiveMainForm == this) LiveMainForm = nullptr;
+}
+
+TKxMainForm* TKxMainForm::Instance()
+{
+    return LiveMainForm;
+}
+
+KxAction* TKxMainForm::Action(int32_t Id) const
+{
+    auto it = FActions.find(Id);
+    return it != FActions.end() ? it->second : nullptr;
+}
+
+KxAction* TKxMainForm::Action(const char* Name) const
+{
+    for (const auto& [id, action] : FActions)
+        if (action->objectName() == QLatin1String(Name)) return action;
+    return nullptr;
+}
+
+void TKxMainForm::SetMainFormSinkOnHost()
+{
+    auto* host = dynamic_cast<QtHostUi*>(&Ui());
+    if (host == nullptr) return;
+    QPointer<TKxMainForm> self(this);
+    host->SetMainFormSink([self](const MainFormNotice& Notice) {
+        if (self == nullptr) return;
+        if (Notice.Msg == QVRM_SETSTATUSTEXT) {
+            // The modules' status text: at once, with the text when there is one.
+            SendKxMsg(self.data(), Notice.Msg, 0, Notice.Text.isEmpty() ? 0 : 1, Notice.Text);
+        } else {
+            // Progress and the fit error arrive queued already; they are posted on without processing.
+            PostKxMsg(self.data(), Notice.Msg, static_cast<intptr_t>(Notice.WParam),
+                      static_cast<intptr_t>(Notice.LParam), Notice.Text);
+        }
+    });
+}
+
+// ---- start-up ----
+
+void TKxMainForm::FormCreate()
+{
+    kxl_global_vars& g = GlobalVars;
+    // 1.
+    SettingsSection = QString::number(InstanceNumber);
+    // 2. The hourglass until the end, also on an exception.
+    HourGlass hourglass;
+    // 3.
+    if (TKxSplashFrm* splash = KxSplashFrm()) {
+        splash->qvrSL1->SetCaption(QString::fromLatin1(rscinitializing) + QStringLiteral("..."));
+        splash->repaint();
+    }
+    // 4.
+    SetInstanceWindow(this);
+    if (FirstInstance)
+        WriteAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection, static_cast<int64_t>(winId()));
+    // 5.
+    setWindowIcon(MainIcon());
+    // 6. The command ids are the actions' Tags since construction; a menu item is its action.
+    // 7.
+    RecentFiles.SetMaximum(MruMax);
+    // 8.
+    if (FHooks.LoadModules) FHooks.LoadModules();
+    // 9. A stored choice read at step 12 wins.
+    if (RptKind == 0) {
+        if (WordInstalled)
+            RptKind = 1;
+        else if (LibreOfficeInstalled)
+            RptKind = 2;
+    }
+    // 10.
+    if (FHooks.BuildCategories) FHooks.BuildCategories();
+    // 11.
+    if (FtnNames == nullptr || FtnNames->Count() == 0) qvrErrorMsg(rscerrnovalidfunctionlibraries);
+    // 12.
+    const int32_t allocatedPts = g.MaxPts;
+    const int32_t allocatedNC = g.MaxNC;
+    FormSettingsRead();
+    // The data tables follow the stored maxima before any data are read.
+    if (g.MaxPts != allocatedPts || g.MaxNC != allocatedNC) {
+        const int32_t wantPts = std::clamp(g.MaxPts, 9, MaxPtsLimit);
+        const int32_t wantNC = std::clamp(g.MaxNC, 3, 128);
+        g.MaxPts = allocatedPts;
+        g.MaxNC = allocatedNC;
+        if (!FHooks.RecreateTables(wantPts, wantNC)) {
+            FFailedMaxPts = wantPts;
+            FFailedMaxNIV = wantNC - 2;
+            FHooks.RecreateTables(DefaultMaxPts, DefaultMaxNC);
+        }
+    }
+    // 13.
+    OpenStartupDataFile();
+    // 14.
+    if (g.NPts > 0) {
+        RecentFiles.Add(QString::fromStdString(DataFileName));
+        PostKxMsg(this, QVRM_VIEWDATA, 0, 0);
+    }
+    // 15.
+    ApplyTabsLook();
+    // 16.
+    UpdateFormCaption();
+    UpdateMenu();
+    // 17.
+    StatusLine->SetCaption(QString());
+    StatusLine->setVisible(DisplayStatusLine);
+    // 18.
+    if (FFailedMaxPts != 0 || g.XData == nullptr || g.YData == nullptr || g.SigmaYData == nullptr) {
+        const int32_t pts = FFailedMaxPts != 0 ? FFailedMaxPts : g.MaxPts;
+        const int32_t niv = FFailedMaxPts != 0 ? FFailedMaxNIV : g.MaxNIV;
+        qvrErrorMsg(QString::fromLatin1(rscerrnotenoughmemorydataarraystoolarge_dd).arg(pts).arg(niv));
+    }
+    // 19.
+    KeptStatusText.clear();
+    Action(2169)->setVisible(!UDFHelpFiles.empty());
+    // 20.
+    if (TKxSplashFrm* splash = KxSplashFrm()) {
+        splash->hide();
+        splash->deleteLater();
+        SetKxSplashFrm(nullptr);
+    }
+    // 21.
+    RunUpdateCheck();
+}
+
+void TKxMainForm::OpenStartupDataFile()
+{
+    const QStringList arguments = FHooks.Arguments ? FHooks.Arguments() : QStringList();
+    if (const std::optional<QString> named = StartupFileFromCommandLine(arguments)) {
+        // A file named on the command line; the splash's second line is not touched.
+        if (!named->isEmpty() && FHooks.OpenDataFile(*named)) DataFileName = named->toStdString();
+        return;
+    }
+    if (!MruFileOpenOnStart || RecentFiles.Count() == 0) return;
+    TKxSplashFrm* splash = KxSplashFrm();
+    if (DisplaySplashScreen && splash != nullptr) {
+        splash->qvrSL2->SetCaption(QString::fromLatin1(rscloadingdata) + QStringLiteral("..."));
+        splash->repaint();
+    }
+    const QString name = RecentFiles.First();
+    if (!name.isEmpty() && FHooks.OpenDataFile(name)) DataFileName = name.toStdString();
+    if ((splash = KxSplashFrm()) != nullptr) {
+        splash->qvrSL2->SetCaption(QString());
+        repaint();
+    }
+}
+
+void TKxMainForm::RunUpdateCheck()
+{
+    const TDateTime now = CurrentDateTime();
+    if (!UpdateCheckDue(now)) return;
+    UpdateCheckLast = now;
+    WriteGeneralSettings(IniFile, IniFileName, AllInstancesSection);
+    PostKxMsg(this, QVRM_CLICKCOMMAND, 2164, 0);
+}
+
+void TKxMainForm::ApplyTabsLook()
+{
+    // TabsMultiLine has no counterpart: a Qt tab bar has one row.
+    PageControl1->setTabPosition(TabsAtTop ? QTabWidget::North : QTabWidget::South);
+}
+
+void TKxMainForm::FormFormSettingsRead()
+{
+    for (const TSettingsGroup& group : SettingsGroups)
+        if (group.Read) group.Read(SettingsSection);
+    SetParentFontTree(this, true);
+}
+
+void TKxMainForm::FormFormSettingsSave()
+{
+    WriteGeneralSettings(IniFile, IniFileName, AllInstancesSection);
+    if (!IniFileName.empty()) IniEraseSection(IniFile, IniFileName, SettingsSection.toStdString());
+    for (const TSettingsGroup& group : SettingsGroups)
+        if (group.Write) group.Write(SettingsSection);
+    if (FHooks.CloseInstance) FHooks.CloseInstance();
+}
+
+void TKxMainForm::FormDestroy()
+{
+    if (FDestroyed) return;
+    FDestroyed = true;
+    if (FHooks.UnloadModules) FHooks.UnloadModules();
+}
+
+// ---- closing ----
+
+bool TKxMainForm::ExitApproved()
+{
+    if (AnyRunFlagSet()) {
+        // A run is under way: it sees its cleared flag at its next test and ends; the program stays.
+        ClearRunFlags();
+        if (RunStatusDlg != nullptr) RunStatusDlg->Cancelled = false;
+        return false;
+    }
+    return FHooks.ConfirmSaveCurrentData();
+}
+
+bool TKxMainForm::actFileExitExecute()
+{
+    if (!ExitApproved()) return false;
+    FCloseApproved = true;
+    return close();
+}
+
+void TKxMainForm::closeEvent(QCloseEvent* Event)
+{
+    // The close box and Alt+F4 go through Exit's rule.
+    if (!FCloseApproved) FCloseApproved = ExitApproved();
+    if (!FCloseApproved) {
+        Event->ignore();
+        return;
+    }
+    if (!FClosing) {
+        FClosing = true;
+        FormClose();
+    }
+    Event->accept();
+}
+
+void TKxMainForm::FormClose()
+{
+    TCloseAction action = TCloseAction::caFree;
+    TPgCtrlFormext::FormClose(action);
+}
+
+// ---- exceptions and help ----
+
+void TKxMainForm::ApplicationExceptionHandler(const QString& ExceptionMessage, bool IsLibraryError)
+{
+    kxl_global_vars& g = GlobalVars;
+    const bool libError = g.LibError != 0;
+    const QString text = libError ? LibErrorText() : ExceptionMessage;
+    if (MonteCarloRunning || g.GeneratingMCDataSets || MultiFitRunning || FitRunning) {
+        // A run or fit may still be on the stack below this handler: nothing of it is freed or started
+        // again here. Its graph pages go; the fit ends through its own clean-up at its next poll, and the
+        // run goes on with its next data set or configuration.
+        CloseGraphPages();
+        FitAbortRequested = true;
+        if (g.GeneratingMCDataSets && RunStatusDlg != nullptr) RunStatusDlg->Cancelled = true;
+    } else if (libError) {
+        if (auto* sheet = qobject_cast<TFormSheet*>(PageControl1->currentWidget())) sheet->Release();
+    }
+    // The fit-error notice of a library error carries the same text: it is not shown a second time.
+    if (IsLibraryError || libError) FShownLibraryError = text;
+    if (!text.isEmpty()) qvrErrorMsg(text);
+    g.LibError = 0;
+    shell::AppProcessMessages();
+}
+
+void TKxMainForm::ApplicationHelpHandler(int32_t HelpContext)
+{
+    static_cast<void>(HelpContext);  // the help files come with the help commands
+}
+
+void TKxMainForm::FitErrorMessage(const QString& Text)
+{
+    kxl_global_vars& g = GlobalVars;
+    const QString text = Text.isEmpty() ? LibErrorText() : Text;
+    if (!text.isEmpty() && text != FShownLibraryError) qvrErrorMsg(text);
+    FShownLibraryError.clear();
+    // A fit still on the stack must not lose its work objects: it is asked to stop instead.
+    if (FitRunning)
+        FitAbortRequested = true;
+    else
+        FitCleanup();
+    g.LibError = 0;
 }
 
 }  // namespace kx

@@ -1,15 +1,235 @@
 #pragma once
 
+// The main window: a QMainWindow with the page-hosting mix-in, its actions, menus, tool bar, notebook and
+// status line; the view commands and the routing of page commands to the active page; the window messages
+// the main window answers; start-up (FormCreate), settings, close and the application's exception handler.
+//
+// Construction builds the whole window (every control, action, menu); FormCreate() is the second phase
+// that loads the modules, reads the settings and opens the start-up file. The boxes FormCreate may show run
+// nested event loops, so anything posted meanwhile finds the window whole.
+//
+// Exceptions that reach the event loop: KxApplication::notify catches everything thrown by a handler and
+// passes it to the handler the main window installs while it exists (KxApplication::SetExceptionHandler),
+// the free function
+//
+//     kx::HandleApplicationException(std::current_exception());
+//
+// which hands it to the live main window's ApplicationExceptionHandler, or, before the main window exists
+// or after it is gone, shows the exception's text in an "Error" box.
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "shell/KxAction.h"
+#include "shell/KxMainFormState.h"
+#include "shell/PgCtrlChildForm.h"
+#include "shell/PgCtrlFormext.h"
+
+class QActionGroup;
+class QCloseEvent;
+class QMenu;
+class QMenuBar;
+class QToolBar;
 
 namespace kx {
 
-// The main window of the program.
-class TKxMainForm : public QMainWindow {
+class TqvrStatusLine;
+
+// Shows an exception that left an event handler: through the main window's handler when it exists,
+// otherwise its text in an "Error" box. Never throws.
+void HandleApplicationException(std::exception_ptr Exception);
+
+// The menus of the main window, top to bottom.
+enum class TMainMenu { File, Edit, Analyze, View, Options, OptionsFont, Info, Help };
+
+// One command of the main window.
+struct TCommandDef {
+    const char* Name;      // the action's object name, "act..."
+    const char* Caption;   // with the "&" accelerator
+    const char* Shortcut;  // in QKeySequence's portable form; empty for none
+    int32_t Id;            // command id: the action's Tag and the message that carries it to a page
+    int32_t HelpContext;   // 0 for none
+    TMainMenu Menu;
+    int32_t MenuPos;     // place in its menu counting separators (0-based); -1 when not in the menu
+    int32_t ToolBarPos;  // place on the tool bar counting separators (0-based); -1 when not on it
+    bool Built;          // the command's work exists; otherwise the action stays disabled
+};
+// Every command in the order of its table: File, Edit, Analyze, View and the rest.
+const std::vector<TCommandDef>& MainCommands();
+
+// One view command: the page it opens or brings to the front.
+struct TViewDef {
+    int32_t Id;
+    const char* TabCaption;
+    int32_t PageHelpContext;  // 0 for none
+    int32_t TabImage;         // 37 grid and text pages, 19 graph pages
+};
+const std::vector<TViewDef>& ViewCommands();
+// The view command of that id, or nullptr.
+const TViewDef* FindViewCommand(int32_t Id);
+// True for the view ids whose pages are graph pages.
+bool IsGraphViewId(int32_t Id);
+
+// The page of each view command: its factory and the page class's global reference, which the report
+// generator reads. A real page, once written, replaces its row's factory.
+struct TViewPageClass {
+    TPageFactory Factory;
+    QPointer<TPgCtrlBaseChildForm>* GlobalRef;
+};
+// View id -> page class. Rows without a real page make a placeholder page.
+std::map<int32_t, TViewPageClass>& ViewPageClasses();
+
+// The global page references (nullptr while the page is not open), one per page class.
+extern QPointer<TPgCtrlBaseChildForm> PgData, PgDataG, PgFit, PgFitG, PgKendall, PgPearson, PgResid,
+    PgResidDist, PgResidDistG, PgResidG, PgSen, PgSenG, PgSpearman, PgStandard, PgSumSqrdDiff, PgInfo;
+
+// A page that is not written yet: "This page is not available yet."
+class TPgPlaceholder : public TPgCtrlChildForm {
     Q_OBJECT
 
 public:
-    explicit TKxMainForm(QWidget* parent = nullptr);
+    TPgPlaceholder(TFormSheet* Sheet, void* TransferRec);
+    static constexpr const char* NotAvailableText = "This page is not available yet.";
+};
+
+// A settings group of the window's own section: read at creation, written at close.
+struct TSettingsGroup {
+    const char* Name;
+    std::function<void(const QString& Section)> Read;
+    std::function<void(const QString& Section)> Write;
+};
+
+// What FormCreate and the commands take from outside, replaceable by tests.
+struct TMainFormHooks {
+    // Loads the function-library modules and probes the word processors (StartupLoadModules).
+    std::function<void()> LoadModules;
+    // Fills the category list (BuildCategoryList).
+    std::function<void()> BuildCategories;
+    // The command-line parameters without the program name.
+    std::function<QStringList()> Arguments;
+    // Releases the function-library modules (UnloadFtnModules).
+    std::function<void()> UnloadModules;
+    // Re-creates the data tables (RecreateDataTables).
+    std::function<bool(int32_t MaxPts, int32_t MaxNC)> RecreateTables;
+    // Reads a data file (OpenDataFile).
+    std::function<bool(const QString& FileName)> OpenDataFile;
+    // The unsaved-data question of Exit (ConfirmSaveCurrentData).
+    std::function<bool()> ConfirmSaveCurrentData;
+    // The close part of the instance rule (CloseInstance).
+    std::function<void()> CloseInstance;
+};
+// The hooks with the program's routines.
+TMainFormHooks DefaultMainFormHooks();
+
+class TKxMainForm : public QMainWindow, public TPgCtrlFormext {
+    Q_OBJECT
+
+public:
+    static constexpr int32_t WindowHelpContext = 10185;
+    static constexpr int DesignWidth = 900;
+    static constexpr int DesignHeight = 640;
+
+    explicit TKxMainForm(TMainFormHooks Hooks = DefaultMainFormHooks(), QWidget* Parent = nullptr);
+    ~TKxMainForm() override;
+
+    // The live main window, or nullptr.
+    static TKxMainForm* Instance();
+
+    // The second phase of construction: start-up steps 1 to 21.
+    void FormCreate();
+    // Runs once, before the window is deleted: unloads the function-library modules.
+    void FormDestroy();
+
+    // The settings section: the decimal InstanceNumber, set by FormCreate.
+    QString SettingsSection;
+    // The groups read and written with the window's section, in order (grid look, font, recent files,
+    // preferences). Each group fills its row when it is written.
+    std::vector<TSettingsGroup> SettingsGroups;
+    void FormFormSettingsRead();
+    void FormFormSettingsSave();
+
+    // The application's exception handler.
+    // IsLibraryError: the exception relays a function library's error, whose fit-error notice (2125) is
+    // already queued and shows the same text.
+    void ApplicationExceptionHandler(const QString& ExceptionMessage, bool IsLibraryError = false);
+    // F1: the first non-zero help context from the focus widget up; nothing until help is built.
+    void ApplicationHelpHandler(int32_t HelpContext);
+
+    // ---- controls ----
+    QToolBar* const ToolBar1;
+    TqvrStatusLine* const StatusLine;
+    QMenuBar* const MainMenu;
+    QActionGroup* const ActionList1;
+    // The action of a command id, or nullptr.
+    KxAction* Action(int32_t Id) const;
+    // The action by its name ("actFileExit"), or nullptr.
+    KxAction* Action(const char* Name) const;
+    QMenu* Menu(TMainMenu Which) const;
+
+    // The small recent-files list.
+    TRecentFiles RecentFiles;
+
+    // ---- commands ----
+    // Runs the command of that id as its action would, whatever the action's state, except that while a
+    // run flag is set only Exit, the view commands and the commands of the status dialog run. True when
+    // the command ran.
+    bool ExecuteCommand(int32_t Id);
+    // Opens the page of a view command, or brings it to the front.
+    void ViewCommand(int32_t Id);
+    // Exit: with a run flag set clears the flags and stays; otherwise asks about unsaved data and closes.
+    // True when the window was closed.
+    bool actFileExitExecute();
+    void PageControl1Change() override;
+
+    // The minimal menu update and caption; the full command state replaces them.
+    void FormUpdateMenu();
+    void FormUpdateFormCaption();
+
+    // Closes the graph pages (sheets out of the notebook at once, deleted later), last to first.
+    void CloseGraphPages();
+
+protected:
+    bool event(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool HandleKxMsg(KxMsgEvent& Msg) override;
+
+private:
+    void CreateActions();
+    void CreateMenusAndToolBar();
+    void ApplyTabsLook();
+    void SetMainFormSinkOnHost();
+    void OpenStartupDataFile();
+    void RunUpdateCheck();
+    void FormClose();
+    // Exit's rule: False with the run flags cleared while a run is under way, else the unsaved-data answer.
+    bool ExitApproved();
+    // Message 2125: the library error of a fit.
+    void FitErrorMessage(const QString& Text);
+    // The commands that act on pages.
+    void SendToDataPage(int32_t Msg, intptr_t LParam);
+    void MarkPages(int32_t StageMsg);
+    void CloseSheetsWhere(const std::function<bool(TFormSheet*)>& Predicate);
+    bool DataPageActive() const;
+
+    TMainFormHooks FHooks;
+    std::map<int32_t, KxAction*> FActions;
+    std::map<TMainMenu, QMenu*> FMenus;
+    bool FClosing = false;
+    bool FCloseApproved = false;
+    bool FDestroyed = false;
+    // The library error the exception handler has shown; its fit-error notice does not show it again.
+    QString FShownLibraryError;
+    // The sizes the step-18 box names when the data tables could not be made.
+    int32_t FFailedMaxPts = 0;
+    int32_t FFailedMaxNIV = 0;
 };
 
 }  // namespace kx

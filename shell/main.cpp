@@ -1,41 +1,180 @@
-#include <QApplication>
+// The program: start-up, the event loop and shut-down.
+//
+// Start-up runs in this order: the numeric facade (ExtNaN, the random generator seeded), the application
+// globals, the user-interface seam, the analysis state with the module host's lists; then the general
+// settings, the start-up screen and the single-instance rule; then the main window in its two phases,
+// shown, and the event loop. A copy that hands over to a running copy ends with 0 and writes no settings.
+// After the loop the main window goes (its FormDestroy unloads the modules), the analysis state shuts
+// down, and the application globals are finalised, which writes the settings file.
+//
+// An exception out of start-up is shown in an "Error" box and ends the program with exit code 1. Inside
+// the event loop KxApplication hands every exception to its handler, which the main window installs.
+
+#include <QPointer>
 
 #include <clocale>
+#include <cstdio>
+#include <exception>
 
 #include "core/AnalysisState.h"
 #include "core/ExtMath.h"
+#include "core/HostUi.h"
+#include "core/IniFile.h"
 #include "fitting/ModuleHost.h"
+#include "shell/AppGlobals.h"
+#include "shell/GeneralSettings.h"
+#include "shell/KxApplication.h"
 #include "shell/KxMainForm.h"
+#include "shell/KxSplashFrm.h"
+#include "shell/MessageBoxes.h"
+#include "shell/QtHostUi.h"
+#include "shell/QvrStatusLine.h"
+#include "shell/SingleInstance.h"
 
 namespace {
 
-// The analysis state and the function-library modules live from before the main window until after it.
-class AnalysisSession {
+constexpr int ExitFailure = 1;
+
+void ReportToStderr(const char* Where, std::exception_ptr Error)
+{
+    std::fprintf(stderr, "%s: %s\n", Where, kx::ExceptionText(Error).toLocal8Bit().constData());
+}
+
+// The user-interface seam for the whole run; the silent one again when the run ends.
+class HostUiScope {
 public:
-    AnalysisSession()
+    HostUiScope() { kx::SetHostUi(&ui_); }
+    ~HostUiScope() { kx::SetHostUi(nullptr); }
+    HostUiScope(const HostUiScope&) = delete;
+    HostUiScope& operator=(const HostUiScope&) = delete;
+
+private:
+    kx::QtHostUi ui_;
+};
+
+// The analysis state and the module host's lists live from before the main window until after it.
+class AnalysisStateScope {
+public:
+    AnalysisStateScope()
     {
-        kx::InitExtMath();
         kx::StartupAnalysisState();
         kx::StartupModuleHost();
     }
-    ~AnalysisSession()
+    ~AnalysisStateScope()
     {
-        kx::ShutdownModuleHost();  // modules first: their finalisation still calls the host
+        try {
+            kx::ShutdownModuleHost();  // modules first: their finalisation still calls the host
+        } catch (...) {
+            ReportToStderr("Shutting down the module host", std::current_exception());
+        }
         kx::ShutdownAnalysisState();
     }
-    AnalysisSession(const AnalysisSession&) = delete;
-    AnalysisSession& operator=(const AnalysisSession&) = delete;
+    AnalysisStateScope(const AnalysisStateScope&) = delete;
+    AnalysisStateScope& operator=(const AnalysisStateScope&) = delete;
 };
+
+// The start-up screen, when it still exists at the end (FormCreate normally frees it).
+class SplashScope {
+public:
+    SplashScope() = default;
+    ~SplashScope() { delete kx::KxSplashFrm(); }
+    SplashScope(const SplashScope&) = delete;
+    SplashScope& operator=(const SplashScope&) = delete;
+};
+
+// The main window from its construction until after the event loop. FormDestroy (which unloads the
+// modules) runs before the deletion, where a failure can still be reported.
+class MainFormScope {
+public:
+    MainFormScope() = default;
+    ~MainFormScope()
+    {
+        if (form_.isNull()) return;
+        try {
+            form_->FormDestroy();
+        } catch (...) {
+            ReportToStderr("Closing the main window", std::current_exception());
+        }
+        delete form_.data();
+    }
+    MainFormScope(const MainFormScope&) = delete;
+    MainFormScope& operator=(const MainFormScope&) = delete;
+
+    kx::TKxMainForm& Create()
+    {
+        form_ = new kx::TKxMainForm();
+        return *form_;
+    }
+
+private:
+    QPointer<kx::TKxMainForm> form_;
+};
+
+void ShowSplash()
+{
+    auto* splash = new kx::TKxSplashFrm();
+    kx::SetKxSplashFrm(splash);
+    splash->qvrSL1->SetCaption(QStringLiteral("Initializing") + QStringLiteral("..."));
+    splash->ShowSplash();
+}
+
+void CloseSplash()
+{
+    delete kx::KxSplashFrm();
+}
+
+void ReadAllInstancesSettings()
+{
+    kx::ReadGeneralSettings(kx::IniFile, kx::IniFileName, kx::AllInstancesSection);
+}
+
+// The program body; answers the exit code. The application globals are initialised here and finalised by
+// the caller.
+int StartProgram()
+{
+    kx::InitExtMath();
+    kx::InitAppGlobals();  // also the application's title (AppTitle)
+    HostUiScope hostUi;
+    AnalysisStateScope analysisState;
+
+    ReadAllInstancesSettings();
+    SplashScope splash;
+    if (kx::DisplaySplashScreen) ShowSplash();
+    if (!kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash)) return 0;
+
+    // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
+    MainFormScope mainForm;
+    kx::TKxMainForm& form = mainForm.Create();
+    form.FormCreate();
+    form.show();
+    return QApplication::exec();
+}
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    kx::KxApplication app(argc, argv);
     // Number text never follows the user's locale.
     std::setlocale(LC_NUMERIC, "C");
-    AnalysisSession session;
-    kx::TKxMainForm mainForm;
-    mainForm.show();
-    return QApplication::exec();
+
+    int exitCode = ExitFailure;
+    try {
+        exitCode = StartProgram();
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        try {
+            kx::qvrErrorMsg(kx::ExceptionText(error));
+        } catch (...) {
+            ReportToStderr("Start-up failed", error);
+        }
+        exitCode = ExitFailure;
+    }
+    try {
+        kx::FinalizeAppGlobals();
+    } catch (...) {
+        ReportToStderr("Writing the settings file", std::current_exception());
+        if (exitCode == 0) exitCode = ExitFailure;
+    }
+    return exitCode;
 }

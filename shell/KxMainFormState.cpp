@@ -1,0 +1,55 @@
+#include "shell/KxMainFormState.h"
+
+#include "core/AnalysisState.h"
+
+namespace kx {
+
+bool DataSortRunning = false;
+bool ReportRunning = false;
+TqvrDlgStatus* RunStatusDlg = nullptr;
+
+bool TabsMultiLine = false;
+bool TabsAtTop = true;
+bool TabImagesShow = true;
+bool DisplayStatusLine = true;
+QString KeptStatusText;
+
+int32_t MruMax = 10;
+bool MruFileOpenOnStart = true;
+
+int32_t RptKind = 0;
+
+bool AnyRunFlagSet()
+{
+    const kxl_global_vars& g = GlobalVars;
+    return g.GeneratingDataSet || g.GeneratingMCDataSets || MonteCarloRunning || g.GeneratingMFConfigs ||
+           MultiFitRunning || DataSortRunning || ReportRunning;
+}
+
+void ClearRunFlags()
+{
+    kxl_global_vars& g = GlobalVars;
+    g.GeneratingDataSet = 0;
+    g.GeneratingMCDataSets = 0;
+    MonteCarloRunning = false;
+    g.GeneratingMFConfigs = 0;
+    MultiFitRunning = false;
+    DataSortRunning = false;
+    ReportRunning = false;
+}
+
+void TRecentFiles::SetMaximum(int32_t Maximum)
+{
+    FMaximum = Maximum < 1 ? 1 : Maximum;
+    while (FItems.size() > FMaximum) FItems.removeLast();
+}
+
+void TRecentFiles::Add(const QString& FileName)
+{
+    if (FileName.isEmpty()) return;
+    FItems.removeAll(FileName);
+    FItems.prepend(FileName);
+    while (FItems.size() > FMaximum) FItems.removeLast();
+}
+
+}  // namespace kx

@@ -1,0 +1,62 @@
+#pragma once
+
+// Program-wide state that the main window reads and the commands, runs and settings groups of other areas
+// write: the run flags kept outside the analysis record, the analysis runs' status dialog, the window-look
+// settings, the report back-end choice and the small recent-files list.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace kx {
+
+class TqvrDlgStatus;
+
+// Run flags besides those of the analysis record (GeneratingDataSet, GeneratingMCDataSets,
+// GeneratingMFConfigs) and of the analysis state (MonteCarloRunning, MultiFitRunning).
+extern bool DataSortRunning;
+extern bool ReportRunning;
+// The status dialog of the running analysis or generation, or nullptr.
+extern TqvrDlgStatus* RunStatusDlg;
+
+// True while any of the seven run flags is set.
+bool AnyRunFlagSet();
+// Clears all seven run flags.
+void ClearRunFlags();
+
+// Window look (grid-look settings group).
+extern bool TabsMultiLine;  // kept; a Qt tab bar has one row
+extern bool TabsAtTop;
+extern bool TabImagesShow;
+extern bool DisplayStatusLine;
+// The status text kept by message 2239.
+extern QString KeptStatusText;
+
+// Recent files (recent-files settings group).
+extern int32_t MruMax;
+extern bool MruFileOpenOnStart;
+
+// The chosen word processor of the reports: 0 none yet, 1 Word, 2 LibreOffice Writer.
+extern int32_t RptKind;
+
+// The recent-files list: most recent first, at most Maximum entries; adding a listed name moves it to the
+// top. Names keep their case.
+class TRecentFiles {
+public:
+    int32_t Maximum() const { return FMaximum; }
+    // At least 1; the oldest entries beyond it are dropped.
+    void SetMaximum(int32_t Maximum);
+    void Add(const QString& FileName);
+    void Clear() { FItems.clear(); }
+    const QStringList& Items() const { return FItems; }
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    // The newest entry; empty when the list is empty.
+    QString First() const { return FItems.isEmpty() ? QString() : FItems.front(); }
+
+private:
+    int32_t FMaximum = 10;
+    QStringList FItems;
+};
+
+}  // namespace kx

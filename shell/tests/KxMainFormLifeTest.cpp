@@ -1,0 +1,423 @@
+// The main window's life: FormCreate's steps, the run-flag rule, Exit and the close box, the application's
+// exception handler and the fit-error message.
+
+#include <QCloseEvent>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "core/WideText.h"
+#include "fitting/ExportWrappers.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/QtHostUi.h"
+#include "shell/QvrDlgStatus.h"
+#include "shell/QvrStatusLine.h"
+#include "shell/SingleInstance.h"
+#include "shell/tests/MainFormTestSupport.h"
+
+namespace kx::testing {
+namespace {
+
+const QString NoLibrariesText =
+    QStringLiteral("No valid function libraries loaded.\r\nYou may need to re-install the program ");
+
+std::vector<std::string> Texts(const ScriptedMsgBoxes& Boxes)
+{
+    std::vector<std::string> texts;
+    for (const MsgBoxRequest& request : Boxes.Requests()) texts.push_back(request.Text.toStdString());
+    return texts;
+}
+
+// A settings group that records when it is read and written, and may set values when read.
+TSettingsGroup RecordingGroup(std::vector<std::string>& Events, std::function<void()> OnRead = {})
+{
+    return TSettingsGroup{
+        "test",
+        [&Events, OnRead](const QString& Section) {
+            Events.push_back("Read " + Section.toStdString());
+            if (OnRead) OnRead();
+        },
+        [&Events](const QString& Section) { Events.push_back("Write " + Section.toStdString()); }};
+}
+
+using MainFormCreate = MainFormFixture;
+
+TEST_F(MainFormCreate, WithoutLibrariesTheBoxIsShownAndTheWindowOpens)
+{
+    ScriptedMsgBoxes boxes;
+    TKxMainForm& form = Make();
+    form.FormCreate();
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{NoLibrariesText.toStdString()}));
+    EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+    form.show();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.SettingsSection, QString::number(InstanceNumber));
+    EXPECT_FALSE(form.windowIcon().isNull());
+}
+
+TEST_F(MainFormCreate, SettingsAreReadBeforeTheStartupFileAndViewDataRunsAfterFormCreate)
+{
+    ScriptedMsgBoxes boxes;
+    TKxMainForm& form = Make();
+    form.SettingsGroups.push_back(
+        RecordingGroup(Events, [&form] { form.RecentFiles.Add("/data/Recent.dta"); }));
+    form.FormCreate();
+    EXPECT_EQ(Events, (std::vector<std::string>{"LoadModules", "Read " + form.SettingsSection.toStdString(),
+                                                "Open /data/Recent.dta"}));
+    EXPECT_EQ(DataFileName, "/data/Recent.dta");
+    // 2308 was posted, not run.
+    EXPECT_EQ(form.PageControl1->count(), 0);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(form.PageControl1->count(), 1);
+    EXPECT_EQ(qobject_cast<TFormSheet*>(form.PageControl1->widget(0))->Tag, 2308);
+    EXPECT_EQ(form.RecentFiles.First(), QStringLiteral("/data/Recent.dta"));
+}
+
+TEST_F(MainFormCreate, CommandLineNamesTheStartupFile)
+{
+    struct Case {
+        QStringList Arguments;
+        bool MruOnStart;
+        std::vector<std::string> Opened;
+    };
+    const Case cases[] = {
+        {{"a.dta"}, true, {"Open a.dta"}},  // one parameter names the file
+        {{"My", "Data.dta", "x"}, true, {"Open My Data.dta"}},
+        {{"a.dta", "b.dta"}, true, {"Open a.dta"}},
+        {{}, true, {"Open /data/Newest.dta"}},  // no parameter: the newest recent file
+        {{}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments.join('|').toStdString());
+        ScriptedMsgBoxes boxes;
+        Arguments = c.Arguments;
+        MruFileOpenOnStart = c.MruOnStart;
+        OpenSucceeds = false;
+        Events.clear();
+        TKxMainForm& form = Make();
+        form.SettingsGroups.push_back(TSettingsGroup{"mru",
+                                                     [&form](const QString&) {
+                                                         form.RecentFiles.Add("/data/Older.dta");
+                                                         form.RecentFiles.Add("/data/Newest.dta");
+                                                     },
+                                                     {}});
+        form.FormCreate();
+        std::vector<std::string> opened;
+        for (const std::string& e : Events)
+            if (e.rfind("Open ", 0) == 0) opened.push_back(e);
+        EXPECT_EQ(opened, c.Opened);
+        EXPECT_TRUE(DataFileName.empty());  // no open succeeded
+        Form.reset();
+    }
+}
+
+TEST_F(MainFormCreate, StoredTableSizesAreMadeBeforeTheFileAndAFailureFallsBackToTheDefaults)
+{
+    ScriptedMsgBoxes boxes;
+    TKxMainForm& form = Make();
+    FailingPts = 5000;
+    form.SettingsGroups.push_back(RecordingGroup(Events, [] {
+        GlobalVars.MaxPts = 5000;
+        GlobalVars.MaxNC = 12;
+    }));
+    Arguments = {"d.dta"};
+    form.FormCreate();
+    EXPECT_EQ(std::vector<std::string>(Events.begin() + 2, Events.end()),
+              (std::vector<std::string>{"Recreate 5000 12", "Recreate 1024 32", "Open d.dta"}));
+    EXPECT_EQ(GlobalVars.MaxPts, 1024);
+    EXPECT_EQ(GlobalVars.MaxNC, 32);
+    EXPECT_NE(GlobalVars.XData, nullptr);
+    // The box names the sizes that failed: points and independent variables.
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    EXPECT_EQ(
+        boxes.Requests()[1].Text,
+        QStringLiteral("Insufficient memory! Data arrays too large.\r\nUse \"Preferences, General, Max. data "
+                       "points\" and \"Preferences, General, Max. data columns\"\r\nto set their values to "
+                       "something less than 5000 and 10."));
+}
+
+TEST_F(MainFormCreate, StoredTableSizesAreClampedAndMade)
+{
+    ScriptedMsgBoxes boxes;
+    TKxMainForm& form = Make();
+    form.SettingsGroups.push_back(RecordingGroup(Events, [] {
+        GlobalVars.MaxPts = 3;
+        GlobalVars.MaxNC = 500;
+    }));
+    form.FormCreate();
+    EXPECT_EQ(Events[2], "Recreate 9 128");
+    EXPECT_EQ(GlobalVars.MaxPts, 9);
+    EXPECT_EQ(GlobalVars.MaxNIV, 126);
+    EXPECT_EQ(boxes.Requests().size(), 1u);  // only the library box
+}
+
+TEST_F(MainFormCreate, UpdateCheckRunsWhenDue)
+{
+    const TDateTime now = 46000.25;
+    SetCurrentDateTimeClock([now] { return now; });
+    for (double age : {30.0, 29.5}) {
+        SCOPED_TRACE(age);
+        ScriptedMsgBoxes boxes;
+        UpdateCheckAuto = true;
+        UpdateCheckFrequency = 30;
+        UpdateCheckLast = now - age;
+        TKxMainForm& form = Make();
+        form.FormCreate();
+        EXPECT_EQ(UpdateCheckLast, age >= 30 ? now : now - age);
+        Form.reset();
+    }
+}
+
+TEST_F(MainFormCreate, TabPositionAndStatusLineFollowTheSettings)
+{
+    ScriptedMsgBoxes boxes;
+    TabsAtTop = false;
+    DisplayStatusLine = false;
+    TKxMainForm& form = Make();
+    form.StatusLine->SetCaption(QStringLiteral("old"));
+    form.FormCreate();
+    EXPECT_EQ(form.PageControl1->tabPosition(), QTabWidget::South);
+    EXPECT_TRUE(form.StatusLine->isHidden());
+    EXPECT_TRUE(form.StatusLine->Caption().isEmpty());
+    EXPECT_EQ(form.windowTitle(), AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle);
+}
+
+// ---- run flags, Exit and the close box ----
+
+using MainFormExit = MainFormFixture;
+
+TEST_F(MainFormExit, WhileARunIsUnderWayOnlyExitAndTheViewCommandsRun)
+{
+    TKxMainForm& form = Make();
+    form.ExecuteCommand(2308);
+    for (bool* flag : {&MonteCarloRunning, &MultiFitRunning, &DataSortRunning, &ReportRunning}) {
+        *flag = true;
+        form.UpdateMenu();
+        EXPECT_FALSE(form.ExecuteCommand(2096));
+        EXPECT_FALSE(form.ExecuteCommand(2131));
+        EXPECT_FALSE(form.Action(2131)->isEnabled());
+        EXPECT_FALSE(form.Action(2096)->isEnabled());
+        EXPECT_TRUE(form.Action(2136)->isEnabled());
+        EXPECT_TRUE(form.Action(2310)->isEnabled());
+        EXPECT_TRUE(form.ExecuteCommand(2310));
+        // 2187 refuses a disabled command.
+        EXPECT_EQ(SendKxMsg(&form, QVRM_CLICKCOMMAND, 2130, 0), 0);
+        EXPECT_EQ(form.PageControl1->count(), 2);
+        *flag = false;
+    }
+    GlobalVars.GeneratingDataSet = 1;
+    EXPECT_FALSE(form.ExecuteCommand(2147));
+    GlobalVars.GeneratingDataSet = 0;
+    form.UpdateMenu();
+    EXPECT_TRUE(form.Action(2131)->isEnabled());
+}
+
+TEST_F(MainFormExit, ExitWithARunFlagClearsTheFlagsAndKeepsTheWindowOpen)
+{
+    TKxMainForm& form = Make();
+    form.show();
+    TqvrDlgStatus dialog;
+    dialog.Cancelled = true;
+    RunStatusDlg = &dialog;
+    MonteCarloRunning = true;
+    ReportRunning = true;
+    GlobalVars.GeneratingMFConfigs = 1;
+    EXPECT_TRUE(form.ExecuteCommand(2136));
+    EXPECT_FALSE(AnyRunFlagSet());
+    EXPECT_FALSE(dialog.Cancelled);
+    EXPECT_TRUE(form.isVisible());
+    // The close box the same way.
+    DataSortRunning = true;
+    EXPECT_FALSE(form.close());
+    EXPECT_FALSE(DataSortRunning);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(std::find(Events.begin(), Events.end(), "ConfirmSave") == Events.end());
+    RunStatusDlg = nullptr;
+}
+
+TEST_F(MainFormExit, CancelKeepsTheWindowOpenOtherwiseTheSettingsAreWrittenInOrder)
+{
+    TKxMainForm& form = Make();
+    form.SettingsSection = QStringLiteral("1");
+    form.SettingsGroups.push_back(RecordingGroup(Events));
+    form.show();
+    ConfirmAnswer = false;
+    EXPECT_FALSE(form.close());  // close box
+    EXPECT_FALSE(form.actFileExitExecute());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(Events, (std::vector<std::string>{"ConfirmSave", "ConfirmSave"}));
+
+    // The copy's section is erased before the groups write it; the instance closes last.
+    EnsureIniFile(IniFile, IniFileName);
+    IniFile->WriteString("1", "Stale", "x");
+    ConfirmAnswer = true;
+    Events.clear();
+    UpdateCheckLast = 45000.5;
+    EXPECT_TRUE(form.actFileExitExecute());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Events, (std::vector<std::string>{"ConfirmSave", "Write 1", "CloseInstance"}));
+    EXPECT_EQ(IniFile->ReadString("1", "Stale", "gone"), "gone");
+    EXPECT_EQ(IniFile->ReadString(AllInstancesSection, "UpdateCheckLast", ""), "45000");
+    // Deleting the window unloads the modules once.
+    Form.reset();
+    EXPECT_EQ(std::count(Events.begin(), Events.end(), "UnloadModules"), 1);
+}
+
+// ---- exceptions ----
+
+using MainFormExceptions = MainFormFixture;
+
+void SetLibError(const char* Text)
+{
+    GlobalVars.LibError = 1;
+    SetWstr(GlobalVars.LibErrorMsg, Text);
+}
+
+TEST_F(MainFormExceptions, WithoutARunTheExceptionsOwnTextIsShownOnce)
+{
+    TKxMainForm& form = Make();
+    form.ExecuteCommand(2308);
+    ScriptedMsgBoxes boxes;
+    HandleApplicationException(std::make_exception_ptr(std::runtime_error("Column out of range")));
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Column out of range"}));
+    EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(form.PageControl1->count(), 1);
+    boxes.Clear();
+    HandleApplicationException(std::make_exception_ptr(42));
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Unknown exception"}));
+}
+
+TEST_F(MainFormExceptions, ALibraryErrorOutsideARunShowsItsTextAndClosesTheActivePage)
+{
+    TKxMainForm& form = Make();
+    form.ExecuteCommand(2308);
+    form.ExecuteCommand(2334);
+    ScriptedMsgBoxes boxes;
+    SetLibError("Mdul001: bad parameter");
+    HandleApplicationException(std::make_exception_ptr(std::runtime_error("other")));
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Mdul001: bad parameter"}));
+    EXPECT_EQ(GlobalVars.LibError, 0);
+    ASSERT_EQ(form.PageControl1->count(), 1);
+    EXPECT_EQ(qobject_cast<TFormSheet*>(form.PageControl1->widget(0))->Tag, 2308);
+}
+
+// A fit on the stack that processes events between its steps, as the fit engine does, and stops on its
+// abort request through its own clean-up; a page throws while it runs.
+TEST_F(MainFormExceptions, DuringAFitTheGraphPagesGoAndTheFitIsAskedToStop)
+{
+    struct Case {
+        const char* Name;
+        bool* Flag;
+        kxl_bool* RecordFlag;
+    };
+    const Case cases[] = {{"fit", &FitRunning, nullptr},
+                          {"monte carlo", &MonteCarloRunning, nullptr},
+                          {"multi-fit", &MultiFitRunning, nullptr},
+                          {"mc data sets", nullptr, &GlobalVars.GeneratingMCDataSets}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKxMainForm& form = Make();
+        for (int id : {2308, 2316, 2315, 2329}) form.ExecuteCommand(id);
+        QPointer<TPgCtrlBaseChildForm> fitGraph = PgFitG.data();
+        TqvrDlgStatus dialog;
+        RunStatusDlg = &dialog;
+        ScriptedMsgBoxes boxes;
+        SetLibError("Function 7: overflow");
+
+        if (c.Flag != nullptr) *c.Flag = true;
+        if (c.RecordFlag != nullptr) *c.RecordFlag = 1;
+        FitRunning = true;
+        FitAbortRequested = false;
+        bool fitRunningInHandler = false;
+        int steps = 0;
+        QTimer::singleShot(0, &form, [&] {
+            try {
+                throw LibraryError("Function 7: overflow");
+            } catch (...) {
+                HandleApplicationException(std::current_exception());
+            }
+            fitRunningInHandler = FitRunning;
+        });
+        while (!FitAbortRequested && steps < 1000) {
+            ++steps;
+            shell::AppProcessMessages();
+        }
+        FitCleanup();  // the fit's own clean-up
+        ASSERT_TRUE(FitAbortRequested);
+        EXPECT_TRUE(fitRunningInHandler);  // no clean-up from inside the handler
+        EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Function 7: overflow"}));
+        EXPECT_EQ(GlobalVars.LibError, 0);
+        std::vector<int> tags;
+        for (int i = 0; i < form.PageControl1->count(); ++i)
+            tags.push_back(qobject_cast<TFormSheet*>(form.PageControl1->widget(i))->Tag);
+        EXPECT_EQ(tags, (std::vector<int>{2308, 2315}));
+        RunDeferredDeletes();
+        EXPECT_EQ(fitGraph.data(), nullptr);
+        EXPECT_EQ(dialog.Cancelled, c.RecordFlag != nullptr);
+        // The fit-error notice of the same library error does not show it again.
+        SendKxMsg(&form, QVRM_FITERROR, 0, 0, QStringLiteral("Function 7: overflow"));
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+        RunStatusDlg = nullptr;
+        ClearRunFlags();
+        GlobalVars.GeneratingMCDataSets = 0;
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+TEST_F(MainFormExceptions, FitErrorCleansUpOnlyWhenNoFitIsRunning)
+{
+    TKxMainForm& form = Make();
+    ScriptedMsgBoxes boxes;
+    FitRunning = true;
+    FitWeights = new TDynamic2DArray;
+    SetLibError("Function 3: domain error");
+    SendKxMsg(&form, QVRM_FITERROR, 0, 0);
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Function 3: domain error"}));
+    EXPECT_TRUE(FitAbortRequested);
+    EXPECT_NE(FitWeights, nullptr);
+    EXPECT_EQ(GlobalVars.LibError, 0);
+
+    FitRunning = false;
+    FitAbortRequested = false;
+    SendKxMsg(&form, QVRM_FITERROR, 0, 0, QStringLiteral("Function 3: again"));
+    EXPECT_EQ(boxes.Requests().back().Text, QStringLiteral("Function 3: again"));
+    EXPECT_EQ(FitWeights, nullptr);
+    EXPECT_FALSE(FitAbortRequested);
+}
+
+}  // namespace
+}  // namespace kx::testing
+
+namespace kx::testing {
+namespace {
+
+// The modules' notices reach the window: the status text at once, progress and the fit error queued.
+TEST_F(MainFormExceptions, HostNoticesReachTheWindow)
+{
+    QtHostUi host;
+    SetHostUi(&host);
+    {
+        TKxMainForm& form = Make();
+        ScriptedMsgBoxes boxes;
+        Ui().StatusLineText("Loading");
+        EXPECT_EQ(form.StatusLine->Caption(), QStringLiteral("Loading"));
+        Ui().StatusLineText("");
+        EXPECT_TRUE(form.StatusLine->Caption().isEmpty());
+        Ui().StatusProgress(2, 30);
+        FitRunning = true;
+        Ui().PostFitErrorNotice("Function 9: failed");
+        EXPECT_TRUE(boxes.Requests().empty());
+        shell::AppProcessMessages();
+        shell::AppProcessMessages();
+        EXPECT_EQ(form.StatusLine->PB2->value(), 30);
+        EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Function 9: failed"}));
+        EXPECT_TRUE(FitAbortRequested);
+        Form.reset();
+    }
+    SetHostUi(nullptr);
+}
+
+}  // namespace
+}  // namespace kx::testing
