@@ -15,12 +15,12 @@ KxApplication::ExceptionHandler& Handler()
     return handler;
 }
 
+}  // namespace
+
 void ReportToStderr(const char* Where, std::exception_ptr Error)
 {
     std::fprintf(stderr, "%s: %s\n", Where, ExceptionText(Error).toLocal8Bit().constData());
 }
-
-}  // namespace
 
 QString ExceptionText(std::exception_ptr Exception)
 {

@@ -13,6 +13,8 @@ namespace kx {
 
 // The text of an exception: what() of a std::exception, "Unknown exception" for anything else.
 QString ExceptionText(std::exception_ptr Exception);
+// Writes "Where: <the exception's text>" to the standard error stream (where no box can be shown).
+void ReportToStderr(const char* Where, std::exception_ptr Error);
 
 class KxApplication : public QApplication {
     Q_OBJECT

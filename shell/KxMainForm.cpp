@@ -198,7 +198,12 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
 
 TKxMainForm::~TKxMainForm()
 {
-    FormDestroy();
+    // Nothing may leave a destructor: a failure while unloading is reported and the window still goes.
+    try {
+        FormDestroy();
+    } catch (...) {
+        ReportToStderr("Closing the main window", std::current_exception());
+    }
     KxApplication::SetExceptionHandler({});
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) host->SetMainFormSink({});
     SetInstanceWindow(nullptr);
@@ -385,6 +390,9 @@ void TKxMainForm::FormDestroy()
 {
     if (FDestroyed) return;
     FDestroyed = true;
+    // The pages clean up while the function libraries they may use are still loaded.
+    std::vector<TFormSheet*> sheets = Sheets();
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) (*it)->Release();
     if (FHooks.UnloadModules) FHooks.UnloadModules();
 }
 

@@ -125,6 +125,12 @@ void TKxMainForm::ViewCommand(int32_t Id)
                 pageClass.Factory ? pageClass.Factory : PageFactory<TPgPlaceholder>();
             TPgCtrlBaseChildForm* page =
                 AddPage(factory, PageControl1, QString::fromUtf8(view->TabCaption), Id, nullptr);
+            if (page == nullptr) {
+                // The page could not be made: its empty sheet goes, so that the command can try again.
+                const int empty = PageIndexByTag(PageControl1, Id);
+                if (auto* sheet = qobject_cast<TFormSheet*>(PageControl1->widget(empty))) sheet->Release();
+                return;
+            }
             const int added = PageControl1->count() - 1;
             PageControl1->setCurrentIndex(added);
             PageControl1->setTabIcon(added, TabImagesShow ? ImageByIndex(view->TabImage) : QIcon());

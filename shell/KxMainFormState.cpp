@@ -1,12 +1,13 @@
 #include "shell/KxMainFormState.h"
 
 #include "core/AnalysisState.h"
+#include "shell/QvrDlgStatus.h"
 
 namespace kx {
 
 bool DataSortRunning = false;
 bool ReportRunning = false;
-TqvrDlgStatus* RunStatusDlg = nullptr;
+QPointer<TqvrDlgStatus> RunStatusDlg;
 
 bool TabsMultiLine = false;
 bool TabsAtTop = true;

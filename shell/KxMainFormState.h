@@ -4,21 +4,23 @@
 // write: the run flags kept outside the analysis record, the analysis runs' status dialog, the window-look
 // settings, the report back-end choice and the small recent-files list.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
+#include "shell/QvrDlgStatus.h"
+
 namespace kx {
 
-class TqvrDlgStatus;
 
 // Run flags besides those of the analysis record (GeneratingDataSet, GeneratingMCDataSets,
 // GeneratingMFConfigs) and of the analysis state (MonteCarloRunning, MultiFitRunning).
 extern bool DataSortRunning;
 extern bool ReportRunning;
 // The status dialog of the running analysis or generation, or nullptr.
-extern TqvrDlgStatus* RunStatusDlg;
+extern QPointer<TqvrDlgStatus> RunStatusDlg;
 
 // True while any of the seven run flags is set.
 bool AnyRunFlagSet();

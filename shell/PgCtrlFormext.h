@@ -156,9 +156,10 @@ protected:
     template <typename T>
     std::vector<T*> ComponentsOf() const;
 
-private:
     // The sheets in the notebook's current order.
     std::vector<TFormSheet*> Sheets() const;
+
+private:
     TFormSheet* ActiveSheet() const;
     // The event when it is assigned, otherwise Operation of every page in tab order.
     void FireOrForEachPage(const TNotifyEvent& Event, void (TPgCtrlBaseChildForm::*Operation)());

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "shell/AppGlobals.h"
@@ -30,6 +31,9 @@ int32_t InstanceNumber = 0;
 bool AllowMultipleInstances = false;
 
 namespace {
+
+// Set by the close step when this copy is the last one out; the lock goes after the final settings write.
+bool ReleaseLockPending = false;
 
 constexpr const char* KeyFirstHandle = "AppFirstInstanceHandle";
 constexpr const char* KeyCount = "InstanceCount";
@@ -139,10 +143,11 @@ void ServeConnection(QLocalSocket* socket)
     const auto finish = [socket, state](bool wellFormed) {
         if (state->done) return;
         state->done = true;
-        if (wellFormed) ActivateInstanceWindow(Window);
-        Notify(wellFormed);
         socket->abort();
         socket->deleteLater();
+        // Last: an observer may stop the server, which deletes the socket with it.
+        if (wellFormed) ActivateInstanceWindow(Window);
+        Notify(wellFormed);
     };
     const auto read = [socket, state, finish] {
         if (state->done) return;
@@ -205,13 +210,21 @@ void RegisterInstance()
     auto lock = path.isEmpty() ? nullptr : std::make_unique<QLockFile>(path);
     if (lock) lock->setStaleLockTime(0);  // never stale by age: only a lock whose process is gone
     if (!lock || !lock->tryLock(0)) {
-        FirstInstance = false;
-        return;
+        if (lock && lock->error() == QLockFile::LockFailedError) {
+            FirstInstance = false;  // another copy holds the lock
+            return;
+        }
+        // No lock can be made here (no private runtime folder, a full or read-only file system): ending
+        // silently as a "later copy" would leave the user without a window and without a word, so this copy
+        // runs on without single-instance control.
+        std::fprintf(stderr, "Kurvex: the instance lock %s cannot be made; running without single-instance "
+                             "control.\n", qUtf8Printable(path));
+        lock.reset();
     }
     InstanceMutex = std::move(lock);
     FirstInstance = true;
     InstanceNumber = 0;
-    StartListening();
+    if (InstanceMutex) StartListening();
     ChangeInstanceCount(IniFile, IniFileName, AllInstancesSection, +1);
     InstanceNumber = ReadInstanceNbrMax(IniFile, IniFileName, AllInstancesSection);
 }
@@ -319,15 +332,23 @@ void CloseInstance()
     if (InstanceNumber > 0) ChangeInstanceCount(IniFile, IniFileName, AllInstancesSection, -1);
     if (InstanceMutex && ReadInstanceCount(IniFile, IniFileName, AllInstancesSection) <= 0) {
         StopListening();
-        InstanceMutex->unlock();
-        InstanceMutex.reset();
+        ReleaseLockPending = true;
     }
+}
+
+void ReleaseInstanceLock()
+{
+    if (!ReleaseLockPending) return;
+    ReleaseLockPending = false;
+    if (InstanceMutex) InstanceMutex->unlock();
+    InstanceMutex.reset();
 }
 
 void ResetInstanceControl()
 {
     StopListening();
     InstanceMutex.reset();  // unlocks
+    ReleaseLockPending = false;
     FirstInstance = true;
     InstanceNumber = 0;
     AllowMultipleInstances = false;

@@ -100,8 +100,11 @@ bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings = {
                             const std::function<void()>& CloseSplash = {});
 
 // The close step of the main window: with an InstanceNumber above 0 the copy counts itself out; when it
-// holds the lock and no copy is left, it stops listening and releases the lock.
+// holds the lock and no copy is left, it stops listening, and ReleaseInstanceLock releases the lock.
 void CloseInstance();
+// Releases the lock when CloseInstance found this copy the last one out. main() calls it after the final
+// settings write, so that a copy started meanwhile reads the settings this copy wrote last.
+void ReleaseInstanceLock();
 
 // Stops listening, releases the lock and returns every instance global to its start value (the window
 // and observer included). For tests.

@@ -35,11 +35,6 @@ namespace {
 
 constexpr int ExitFailure = 1;
 
-void ReportToStderr(const char* Where, std::exception_ptr Error)
-{
-    std::fprintf(stderr, "%s: %s\n", Where, kx::ExceptionText(Error).toLocal8Bit().constData());
-}
-
 // The user-interface seam for the whole run; the silent one again when the run ends.
 class HostUiScope {
 public:
@@ -65,9 +60,13 @@ public:
         try {
             kx::ShutdownModuleHost();  // modules first: their finalisation still calls the host
         } catch (...) {
-            ReportToStderr("Shutting down the module host", std::current_exception());
+            kx::ReportToStderr("Shutting down the module host", std::current_exception());
         }
-        kx::ShutdownAnalysisState();
+        try {
+            kx::ShutdownAnalysisState();
+        } catch (...) {
+            kx::ReportToStderr("Shutting down the analysis state", std::current_exception());
+        }
     }
     AnalysisStateScope(const AnalysisStateScope&) = delete;
     AnalysisStateScope& operator=(const AnalysisStateScope&) = delete;
@@ -93,7 +92,7 @@ public:
         try {
             form_->FormDestroy();
         } catch (...) {
-            ReportToStderr("Closing the main window", std::current_exception());
+            kx::ReportToStderr("Closing the main window", std::current_exception());
         }
         delete form_.data();
     }
@@ -166,15 +165,16 @@ int main(int argc, char* argv[])
         try {
             kx::qvrErrorMsg(kx::ExceptionText(error));
         } catch (...) {
-            ReportToStderr("Start-up failed", error);
+            kx::ReportToStderr("Start-up failed", error);
         }
         exitCode = ExitFailure;
     }
     try {
         kx::FinalizeAppGlobals();
     } catch (...) {
-        ReportToStderr("Writing the settings file", std::current_exception());
+        kx::ReportToStderr("Writing the settings file", std::current_exception());
         if (exitCode == 0) exitCode = ExitFailure;
     }
+    kx::ReleaseInstanceLock();
     return exitCode;
 }

@@ -183,6 +183,20 @@ TEST_F(MainFormCreate, TabPositionAndStatusLineFollowTheSettings)
     EXPECT_EQ(form.windowTitle(), AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle);
 }
 
+TEST_F(MainFormCreate, PagesCleanUpBeforeTheLibrariesAreUnloaded)
+{
+    int pagesAtUnload = -1;
+    TMainFormHooks hooks = Hooks();
+    hooks.UnloadModules = [&] { pagesAtUnload = Form->PageControl1->count(); };
+    Form = std::make_unique<TKxMainForm>(hooks);
+    TKxMainForm& form = *Form;
+    form.ExecuteCommand(2308);
+    form.ExecuteCommand(2310);
+    ASSERT_EQ(form.PageControl1->count(), 2);
+    form.FormDestroy();
+    EXPECT_EQ(pagesAtUnload, 0);
+}
+
 // ---- run flags, Exit and the close box ----
 
 using MainFormExit = MainFormFixture;

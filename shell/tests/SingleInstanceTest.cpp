@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -144,6 +145,18 @@ TEST_F(SingleInstanceTest, SecondRegisterIsNotFirstAndKeepsTheLock)
     EXPECT_TRUE(QFile::exists(InstanceLockPath()));
 }
 
+TEST_F(SingleInstanceTest, ALockThatCannotBeMadeRunsThisCopyWithoutInstanceControl)
+{
+    // The lock file cannot be made at all (its folder does not exist), which is not "held by another copy".
+    SetInstanceLockName(QStringLiteral("missing/QVRS_Test"));
+    RegisterInstance();
+    EXPECT_TRUE(IsFirstInstance());
+    EXPECT_EQ(InstanceMutex, nullptr);
+    EXPECT_EQ(InstanceNumber, 1);
+    EXPECT_FALSE(QFile::exists(InstanceSocketPath()));
+    EXPECT_TRUE(RunInstanceStartupRule());
+}
+
 TEST_F(SingleInstanceTest, FirstCopyRestartsCountsLeftByACrash)
 {
     WriteIni("[All Instances]\nInstanceCount=3\nInstanceNbrMax=5\n");
@@ -160,6 +173,8 @@ TEST_F(SingleInstanceTest, FirstCopyRestartsCountsLeftByACrash)
     EXPECT_TRUE(QFile::exists(InstanceLockPath()));
     CloseInstance();
     EXPECT_EQ(DiskInteger("InstanceCount"), 0);
+    EXPECT_TRUE(QFile::exists(InstanceLockPath()));  // held until the final settings write
+    ReleaseInstanceLock();
     EXPECT_EQ(InstanceMutex, nullptr);
     EXPECT_FALSE(QFile::exists(InstanceLockPath()));
     EXPECT_FALSE(QFile::exists(InstanceSocketPath()));

@@ -47,5 +47,6 @@ int main(int argc, char* argv[])
     const int rc = QApplication::exec();
     kx::CloseInstance();
     kx::FinalizeAppGlobals();
+    kx::ReleaseInstanceLock();
     return rc;
 }
