@@ -12,6 +12,7 @@
 #include <gsl/gsl_vector.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <cstdio>
@@ -172,6 +173,7 @@ int main()
                 double time = 0;
                 long ftn = 0, derivs = 0;
                 std::array<Extended, KXL_NVALS> p{};
+                std::array<Extended, KXL_NVALS> pdev{};
                 Extended chi = 0;
                 int32_t iterations = 0;
             };
@@ -188,6 +190,7 @@ int main()
                 r.ftn = ftnCalls;
                 r.derivs = derivCalls;
                 std::copy(std::begin(g.P), std::end(g.P), r.p.begin());
+                std::copy(std::begin(g.PDev), std::end(g.PDev), r.pdev.begin());
                 r.chi = ChiSquare;
                 r.iterations = FitIterations;
                 return r;
@@ -247,6 +250,21 @@ int main()
                         "saved; GSL f %zu, df %zu\n",
                         "", "", all.ftn, skip.ftn, skip.derivs, 100.0 * double(allEvals - skipEvals) / double(allEvals),
                         fdf.nevalf, fdf.nevaldf);
+            // A fingerprint of the fit's result bits (the 10 value bytes of every parameter, deviation and
+            // chi-square, and the iterations), to compare builds: a change that makes the engine faster must
+            // leave it alone.
+            uint64_t bits = 1469598103934665603ull;
+            auto mix = [&bits](const void* data, std::size_t size) {
+                for (std::size_t b = 0; b < size; ++b)
+                    bits = (bits ^ static_cast<const unsigned char*>(data)[b]) * 1099511628211ull;
+            };
+            for (int32_t j = 0; j < np; ++j) {
+                mix(&skip.p[j], 10);
+                mix(&skip.pdev[j], 10);
+            }
+            mix(&skip.chi, 10);
+            mix(&skip.iterations, sizeof skip.iterations);
+            std::printf("%-20s %7s result bits %016llx\n", "", "", static_cast<unsigned long long>(bits));
             gsl_vector_free(p0);
             gsl_multifit_nlinear_free(w);
         }

@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "core/AnalysisState.h"
 #include "core/DataSort.h"
@@ -71,11 +73,14 @@ private:
     std::array<kxl_wstr, KXL_NNAMES> FNames{};
 };
 
+// The module's own copy of an argument array. Copied as bytes: an element-wise copy of 126 long doubles goes
+// through the x87 loads and stores, several times slower than memcpy, on every model evaluation.
 template <class T, std::size_t N>
 std::array<T, N> Copy(std::span<const T, N> a)
 {
+    static_assert(std::is_trivially_copyable_v<T>);
     std::array<T, N> out;
-    for (std::size_t i = 0; i < N; ++i) out[i] = a[i];
+    std::memcpy(out.data(), a.data(), sizeof out);
     return out;
 }
 

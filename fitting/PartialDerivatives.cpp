@@ -77,11 +77,18 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
         throw LibraryError(WstrToUtf8(GlobalVars.LibErrorMsg));
     }
 
-    std::array<Extended, KXL_NVALS> Pw = P0;
+    // The working copy for the differences, made only when the module has left an entry to them (it
+    // usually writes all of them: no 2 KB copy per point then).
+    std::array<Extended, KXL_NVALS> Pw;
+    bool pwReady = false;
     const TVarExtValues p0(P0);
     const int32_t n = ParameterCount();
     for (int32_t j = 0; j < n; ++j) {
         if (!IsMarked(D[j])) continue;
+        if (!pwReady) {
+            Pw = P0;
+            pwReady = true;
+        }
         const Extended Pj = P0[j];
         Extended h = Step(j, p0, PDev);
         D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
@@ -90,8 +97,10 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
             D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
         }
     }
+    // Zeroed as bytes (0 is all zero bits): the assignment D[j] = 0 compiles into an x87 store and a reload
+    // of the same 10 bytes per entry, a store-forwarding stall per entry at every point of the fit.
     for (int32_t j = n; j < KXL_NVALS; ++j)
-        if (IsMarked(D[j])) D[j] = 0;
+        if (IsMarked(D[j])) std::memset(&D[j], 0, sizeof(Extended));
 }
 
 void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,

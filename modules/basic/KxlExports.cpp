@@ -24,19 +24,30 @@ namespace {
 
 constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-// Keeps the caller's pending IEEE flags out of the module and the module's out of the caller: saves all
-// flags, clears the three fault flags for the module's own arithmetic, and restores the caller's on exit.
+// Keeps the caller's pending IEEE flags out of the module and the module's out of the caller: the three fault
+// flags are clear for the module's own arithmetic, and on exit the flags are exactly the caller's again.
+// Reading the flags is cheap; writing them is not (feclearexcept and fesetexceptflag store and reload the
+// whole x87 environment, a few hundred cycles, twice per call before), so they are written only when
+// something must change: on entry when the caller has a fault flag pending, on exit when the module left a
+// flag the caller did not have or lacks one the caller had. The usual call, with the caller's inexact flag
+// long set and nothing raised, only reads them.
 class FpFlagScope {
 public:
-    FpFlagScope() {
+    FpFlagScope() : pending_(std::fetestexcept(FE_ALL_EXCEPT)) {
         std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-        std::feclearexcept(kFaultFlags);
+        if (pending_ & kFaultFlags) std::feclearexcept(kFaultFlags);
     }
-    ~FpFlagScope() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    ~FpFlagScope() {
+        const int now = std::fetestexcept(FE_ALL_EXCEPT);
+        if (now == pending_) return;
+        if (const int added = now & ~pending_; added != 0) std::feclearexcept(added);
+        if (const int lost = pending_ & ~now; lost != 0) std::fesetexceptflag(&saved_, lost);
+    }
     FpFlagScope(const FpFlagScope&) = delete;
     FpFlagScope& operator=(const FpFlagScope&) = delete;
 
 private:
+    int pending_;
     std::fexcept_t saved_{};
 };
 
