@@ -17,15 +17,6 @@ namespace kx {
 
 namespace {
 
-// The hourglass for a dialog's whole run; the previous cursor comes back on every path.
-class DialogHourglass {
-public:
-    DialogHourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~DialogHourglass() { QApplication::restoreOverrideCursor(); }
-    DialogHourglass(const DialogHourglass&) = delete;
-    DialogHourglass& operator=(const DialogHourglass&) = delete;
-};
-
 // Runs a real dialog modally. The override cursor would also cover the dialog, so the dialog gets the
 // arrow while it is open and the hourglass returns when it closes.
 int ExecWithArrow(QDialog& Dialog)
@@ -104,7 +95,7 @@ bool RunFileNameDialog(FileDialogCall::Kind Kind, const QString& Title, const QS
     call.FileName = FileName.mid(FileName.lastIndexOf(QLatin1Char('/')) + 1);
     bool ok = false;
     {
-        DialogHourglass hourglass;
+        HourglassCursor hourglass;
         ok = RunFileDialog(call, WithoutDot(DefaultExtension));
     }
     shell::AppProcessMessages();
@@ -189,7 +180,7 @@ bool SelectFolderDlg(const QString& Title, QString& Folder)
     call.Folder = Folder;
     bool ok = false;
     {
-        DialogHourglass hourglass;
+        HourglassCursor hourglass;
         ok = RunFileDialog(call, QString());
     }
     shell::AppProcessMessages();
@@ -213,7 +204,7 @@ bool FontDlg(const QString& Title, TKxFont& Font)
     chosen.Color = clBlack;
     bool ok = false;
     {
-        DialogHourglass hourglass;
+        HourglassCursor hourglass;
         if (Responders().FontDialog) {
             ok = Responders().FontDialog(Title, chosen);
         } else {

@@ -1,5 +1,7 @@
 #include "shell/InterfaceUtils.h"
 
+#include <QApplication>
+
 #include <QAbstractButton>
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -143,5 +145,9 @@ void SetParentFontTree(QWidget* Control, bool Value)
         SetParentFontTree(child, Value);
     }
 }
+
+HourglassCursor::HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+HourglassCursor::~HourglassCursor() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace kx

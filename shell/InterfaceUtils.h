@@ -40,6 +40,16 @@ void AppProcessMessages();
 
 }  // namespace shell
 
+// The hourglass cursor for the guard's lifetime; the previous cursor comes back on every path, also when an
+// exception passes.
+class HourglassCursor {
+public:
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
 // The command id of Object: its property "Tag" as an integer; 0 for nullptr or an object without one.
 int32_t ObjectTag(const QObject* Object);
 // Sets the property "Tag" (the KxAction's own Tag for a KxAction).

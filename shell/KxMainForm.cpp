@@ -44,7 +44,6 @@ namespace kx {
 QPointer<TPgCtrlBaseChildForm> PgData, PgDataG, PgFit, PgFitG, PgKendall, PgPearson, PgResid, PgResidDist,
     PgResidDistG, PgResidG, PgSen, PgSenG, PgSpearman, PgStandard, PgSumSqrdDiff, PgInfo;
 
-using mainform::HourGlass;
 
 namespace {
 
@@ -255,7 +254,7 @@ void TKxMainForm::FormCreate()
     // 1.
     SettingsSection = QString::number(InstanceNumber);
     // 2. The hourglass until the end, also on an exception.
-    HourGlass hourglass;
+    HourglassCursor hourglass;
     // 3.
     if (TKxSplashFrm* splash = KxSplashFrm()) {
         splash->qvrSL1->SetCaption(QString::fromLatin1(rscinitializing) + QStringLiteral("..."));

@@ -18,7 +18,6 @@
 
 namespace kx {
 
-using mainform::HourGlass;
 using mainform::SheetAt;
 
 namespace {
@@ -115,7 +114,7 @@ void TKxMainForm::ViewCommand(int32_t Id)
     const TViewDef* view = FindViewCommand(Id);
     if (view == nullptr) return;
     {
-        HourGlass hourglass;
+        HourglassCursor hourglass;
         const int index = PageIndexByTag(PageControl1, Id);
         if (index >= 0) {
             PageControl1->setCurrentIndex(index);
@@ -222,7 +221,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
             UpdateActiveChildForm();
             break;
         case 2177: {
-            HourGlass hourglass;
+            HourglassCursor hourglass;
             if (active != nullptr) active->update();
             break;
         }

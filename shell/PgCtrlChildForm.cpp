@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "shell/AppGlobals.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/PgCtrlFormext.h"
 
 namespace kx {
@@ -16,15 +17,6 @@ namespace kx {
 int32_t SheetCounter = 0;
 
 namespace {
-
-// The hourglass for the guard's lifetime; the previous cursor comes back also when an exception passes.
-class HourglassGuard {
-public:
-    HourglassGuard() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~HourglassGuard() { QApplication::restoreOverrideCursor(); }
-    HourglassGuard(const HourglassGuard&) = delete;
-    HourglassGuard& operator=(const HourglassGuard&) = delete;
-};
 
 // Clears a flag when the scope ends, also on an exception.
 class ClearOnExit {
@@ -41,7 +33,7 @@ private:
 void FireWithHourglass(const TNotifyEvent& Event)
 {
     if (!Event) return;
-    HourglassGuard hourglass;
+    HourglassCursor hourglass;
     Event();
 }
 
@@ -312,7 +304,7 @@ void TPgCtrlBaseChildForm::UpdateMenu()
 void TPgCtrlBaseChildForm::UpdateForm()
 {
     {
-        HourglassGuard hourglass;
+        HourglassCursor hourglass;
         if (OnUpdateForm) {
             OnUpdateForm();
         } else {
