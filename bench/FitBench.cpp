@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -109,8 +110,13 @@ double Seconds(std::chrono::steady_clock::time_point a)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // Optional: fit_bench FTN N runs that one case only (for profiling).
+    const int32_t onlyFtn = argc > 1 ? std::atoi(argv[1]) : 0;
+    const int32_t onlyN = argc > 2 ? std::atoi(argv[2]) : 0;
+    // A third argument "skip" leaves out the run that computes every central difference.
+    const bool skipOnly = argc > 3 && std::strcmp(argv[3], "skip") == 0;
     StartupAnalysisState();
     StartupModuleHost();
     ModuleFolder = std::string(KX_BENCH_MODULE_FOLDER) + "/";
@@ -134,6 +140,7 @@ int main()
                 "overwr.");
     for (const Case& c : cases) {
         for (const int32_t n : {1000, 10000, 100000}) {
+            if ((onlyFtn != 0 && onlyFtn != c.ftn) || (onlyN != 0 && onlyN != n)) continue;
             std::mt19937 gen(1234);
             std::normal_distribution<double> noise(0, 0.01);
             Data data{{}, {}, c.ftn};
@@ -195,11 +202,12 @@ int main()
                 r.iterations = FitIterations;
                 return r;
             };
-            const KxRun all = runKx(false);
+            const KxRun all = skipOnly ? KxRun{} : runKx(false);
             const KxRun skip = runKx(true);
             bool same = all.ok == skip.ok && all.iterations == skip.iterations &&
                         std::memcmp(&all.chi, &skip.chi, 10) == 0;
             for (int32_t j = 0; j < np; ++j) same = same && std::memcmp(&all.p[j], &skip.p[j], 10) == 0;
+            same = same || skipOnly;
             const double kxChi = static_cast<double>(skip.chi) * (n - np);
 
             // Share of derivative entries the module writes in closed form (sentinel check at every point).
@@ -245,10 +253,10 @@ int main()
                         "%.2f%s%s\n",
                         c.name, n, all.time, skip.time, gslTime, kxChi, gslChi, skip.iterations, gslIters, allEvals,
                         skipEvals, gslEvals, 100 * share, all.time / gslTime, skip.time / gslTime,
-                        all.ok && skip.ok ? "" : " (fit failed)", same ? "" : " (the two orders differ!)");
+                        (all.ok || skipOnly) && skip.ok ? "" : " (fit failed)", same ? "" : " (the two orders differ!)");
             std::printf("%-20s %7s kxl_FTN %ld -> %ld, kxl_AnalyticalDerivatives %ld; %.1f%% of the evaluations "
                         "saved; GSL f %zu, df %zu\n",
-                        "", "", all.ftn, skip.ftn, skip.derivs, 100.0 * double(allEvals - skipEvals) / double(allEvals),
+                        "", "", all.ftn, skip.ftn, skip.derivs, allEvals > 0 ? 100.0 * double(allEvals - skipEvals) / double(allEvals) : 0.0,
                         fdf.nevalf, fdf.nevaldf);
             // A fingerprint of the fit's result bits (the 10 value bytes of every parameter, deviation and
             // chi-square, and the iterations), to compare builds: a change that makes the engine faster must

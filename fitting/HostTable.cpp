@@ -30,12 +30,27 @@ namespace {
 constexpr int FaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr Extended NaN = std::numeric_limits<Extended>::quiet_NaN();
 
+// The three fault flags as fetestexcept(FaultFlags) answers them, read without libm's store and wider
+// reload of the x87 status word (a store-forwarding stall on every host call of a model evaluation).
+int RaisedFaultFlags()
+{
+#if defined(__x86_64__)
+    unsigned short status;
+    unsigned int mxcsr;
+    __asm__ __volatile__("fnstsw %0" : "=a"(status) : : "memory");
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+    return static_cast<int>((status | mxcsr) & FaultFlags);
+#else
+    return fetestexcept(FaultFlags);
+#endif
+}
+
 // Clears the three fault flags for the routine and gives the caller back its own on the way out.
 class FaultFlagsKeeper {
 public:
     // Testing the flags is cheap; saving, clearing and restoring the floating-point environment is not
     // (about a microsecond together), so the common case of no pending flag only tests them.
-    FaultFlagsKeeper() : FPending(fetestexcept(FaultFlags))
+    FaultFlagsKeeper() : FPending(RaisedFaultFlags())
     {
         if (FPending != 0) {
             fegetexceptflag(&FSaved, FaultFlags);
@@ -44,7 +59,7 @@ public:
     }
     ~FaultFlagsKeeper()
     {
-        if (const int raised = fetestexcept(FaultFlags); raised != 0) feclearexcept(raised);
+        if (const int raised = RaisedFaultFlags(); raised != 0) feclearexcept(raised);
         if (FPending != 0) fesetexceptflag(&FSaved, FaultFlags);
     }
     FaultFlagsKeeper(const FaultFlagsKeeper&) = delete;

@@ -69,7 +69,12 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
     // The parameters as NumericPartials would difference them: before the module has seen P.
     std::array<Extended, KXL_NVALS> P0;
     std::copy(P.begin(), P.end(), P0.begin());
-    for (Extended& d : D) std::memcpy(&d, Mark.Bytes, sizeof(Extended));
+    // The parameters' entries are marked; every later entry ends as the module's value or 0, so it starts
+    // as 0 (zeroed as bytes: 0 is all zero bits, and the assignment D[j] = 0 compiles into an x87 store and
+    // a reload of the same 10 bytes per entry, a store-forwarding stall per entry at every point).
+    const int32_t n = ParameterCount();
+    for (int32_t j = 0; j < n; ++j) std::memcpy(&D[j], Mark.Bytes, sizeof(Extended));
+    std::memset(D.data() + n, 0, (KXL_NVALS - n) * sizeof(Extended));
 
     FtnAnalyticalDerivatives(FtnNum, FVS, X, K, P, D);
     if (GlobalVars.LibError != 0) {
@@ -82,7 +87,6 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
     std::array<Extended, KXL_NVALS> Pw;
     bool pwReady = false;
     const TVarExtValues p0(P0);
-    const int32_t n = ParameterCount();
     for (int32_t j = 0; j < n; ++j) {
         if (!IsMarked(D[j])) continue;
         if (!pwReady) {
@@ -97,10 +101,6 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
             D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
         }
     }
-    // Zeroed as bytes (0 is all zero bits): the assignment D[j] = 0 compiles into an x87 store and a reload
-    // of the same 10 bytes per entry, a store-forwarding stall per entry at every point of the fit.
-    for (int32_t j = n; j < KXL_NVALS; ++j)
-        if (IsMarked(D[j])) std::memset(&D[j], 0, sizeof(Extended));
 }
 
 void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,

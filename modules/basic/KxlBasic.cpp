@@ -36,7 +36,7 @@ __attribute__((noinline)) void raise_range_error() {
 }
 
 __attribute__((noinline)) void check_fp_flags() {
-    const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int raised = fp_flags() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     if (raised == 0) return;
     // Cleared at once, so that the error path (which calls the host again) starts clean.
     std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);

@@ -11,6 +11,7 @@
 #define KX_MODULES_BASIC_KXLBASIC_H
 
 #include <array>
+#include <cfenv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,22 @@ private:
 
 // The IEEE flags that count as faults of the module's own arithmetic.
 void check_fp_flags();
+
+// The IEEE flags of the x87 and SSE units, as fetestexcept(FE_ALL_EXCEPT) answers them. Read here rather
+// than through libm: its fetestexcept writes the x87 status word to memory and loads it back wider than it
+// was written, a store-forwarding stall, and the module reads the flags several times per evaluation. The
+// memory clobber keeps the stores of everything computed before the read ahead of it.
+inline int fp_flags() {
+#if defined(__x86_64__)
+    unsigned short status;
+    unsigned int mxcsr;
+    __asm__ __volatile__("fnstsw %0" : "=a"(status) : : "memory");
+    __asm__ __volatile__("stmxcsr %0" : "=m"(mxcsr) : : "memory");
+    return static_cast<int>((status | mxcsr) & FE_ALL_EXCEPT);
+#else
+    return std::fetestexcept(FE_ALL_EXCEPT);
+#endif
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Texts
@@ -144,8 +161,25 @@ private:
     T* first_;
 };
 
-using IntValues = Values<int32_t, KXL_NVALS>;          // FVS
-using ExtValues = Values<Ext, KXL_NVALS>;              // X, K
+// An array received by value that the module only reads: elements 1..N of the copy the host made for this
+// call, read where it lies (nothing else holds that copy, so it cannot change while the module runs; a
+// second copy on the module's side cost 4.5 KB of writes per model evaluation). A null pointer reads as
+// zeros, as the module's own copy of nothing did.
+template <class T, int N>
+class ReadOnlyValues {
+public:
+    ReadOnlyValues() = default;
+    explicit ReadOnlyValues(const T* first) : first_(first != nullptr ? first : kZeros.data()) {}
+    const T& operator()(int i) const { return first_[checked_index(i, N)]; }
+    static constexpr int size() { return N; }
+
+private:
+    static constexpr std::array<T, N> kZeros{};
+    const T* first_ = kZeros.data();
+};
+
+using IntValues = ReadOnlyValues<int32_t, KXL_NVALS>;  // FVS
+using ExtValues = ReadOnlyValues<Ext, KXL_NVALS>;      // X, K
 using ColNameValues = Values<std::u16string, KXL_NNAMES>;
 using IntArray = InPlace<int32_t, KXL_NVALS>;
 using ExtArray = InPlace<Ext, KXL_NVALS>;              // P, D, PLL, PUL, K of the set-up

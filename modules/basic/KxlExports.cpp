@@ -26,28 +26,40 @@ constexpr int kFaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // Keeps the caller's pending IEEE flags out of the module and the module's out of the caller: the three fault
 // flags are clear for the module's own arithmetic, and on exit the flags are exactly the caller's again.
-// Reading the flags is cheap; writing them is not (feclearexcept and fesetexceptflag store and reload the
-// whole x87 environment, a few hundred cycles, twice per call before), so they are written only when
-// something must change: on entry when the caller has a fault flag pending, on exit when the module left a
-// flag the caller did not have or lacks one the caller had. The usual call, with the caller's inexact flag
-// long set and nothing raised, only reads them.
+// Reading the flags is cheap (fp_flags); writing them is not (feclearexcept and fesetexceptflag store and
+// reload the whole x87 environment, a few hundred cycles), so they are written only when something must
+// change: on entry when the caller has a fault flag pending, on exit when the module left a flag the caller
+// did not have or lacks one the caller had. The usual call, with the caller's inexact flag long set and
+// nothing raised, reads them once on entry and once on exit.
 class FpFlagScope {
 public:
-    FpFlagScope() : pending_(std::fetestexcept(FE_ALL_EXCEPT)) {
-        std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
-        if (pending_ & kFaultFlags) std::feclearexcept(kFaultFlags);
+    FpFlagScope() : pending_(fp_flags()) {
+        if (pending_ & kFaultFlags) {
+            std::fegetexceptflag(&saved_, FE_ALL_EXCEPT);
+            saved_taken_ = true;
+            std::feclearexcept(kFaultFlags);
+        }
     }
     ~FpFlagScope() {
-        const int now = std::fetestexcept(FE_ALL_EXCEPT);
+        const int now = fp_flags();
         if (now == pending_) return;
         if (const int added = now & ~pending_; added != 0) std::feclearexcept(added);
-        if (const int lost = pending_ & ~now; lost != 0) std::fesetexceptflag(&saved_, lost);
+        if (const int lost = pending_ & ~now; lost != 0) {
+            // Flags of the caller's that the module cleared: put back as they were saved, or (when the
+            // caller had no fault flag, so nothing was saved) raised again, which sets exactly those flags
+            // while every exception is masked.
+            if (saved_taken_)
+                std::fesetexceptflag(&saved_, lost);
+            else
+                std::feraiseexcept(lost);
+        }
     }
     FpFlagScope(const FpFlagScope&) = delete;
     FpFlagScope& operator=(const FpFlagScope&) = delete;
 
 private:
     int pending_;
+    bool saved_taken_ = false;
     std::fexcept_t saved_{};
 };
 

@@ -262,6 +262,19 @@ TEST_F(FrameErrorTest, CallersPendingFlagsAreNeitherReportedNorLost) {
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_DIVBYZERO | FE_INVALID | FE_INEXACT);
 }
 
+TEST_F(FrameErrorTest, CallersFlagsClearedByTheModuleComeBack) {
+    // With and without a fault flag among them: the frame saves the caller's flags only in the second case.
+    for (const int pending : {FE_INEXACT | FE_UNDERFLOW, FE_OVERFLOW | FE_INEXACT}) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::feraiseexcept(pending);
+        script.fault = Fault::ClearsAllFlags;
+        kxl_ext y = 0;
+        EXPECT_EQ(kxl_FTN(1, fvs_, x_, k_, p_, &y), KXL_S_OK);
+        EXPECT_EQ(g_vars.LibError, 0);
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), pending);
+    }
+}
+
 TEST_F(FrameErrorTest, LibraryErrorReleasesTheWorkVectors) {
     script.createVectors = true;
     script.fault = Fault::DivideByZero;

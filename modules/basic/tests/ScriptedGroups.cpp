@@ -2,6 +2,7 @@
 // in whichever routine is called; group 2 answers neutrally.
 #include "ScriptedGroups.h"
 
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <new>
@@ -56,6 +57,9 @@ Ext perform(const IntValues& fvs, NameArray* names) {
         break;
     case Fault::OutOfMemory:
         throw std::bad_alloc();
+    case Fault::ClearsAllFlags:
+        std::feclearexcept(FE_ALL_EXCEPT);
+        break;
     case Fault::HeaderAccessor: {
         int32_t values[KXL_NVALS] = {};
         result = at1(values, KXL_NVALS + 1);

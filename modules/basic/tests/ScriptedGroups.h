@@ -15,7 +15,8 @@ enum class Fault {
     RangeNames,    // element 129 of a name array worked on in place
     HostCall,      // calls the host's ExtExp(1)
     OutOfMemory,   // std::bad_alloc
-    HeaderAccessor // at1() of kxl_abi.h past the end of an array
+    HeaderAccessor, // at1() of kxl_abi.h past the end of an array
+    ClearsAllFlags  // clears every IEEE flag, the caller's too, and succeeds
 };
 
 struct Script {
