@@ -13,6 +13,7 @@
 // product) is found by the IEEE-flag test that runs before each host call, before each entry of D is
 // written and before the value is returned; a fault inside a host routine comes back through the host-error
 // flag. Either way it reaches the export with its own text.
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 
@@ -116,11 +117,32 @@ struct Rational {
     Ext den;
 };
 
-Rational rational(const ExtArray& P, int32_t f1, int32_t f2, Ext x) {
+// The powers X^1, X^2, ... of one evaluation through the host's ExtIntPower, each asked of the host once:
+// the routine is a pure function of its arguments, so asking again could only give the same value (or the
+// same failure, which has already ended the evaluation). Function 10 uses every power two or three times,
+// and each host call costs more than the multiplications it does. Asked in increasing order from 1, as the
+// formulas do; any other power goes to the host as it is.
+class PowerCache {
+public:
+    explicit PowerCache(Ext x) : x_(x) {}
+    Ext operator()(int32_t i) {
+        if (i >= 1 && i <= count_) return values_[static_cast<std::size_t>(i - 1)];
+        const Ext v = ExtIntPower(x_, i);
+        if (i == count_ + 1 && i <= KXL_NVALS) values_[static_cast<std::size_t>(count_++)] = v;
+        return v;
+    }
+
+private:
+    Ext x_;
+    int32_t count_ = 0;
+    std::array<Ext, KXL_NVALS> values_;
+};
+
+Rational rational(const ExtArray& P, int32_t f1, int32_t f2, PowerCache& powers) {
     Ext n = 0;
-    for (int32_t i = 1; i <= f1; ++i) n = n + P(1 + i) * ExtIntPower(x, i);
+    for (int32_t i = 1; i <= f1; ++i) n = n + P(1 + i) * powers(i);
     Ext d = 0;
-    for (int32_t j = 1; j <= f2; ++j) d = d + P(f1 + 1 + j) * ExtIntPower(x, j);
+    for (int32_t j = 1; j <= f2; ++j) d = d + P(f1 + 1 + j) * powers(j);
     return {P(1) + n, 1 + d};
 }
 
@@ -204,7 +226,8 @@ Ext Grp1FTN(int32_t FtnNum, const IntValues& FVS, const ExtValues& X, const ExtV
             y = x == 0 ? P(3) : P(1) * ExtPower(ExtAbs(x), P(2)) + P(3);
         break;
     case 10: {  // rational function, exponents up to f1 above and f2 below
-        const Rational r = rational(P, f1, f2, x);
+        PowerCache powers(x);
+        const Rational r = rational(P, f1, f2, powers);
         y = r.num / r.den;
         break;
     }
@@ -350,14 +373,17 @@ void Grp1AnalyticalDerivatives(int32_t FtnNum, const IntValues& FVS, const ExtVa
         if (f1 != 0) put(D, 3, 1);
         break;
     case 10: {  // the denominator entries only for a positive denominator
-        const Rational r = rational(P, f1, f2, x);
+        PowerCache powers(x);
+        const Rational r = rational(P, f1, f2, powers);
         if (greater(ExtAbs(r.den), ExtMinExtended)) {
             put(D, 1, 1 / r.den);
-            for (int32_t i = 1; i <= f1; ++i) put(D, 1 + i, ExtIntPower(x, i) / r.den);
+            for (int32_t i = 1; i <= f1; ++i) put(D, 1 + i, powers(i) / r.den);
         }
-        for (int32_t j = 1; j <= f2; ++j)
-            if (greater(r.den, ExtMinExtended))
-                put(D, f1 + 1 + j, (-r.num / ExtSqr(r.den)) * ExtIntPower(x, j));
+        // The guard and the square are the same for every j: tested and asked of the host once.
+        if (f2 >= 1 && greater(r.den, ExtMinExtended)) {
+            const Ext square = ExtSqr(r.den);
+            for (int32_t j = 1; j <= f2; ++j) put(D, f1 + 1 + j, (-r.num / square) * powers(j));
+        }
         break;
     }
     case 11: {
