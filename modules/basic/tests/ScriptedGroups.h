@@ -11,7 +11,7 @@ enum class Fault {
     DivideByZero,  // 1 / 0 in the module's own arithmetic
     Invalid,       // sqrt(-1)
     Overflow,      // LDBL_MAX * 2
-    RangeValues,   // element 0 of a copied value array
+    RangeValues,   // element 0 of a value array
     RangeNames,    // element 129 of a name array worked on in place
     HostCall,      // calls the host's ExtExp(1)
     OutOfMemory,   // std::bad_alloc
