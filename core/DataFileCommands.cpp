@@ -90,6 +90,12 @@ int32_t JoinColumnCount(TextLineReader& reader)
 bool JoinPoints(TextLineReader& reader, const std::string& FileName, int32_t n)
 {
     kxl_global_vars& g = GlobalVars;
+    // Below two columns there is no Y and SigmaY to fill: refused as the native reader refuses it, also
+    // when the data set itself has no columns yet.
+    if (n < 2) {
+        qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoofewcolumns, FileName));
+        return false;
+    }
     if (n != g.NC) {
         qvrErrorMsg(FormatMessageArg(rscerrfmtdatafilewrongtypewrongnumberofcolumns, FileName));
         return false;
@@ -98,16 +104,19 @@ bool JoinPoints(TextLineReader& reader, const std::string& FileName, int32_t n)
     std::string_view line;
     for (int32_t i = 0; i <= n; ++i) reader.ReadLine(line);
 
-    const size_t nc = static_cast<size_t>(g.NC);
+    const int32_t nc = g.NC;
     std::vector<std::string_view> fields;
-    const auto field = [&](size_t j) { return j <= fields.size() ? Str2Float(fields[j - 1]) : Extended{0}; };
+    const auto field = [&](int32_t j) {
+        const auto k = static_cast<size_t>(j);
+        return k <= fields.size() ? Str2Float(fields[k - 1]) : Extended{0};
+    };
     while (g.NPts < g.MaxPts) {
         if (!reader.ReadDataLine(line)) break;
         const int32_t pt = ++g.NPts;
         ShowReadingProgress(pt);
         AppProcessMessages();
         SplitBlankFields(line, fields);
-        for (size_t j = 1; j <= nc - 2; ++j) SetX(pt, static_cast<int32_t>(j), field(j));
+        for (int32_t j = 1; j <= nc - 2; ++j) SetX(pt, j, field(j));
         SetY(pt, field(nc - 1));
         SetSigmaY(pt, field(nc));
     }

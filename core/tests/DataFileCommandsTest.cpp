@@ -367,6 +367,31 @@ TEST_F(DataFileCommandsTest, JoinFailures)
     EXPECT_TRUE(Texts("Error").empty());
 }
 
+TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHolds)
+{
+    struct Case {
+        const char* file;
+        Names names;
+        Rows rows;
+    };
+    // A column count of 0 joined onto the empty data set of start-up matched NC and was read as points.
+    const std::vector<Case> cases = {
+        {"join_zero_columns.dta", {}, {}},
+        {"one_column.dta", {"a"}, {{1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui_.ClearCalls();
+        SetDataSet("", c.names, c.rows);
+        ui_.AnswerOpenFile(Fixture(c.file));
+        EXPECT_FALSE(JoinDataFileDialog());
+        EXPECT_EQ(Texts("Error"),
+                  std::vector<std::string>{Fixture(c.file) + " is of the wrong type! It has too few data columns!"});
+        EXPECT_EQ(GlobalVars.NC, static_cast<int32_t>(c.names.size()));
+        EXPECT_EQ(DataRows(), c.rows);
+    }
+}
+
 TEST_F(DataFileCommandsTest, JoinStopsAtTheCapacity)
 {
     ASSERT_TRUE(RecreateDataTables(10, 32));
