@@ -215,7 +215,13 @@ void TqvrIniFile::WriteBool(std::string_view SectionName, std::string_view Key, 
 void TqvrIniFile::UpdateFile()
 {
     std::string text;
-    if (FBom) text += Bom;
+    if (FBom)
+        text += Bom;
+    else if (!FPreamble.empty() && FPreamble.front().starts_with(Bom))
+        // A line read after blanks or blank lines that begins with U+FEFF must not become the first bytes
+        // of a file without a byte-order mark: the next read would take it for one. The tab before it is
+        // trimmed off again on reading.
+        text += '\t';
     for (const std::string& l : FPreamble) text += l + '\n';
     bool first = FPreamble.empty();
     for (const Section& s : FSections) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/FileError.h"
 #include "core/IniFile.h"
@@ -114,6 +115,40 @@ TEST_F(IniFileTest, RewriteKeepsWhatItDoesNotUnderstand)
     ini.UpdateFile();
     EXPECT_EQ(Read(), "\xEF\xBB\xBF; top comment\norphan=1\n\n[A]\nkey=v 1\n; note\nno equals sign\nlate=2\nadded=3\n\n"
                       "[B]\nname=x\n\n[C]\nnew=4\n");
+}
+
+// U+FEFF after blanks or a blank line is the text of an ignored line, not a byte-order mark. Written at
+// the start of a file it turned into one, and the next read took "[General]" for a section.
+TEST_F(IniFileTest, ReadSaveReadIsAFixedPointWithUFeffAfterBlanks)
+{
+    const auto fixture = [](const std::string& name) {
+        std::ifstream in(std::string(KX_TEST_DATA_DIR) + "/settings/" + name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    struct Case {
+        std::string bytes;
+        std::string saved;
+        bool general;  // [General] is a section
+    };
+    const std::vector<Case> cases = {
+        {fixture("indented_bom.ini"), "\t\xEF\xBB\xBF[General]\nKey=1\n", false},
+        {fixture("indented_bom_min.ini"), "\t\xEF\xBB\xBF\n", false},
+        {"\r\n\xEF\xBB\xBF[General]\r\nKey=1\r\n", "\t\xEF\xBB\xBF[General]\nKey=1\n", false},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF[General]\nKey=1\n", "\xEF\xBB\xBF\xEF\xBB\xBF[General]\nKey=1\n", false},
+        {"\xEF\xBB\xBF[General]\nKey=1\n", "\xEF\xBB\xBF[General]\nKey=1\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        Write(c.bytes);
+        for (int pass = 1; pass <= 2; ++pass) {
+            TqvrIniFile ini(path_);
+            EXPECT_EQ(ini.SectionExists("General"), c.general) << "read " << pass;
+            ini.UpdateFile();
+            EXPECT_EQ(Read(), c.saved) << "save " << pass;
+        }
+    }
 }
 
 TEST_F(IniFileTest, SectionExistsOnlyWithAKey)
