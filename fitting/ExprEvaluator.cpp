@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -81,58 +82,91 @@ struct FloatVar final : Node {
 
 enum class ArithOp { Add, Sub, Mul, Div };
 
-// Float + - * /: both operands first, then the finiteness test; an infinite result of finite operands
-// overflowed.
-template <ArithOp Op>
-struct FloatArith final : Node {
-    FloatArith(NodePtr l, NodePtr r) : Node(rtFloat), L(std::move(l)), R(std::move(r)) {}
-    Extended F() const override
-    {
-        const Extended a = L->F();
-        const Extended b = R->F();
-        if (!IsFinite(a) || !IsFinite(b)) return ExtNaN;
-        Extended r;
-        if constexpr (Op == ArithOp::Add) r = a + b;
-        else if constexpr (Op == ArithOp::Sub) r = a - b;
-        else if constexpr (Op == ArithOp::Mul) r = a * b;
-        else {
-            if (b == 0) return ExtNaN;
-            r = a / b;
-        }
-        if (std::isinf(r)) RaiseOverflow();
-        return r;
-    }
-    NodePtr L, R;
-};
+// Int64 + - *: an exact result that does not fit Int64 is an error, never a wrap.
+int64_t IntArith(ArithOp op, int64_t a, int64_t b)
+{
+    int64_t r = 0;
+    bool overflow;
+    if (op == ArithOp::Add) overflow = __builtin_add_overflow(a, b, &r);
+    else if (op == ArithOp::Sub) overflow = __builtin_sub_overflow(a, b, &r);
+    else overflow = __builtin_mul_overflow(a, b, &r);
+    if (overflow) throw ExprIntOverflow(op == ArithOp::Add ? "+" : op == ArithOp::Sub ? "-" : "*");
+    return r;
+}
 
-template <ArithOp Op>
-struct IntArith final : Node {
-    IntArith(NodePtr l, NodePtr r) : Node(rtInteger), L(std::move(l)), R(std::move(r)) {}
+// Float + - * / of operands already evaluated: NaN when either is not finite (and for a division by 0); an
+// infinite result of finite operands overflowed.
+Extended FloatArith(ArithOp op, Extended a, Extended b)
+{
+    if (!IsFinite(a) || !IsFinite(b)) return ExtNaN;
+    Extended r;
+    if (op == ArithOp::Add) r = a + b;
+    else if (op == ArithOp::Sub) r = a - b;
+    else if (op == ArithOp::Mul) r = a * b;
+    else if (b == 0) return ExtNaN;
+    else r = a / b;
+    if (std::isinf(r)) RaiseOverflow();
+    return r;
+}
+
+// A run of left-associative + - or * / operators, First op1 R1 op2 R2 ..., as one node that evaluates it
+// left to right in a loop: a sum of a million terms neither evaluates nor destroys by recursion as deep as
+// its length. Each step follows the type rules of one binary operator on the value so far: while the
+// value and the operand are Int64, + - * stay Int64 and / divides the two as floats with the faults of
+// the hardware division; from the first float operand or / on, the value is a float and the float rule
+// applies. The left value is complete before the right operand is evaluated.
+struct ArithRun final : Node {
+    struct Step {
+        ArithOp Op;
+        NodePtr R;
+    };
+    ArithRun(TResultType type, NodePtr first, std::vector<Step> steps)
+        : Node(type), First(std::move(first)), Steps(std::move(steps))
+    {
+        if (First->Type == rtInteger)
+            while (IntSteps < Steps.size() && Steps[IntSteps].R->Type == rtInteger)
+                if (Steps[IntSteps++].Op == ArithOp::Div) break;
+    }
     int64_t I() const override
     {
-        const int64_t a = L->I();
-        const int64_t b = R->I();
-        int64_t r = 0;
-        bool overflow;
-        if constexpr (Op == ArithOp::Add) overflow = __builtin_add_overflow(a, b, &r);
-        else if constexpr (Op == ArithOp::Sub) overflow = __builtin_sub_overflow(a, b, &r);
-        else overflow = __builtin_mul_overflow(a, b, &r);
-        if (overflow) throw ExprIntOverflow(Op == ArithOp::Add ? "+" : Op == ArithOp::Sub ? "-" : "*");
-        return r;
+        int64_t v = First->I();
+        for (const Step& s : Steps) v = IntArith(s.Op, v, s.R->I());
+        return v;
     }
-    NodePtr L, R;
-};
-
-// Integer / integer: the values divided as floats with the faults of the hardware division.
-struct IntDivide final : Node {
-    IntDivide(NodePtr l, NodePtr r) : Node(rtFloat), L(std::move(l)), R(std::move(r)) {}
     Extended F() const override
     {
-        const Extended a = static_cast<Extended>(L->I());
-        const Extended b = static_cast<Extended>(R->I());
-        return CheckedDiv(a, b);
+        auto s = Steps.begin();
+        Extended f;
+        if (First->Type == rtInteger) {
+            f = IntegerPrefix();
+            s += static_cast<std::ptrdiff_t>(IntSteps);
+        } else {
+            f = First->F();
+        }
+        for (; s != Steps.end(); ++s) f = FloatArith(s->Op, f, s->R->F());
+        return f;
     }
-    NodePtr L, R;
+    NodePtr First;
+    std::vector<Step> Steps;
+    // The steps at the start taken while the value is Int64: those with an Int64 operand, up to and
+    // including the first /.
+    std::size_t IntSteps = 0;
+
+private:
+    // First and the IntSteps steps as a float. Out of line: the usual run starts with a float and
+    // evaluates without it.
+    [[gnu::noinline]] Extended IntegerPrefix() const
+    {
+        int64_t i = First->I();
+        for (std::size_t k = 0; k < IntSteps; ++k) {
+            if (Steps[k].Op == ArithOp::Div) {
+                const Extended a = static_cast<Extended>(i);
+                return CheckedDiv(a, static_cast<Extended>(Steps[k].R->I()));
+            }
+            i = IntArith(Steps[k].Op, i, Steps[k].R->I());
+        }
+        return static_cast<Extended>(i);
+    }
 };
 
 struct FloatNeg final : Node {
@@ -197,26 +231,20 @@ struct Comparison final : Node {
     NodePtr L, R;
 };
 
-struct AndNode final : Node {
-    AndNode(NodePtr l, NodePtr r) : Node(rtBoolean), L(std::move(l)), R(std::move(r)) {}
+// A run of and (And = true) or of or: every operand is evaluated, left to right, in a loop.
+template <bool And>
+struct BoolRun final : Node {
+    explicit BoolRun(std::vector<NodePtr> operands) : Node(rtBoolean), Operands(std::move(operands)) {}
     bool B() const override
     {
-        const bool a = L->B();
-        const bool b = R->B();
-        return a && b;
+        bool v = Operands.front()->B();
+        for (std::size_t k = 1; k < Operands.size(); ++k) {
+            const bool b = Operands[k]->B();
+            v = And ? v && b : v || b;
+        }
+        return v;
     }
-    NodePtr L, R;
-};
-
-struct OrNode final : Node {
-    OrNode(NodePtr l, NodePtr r) : Node(rtBoolean), L(std::move(l)), R(std::move(r)) {}
-    bool B() const override
-    {
-        const bool a = L->B();
-        const bool b = R->B();
-        return a || b;
-    }
-    NodePtr L, R;
+    std::vector<NodePtr> Operands;
 };
 
 struct NotNode final : Node {
@@ -495,11 +523,11 @@ private:
 
     // ---- typing helpers ----
 
-    static bool IsNumber(const Node& n) { return n.Type == rtInteger || n.Type == rtFloat; }
+    static bool IsNumber(TResultType t) { return t == rtInteger || t == rtFloat; }
 
-    void RequireNumber(const Node& n, const std::string& op, std::size_t pos) const
+    void RequireNumber(TResultType t, const std::string& op, std::size_t pos) const
     {
-        if (!IsNumber(n)) Fail("The operator '" + op + "' needs numbers, not a " + TypeName(n.Type) + " value", pos);
+        if (!IsNumber(t)) Fail("The operator '" + op + "' needs numbers, not a " + TypeName(t) + " value", pos);
     }
 
     void RequireBoolean(const Node& n, const std::string& op, std::size_t pos) const
@@ -507,40 +535,57 @@ private:
         if (n.Type != rtBoolean) Fail("'" + op + "' needs a Boolean operand, not a " + std::string(TypeName(n.Type)) + " value", pos);
     }
 
+    // ---- nesting ----
+
+    // One level for each parenthesis, argument list, unary minus and not that encloses the text being
+    // parsed; the error names the position of the operator or '(' that opens one level too many.
+    // Parsing, evaluating and destroying recurse once per level (a run of binary operators does not), so
+    // the limit bounds the stack they need.
+    class NestingLevel {
+    public:
+        explicit NestingLevel(ExprParser& parser) : FParser(parser)
+        {
+            if (FParser.FDepth >= MaxExprNesting) FParser.Fail("Expression too deeply nested");
+            ++FParser.FDepth;
+        }
+        ~NestingLevel() { --FParser.FDepth; }
+        NestingLevel(const NestingLevel&) = delete;
+        NestingLevel& operator=(const NestingLevel&) = delete;
+
+    private:
+        ExprParser& FParser;
+    };
+
     // ---- grammar ----
 
-    NodePtr ParseOr()
+    // A run of 'or' (And = false) or 'and' over the operands that Operand parses.
+    template <bool And>
+    NodePtr ParseBoolRun(NodePtr (ExprParser::*Operand)())
     {
-        NodePtr l = ParseAnd();
-        while (AtWord("or")) {
+        const char* const word = And ? "and" : "or";
+        NodePtr first = (this->*Operand)();
+        if (!AtWord(word)) return first;
+        std::vector<NodePtr> operands;
+        operands.push_back(std::move(first));
+        while (AtWord(word)) {
             const std::size_t pos = FTok.Pos;
             Next();
-            NodePtr r = ParseAnd();
-            RequireBoolean(*l, "or", pos);
-            RequireBoolean(*r, "or", pos);
-            l = std::make_unique<OrNode>(std::move(l), std::move(r));
+            NodePtr r = (this->*Operand)();
+            RequireBoolean(*operands.front(), word, pos);
+            RequireBoolean(*r, word, pos);
+            operands.push_back(std::move(r));
         }
-        return l;
+        return std::make_unique<BoolRun<And>>(std::move(operands));
     }
 
-    NodePtr ParseAnd()
-    {
-        NodePtr l = ParseNot();
-        while (AtWord("and")) {
-            const std::size_t pos = FTok.Pos;
-            Next();
-            NodePtr r = ParseNot();
-            RequireBoolean(*l, "and", pos);
-            RequireBoolean(*r, "and", pos);
-            l = std::make_unique<AndNode>(std::move(l), std::move(r));
-        }
-        return l;
-    }
+    NodePtr ParseOr() { return ParseBoolRun<false>(&ExprParser::ParseAnd); }
+    NodePtr ParseAnd() { return ParseBoolRun<true>(&ExprParser::ParseNot); }
 
     NodePtr ParseNot()
     {
         if (AtWord("not")) {
             const std::size_t pos = FTok.Pos;
+            const NestingLevel level(*this);
             Next();
             NodePtr a = ParseNot();
             RequireBoolean(*a, "not", pos);
@@ -556,11 +601,11 @@ private:
 
     NodePtr ParseComparison()
     {
-        NodePtr l = ParseAdditive();
+        NodePtr l = ParseArithRun(true);
         if (!IsComparison(FTok.Kind)) return l;
         const Token opTok = FTok;
         Next();
-        NodePtr r = ParseAdditive();
+        NodePtr r = ParseArithRun(true);
         if (IsComparison(FTok.Kind)) Fail("Comparisons cannot be chained: use 'and'");
         CmpOp op = CmpOp::Eq;
         switch (opTok.Kind) {
@@ -575,71 +620,56 @@ private:
         if (l->Type == rtBoolean && r->Type == rtBoolean && (op == CmpOp::Eq || op == CmpOp::Ne)) {
             operands = rtBoolean;
         } else {
-            RequireNumber(*l, opTok.Text, opTok.Pos);
-            RequireNumber(*r, opTok.Text, opTok.Pos);
+            RequireNumber(l->Type, opTok.Text, opTok.Pos);
+            RequireNumber(r->Type, opTok.Text, opTok.Pos);
             operands = (l->Type == rtInteger && r->Type == rtInteger) ? rtInteger : rtFloat;
         }
         return std::make_unique<Comparison>(op, operands, std::move(l), std::move(r));
     }
 
-    static NodePtr MakeArith(ArithOp op, NodePtr l, NodePtr r)
+    // The operator of an additive (+ -) or multiplicative (* /) run at the current token, if any.
+    std::optional<ArithOp> ArithOperator(bool Additive) const
     {
-        const bool ints = l->Type == rtInteger && r->Type == rtInteger;
-        switch (op) {
-        case ArithOp::Add:
-            if (ints) return std::make_unique<IntArith<ArithOp::Add>>(std::move(l), std::move(r));
-            return std::make_unique<FloatArith<ArithOp::Add>>(std::move(l), std::move(r));
-        case ArithOp::Sub:
-            if (ints) return std::make_unique<IntArith<ArithOp::Sub>>(std::move(l), std::move(r));
-            return std::make_unique<FloatArith<ArithOp::Sub>>(std::move(l), std::move(r));
-        case ArithOp::Mul:
-            if (ints) return std::make_unique<IntArith<ArithOp::Mul>>(std::move(l), std::move(r));
-            return std::make_unique<FloatArith<ArithOp::Mul>>(std::move(l), std::move(r));
-        case ArithOp::Div:
-            if (ints) return std::make_unique<IntDivide>(std::move(l), std::move(r));
-            return std::make_unique<FloatArith<ArithOp::Div>>(std::move(l), std::move(r));
-        }
-        return nullptr;
-    }
-
-    NodePtr ParseAdditive()
-    {
-        NodePtr l = ParseTerm();
-        while (FTok.Kind == Tok::Plus || FTok.Kind == Tok::Minus) {
-            const Token opTok = FTok;
-            Next();
-            NodePtr r = ParseTerm();
-            RequireNumber(*l, opTok.Text, opTok.Pos);
-            RequireNumber(*r, opTok.Text, opTok.Pos);
-            l = MakeArith(opTok.Kind == Tok::Plus ? ArithOp::Add : ArithOp::Sub, std::move(l), std::move(r));
-        }
-        return l;
-    }
-
-    NodePtr ParseTerm()
-    {
-        NodePtr l = ParseUnary();
-        for (;;) {
+        if (Additive) {
+            if (FTok.Kind == Tok::Plus) return ArithOp::Add;
+            if (FTok.Kind == Tok::Minus) return ArithOp::Sub;
+        } else {
             if (AtWord("mod") || AtWord("div"))
                 Fail("'" + FTok.Text + "' is not an operator here: use '/' with int() or frac()");
-            if (FTok.Kind != Tok::Star && FTok.Kind != Tok::Slash) break;
+            if (FTok.Kind == Tok::Star) return ArithOp::Mul;
+            if (FTok.Kind == Tok::Slash) return ArithOp::Div;
+        }
+        return std::nullopt;
+    }
+
+    // A left-associative run of + - (Additive) over terms or of * / over unary operands.
+    NodePtr ParseArithRun(bool Additive)
+    {
+        const auto operand = [&] { return Additive ? ParseArithRun(false) : ParseUnary(); };
+        NodePtr first = operand();
+        TResultType type = first->Type;
+        std::vector<ArithRun::Step> steps;
+        while (const std::optional<ArithOp> op = ArithOperator(Additive)) {
             const Token opTok = FTok;
             Next();
-            NodePtr r = ParseUnary();
-            RequireNumber(*l, opTok.Text, opTok.Pos);
-            RequireNumber(*r, opTok.Text, opTok.Pos);
-            l = MakeArith(opTok.Kind == Tok::Star ? ArithOp::Mul : ArithOp::Div, std::move(l), std::move(r));
+            NodePtr r = operand();
+            RequireNumber(type, opTok.Text, opTok.Pos);
+            RequireNumber(r->Type, opTok.Text, opTok.Pos);
+            type = type == rtInteger && r->Type == rtInteger && *op != ArithOp::Div ? rtInteger : rtFloat;
+            steps.push_back({*op, std::move(r)});
         }
-        return l;
+        if (steps.empty()) return first;
+        return std::make_unique<ArithRun>(type, std::move(first), std::move(steps));
     }
 
     NodePtr ParseUnary()
     {
         if (FTok.Kind == Tok::Minus) {
             const std::size_t pos = FTok.Pos;
+            const NestingLevel level(*this);
             Next();
             NodePtr a = ParseUnary();
-            RequireNumber(*a, "-", pos);
+            RequireNumber(a->Type, "-", pos);
             if (a->Type == rtInteger) return std::make_unique<IntNeg>(std::move(a));
             return std::make_unique<FloatNeg>(std::move(a));
         }
@@ -677,6 +707,7 @@ private:
     std::vector<std::pair<NodePtr, std::size_t>> ParseArguments()
     {
         std::vector<std::pair<NodePtr, std::size_t>> args;
+        const NestingLevel level(*this);
         Expect(Tok::LParen, "'('");
         if (FTok.Kind == Tok::RParen) {
             Next();
@@ -753,7 +784,7 @@ private:
                 Fail("Argument " + std::to_string(i + 1) + " of " + b->Name + " must be an integer, not a "
                          + TypeName(a.Type) + " value",
                      args[i].second);
-            if (!intParam && !IsNumber(a))
+            if (!intParam && !IsNumber(a.Type))
                 Fail("Argument " + std::to_string(i + 1) + " of " + b->Name + " must be a number, not a "
                          + TypeName(a.Type) + " value",
                      args[i].second);
@@ -775,6 +806,7 @@ private:
         case Tok::Number: return ParseNumber();
         case Tok::Name: return ParseName();
         case Tok::LParen: {
+            const NestingLevel level(*this);
             Next();
             NodePtr n = ParseOr();
             Expect(Tok::RParen, "')'");
@@ -789,6 +821,7 @@ private:
     const std::string& FText;
     std::size_t FPos = 0;
     Token FTok;
+    int FDepth = 0;  // nesting levels open at the current token
 };
 
 }  // namespace

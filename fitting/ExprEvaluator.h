@@ -54,6 +54,12 @@ struct TExprResult {
     Extended ResFloat = 0;
 };
 
+// The deepest nesting of parentheses, argument lists, unary minus signs and not that an expression may
+// have; one level more throws ExprError "Expression too deeply nested". Parsing, evaluation and
+// destruction recurse per level, so the limit keeps their stack need small in every build; it admits a
+// polynomial of all 126 parameters written in Horner form with room to spare.
+inline constexpr int MaxExprNesting = 256;
+
 // The math built-ins in the order they are registered.
 const std::vector<std::string>& MathBuiltinNames();
 

@@ -144,6 +144,16 @@ TEST_F(ExprEvaluatorTest, NumberRulesAndBuiltins)
         {"-9223372036854775807 - 2", Outcome::IntOverflow},
         {"4294967296 * 4294967296", Outcome::IntOverflow},
         {"-(-9223372036854775807 - 1)", Outcome::IntOverflow},
+        // A run of operators keeps the rules of each binary step: Int64 until a float operand or '/'.
+        {"4294967296 * 4294967296 * 2.0", Outcome::IntOverflow},
+        {"4294967296 * 4294967296.0 * 2", Outcome::Value, 0x1p65L},
+        {"2 * 3 / 4 * 2", Outcome::Value, 3},
+        {"1 + 1/0 + 1.5", Outcome::ZeroDivide},
+        {"Inf + 1 - Inf + 2", Outcome::NaN},
+        {"1 + Nan + sqrt(-1)", Outcome::InvalidOp},
+        // and, or evaluate every operand.
+        {"if(1 > 2 and 2 > 1 and Nan < 1, 1, 2)", Outcome::InvalidOp},
+        {"if(1 > 2 or 2 > 3 or 3 < 4, 1, 2)", Outcome::Value, 1},
         // A digit string beyond Int64 is a float.
         {"9223372036854775808 + 1", Outcome::Value, 9223372036854775809.0L},
         // Comparisons with NaN fault.
@@ -200,6 +210,8 @@ TEST_F(ExprEvaluatorTest, ResultTypes)
 {
     const std::vector<std::pair<const char*, TResultType>> cases = {
         {"1+2", TResultType::rtInteger},        {"2*3-1", TResultType::rtInteger},
+        {"1+2-3+4.0", TResultType::rtFloat},    {"1+2*3-4", TResultType::rtInteger},
+        {"2*3/1", TResultType::rtFloat},        {"1<2 and 2<3 or 1>2", TResultType::rtBoolean},
         {"-5", TResultType::rtInteger},         {"6/3", TResultType::rtFloat},
         {"1+2.0", TResultType::rtFloat},        {"X*2", TResultType::rtFloat},
         {"round(X)", TResultType::rtInteger},   {"trunc(1.5)", TResultType::rtInteger},
@@ -266,6 +278,69 @@ TEST_F(ExprEvaluatorTest, CompileErrorsNameTheProblem)
     }
     // A failed compile leaves no expression behind.
     EXPECT_THROW(e.Evaluate(), ExprError);
+}
+
+std::string Repeat(const std::string& s, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Parsing, evaluating and destroying recurse once per nesting level: one level beyond the limit is the
+// evaluator's own error, naming the position of what opens that level; the deepest accepted text evaluates.
+TEST_F(ExprEvaluatorTest, NestingDeeperThanTheLimitIsRefused)
+{
+    const auto refused = [this](const std::string& text, int position) {
+        const std::string expected = "Expression too deeply nested at position " + std::to_string(position) + " of";
+        const std::string message = ErrorOf(text);
+        EXPECT_EQ(message.rfind(expected, 0), 0u) << message.substr(0, 80);
+    };
+    const int n = MaxExprNesting;
+    const Extended sign = n % 2 == 0 ? 1 : -1;  // the sign after n negations
+    struct Kind {
+        const char* name;
+        std::string (*text)(int levels);
+        int (*opensLevel)(int level);  // the position of what opens that level
+        Extended deepest;              // the value at n levels
+    };
+    const std::vector<Kind> kinds = {
+        {"parentheses", [](int m) { return Repeat("(", m) + "X" + Repeat(")", m); }, [](int k) { return k; }, 3},
+        {"calls", [](int m) { return Repeat("abs(", m) + "X" + Repeat(")", m); }, [](int k) { return 4 * k; }, 3},
+        {"unary minus", [](int m) { return Repeat("-", m) + "X"; }, [](int k) { return k; }, 3 * sign},
+        // The argument list of if is the first level.
+        {"not", [](int m) { return "if(" + Repeat("not ", m - 1) + "X < 1, 3, -3)"; }, [](int k) { return 4 * k - 4; },
+         3 * sign},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        e.SetExpression(k.text(n));
+        EXPECT_EQ(e.EvaluateFloat(), k.deepest);
+        refused(k.text(n + 1), k.opensLevel(n + 1));
+    }
+    refused("-(" + Repeat("-(", n / 2) + "1", n + 1);
+    // The reproducers of a damaged definitions file or a pasted text: refused before the stack overflows.
+    refused(Repeat("(", 5000) + "1" + Repeat(")", 5000), n + 1);
+    refused(Repeat("-", 31250) + "1", n + 1);
+    refused(Repeat("not ", 26366) + "1<2", 4 * n + 1);
+    refused(Repeat("sin(", 10000), 4 * n + 4);
+    EXPECT_THROW(e.Evaluate(), ExprError);
+}
+
+// A run of binary operators is one node evaluated in a loop. Built as nested binary nodes, a sum of
+// 132,812 terms overran the 8 MiB stack in evaluation in the release build; in the sanitizer build, whose
+// frames are larger, evaluation overran it from 40,000 terms of the sum and 140,000 of the float run,
+// destruction from 70,000 terms of each run.
+TEST_F(ExprEvaluatorTest, LongOperatorRunsEvaluateAndDestroyWithoutDeepRecursion)
+{
+    constexpr int Terms = 100001;
+    e.SetExpression("1" + Repeat("+1", Terms - 1));
+    EXPECT_EQ(e.ResultType(), TResultType::rtInteger);
+    EXPECT_EQ(e.Evaluate().ResInteger, Terms);
+    e.SetExpression("X" + Repeat("*1-X+X", Terms / 2));
+    EXPECT_EQ(e.EvaluateFloat(), 3);
+    e.SetExpression("X > 1" + Repeat(" and X > 1", Terms - 1));
+    EXPECT_TRUE(e.Evaluate().ResBoolean);
 }
 
 TEST_F(ExprEvaluatorTest, VariablesAreSetByPositionAndCompiledOnce)

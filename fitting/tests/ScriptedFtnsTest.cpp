@@ -242,5 +242,35 @@ TEST_F(ScriptedFtnsTest, TestEvaluatesWithXAndParametersByPosition)
     EXPECT_THROW(TestScriptedFtnDefinition(parser, d), ExprError);
 }
 
+// A polynomial of all parameters in Horner form, P1 + X*(P2 + X*(... + X*P126)), nests 125 levels deep;
+// a definitions file with 5,000 nested parentheses reads, and its Test is refused instead of overrunning
+// the stack.
+TEST_F(ScriptedFtnsTest, TestTakesEveryParameterInHornerFormAndRefusesDeeperNesting)
+{
+    std::unique_ptr<TExprEvaluator> parser;
+    TKxScriptedFtnDefinition d;
+    InitScriptedFtnDefinition(d);
+    d.NTerms = ScriptedFtnMaxValues;
+    std::string close;
+    for (int32_t i = 1; i <= ScriptedFtnMaxValues; ++i) d.PValue(i) = i;
+    for (int32_t i = 1; i < ScriptedFtnMaxValues; ++i) {
+        d.Expression += "P" + std::to_string(i) + " + X*(";
+        close += ")";
+    }
+    d.Expression += "P" + std::to_string(ScriptedFtnMaxValues) + close;
+    d.XValueDflt = 1;
+    EXPECT_EQ(TestScriptedFtnDefinition(parser, d), ScriptedFtnMaxValues * (ScriptedFtnMaxValues + 1) / 2);
+
+    EnsureIniFile(ini, std::string(KX_SCRIPTED_DATA) + "/deep_expression.cfg");
+    ReadScriptedFtnDefinition(ini, "", 101, d);
+    EXPECT_EQ(d.Expression.size(), 10001u);
+    try {
+        TestScriptedFtnDefinition(parser, d);
+        ADD_FAILURE() << "the Test evaluated";
+    } catch (const ExprError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Expression too deeply nested", 0), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace kx
