@@ -13,7 +13,7 @@ void AppendRow(const TGridTextSource& Grid, int32_t Row, int32_t First, int32_t 
     const bool forDisplay = CopyDataAsDisplayed;
     for (int32_t col = First; col <= Last; ++col) {
         if (col > First) Out += rsctab;
-        Out += Grid.CellText(col, Row, forDisplay);
+        Grid.AppendCellText(col, Row, forDisplay, Out);
     }
     Out += "\r\n";
 }

@@ -34,8 +34,8 @@ public:
     virtual int32_t RowCount() const = 0;
     virtual int32_t FixedCols() const = 0;
     virtual int32_t FixedRows() const = 0;
-    // The UTF-8 text of one cell: as shown on screen when ForDisplay, else the stored value.
-    virtual std::string CellText(int32_t ACol, int32_t ARow, bool ForDisplay) const = 0;
+    // Appends the UTF-8 text of one cell to Out: as shown on screen when ForDisplay, else the stored value.
+    virtual void AppendCellText(int32_t ACol, int32_t ARow, bool ForDisplay, std::string& Out) const = 0;
     virtual TGridSelection Selection() const = 0;
     // True while a cell editor is open.
     virtual bool EditorMode() const = 0;

@@ -8,6 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QAbstractButton>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -195,6 +199,9 @@ TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(thi
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ApplyEditTriggers();
     ApplyHeaders();
+    // The corner between the headers is cell (0, 0): it shows that cell's text.
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& Index) {
         int32_t col = 0;
         int32_t row = 0;
@@ -368,9 +375,10 @@ QString TKGrid::GetCellText(int32_t ACol, int32_t ARow, bool ForDisplay) const
     return text;
 }
 
-std::string TKGrid::CellText(int32_t ACol, int32_t ARow, bool ForDisplay) const
+void TKGrid::AppendCellText(int32_t ACol, int32_t ARow, bool ForDisplay, std::string& Out) const
 {
-    return GetCellText(ACol, ARow, ForDisplay).toStdString();
+    const QByteArray text = GetCellText(ACol, ARow, ForDisplay).toUtf8();
+    Out.append(text.constData(), static_cast<size_t>(text.size()));
 }
 
 // ---- selection ----
@@ -554,11 +562,16 @@ void TKGrid::SetRowHeights(int32_t ARow, int32_t Value)
 void TKGrid::SetDefaultRowHeight(int32_t Value)
 {
     FDefaultRowHeight = Value;
-    verticalHeader()->setDefaultSectionSize(Value);
-    // Rows sized before keep their size in QHeaderView; the program's rows all follow the default.
-    verticalHeader()->resetDefaultSectionSize();
-    verticalHeader()->setDefaultSectionSize(Value);
     if (HeaderRows() > 0) horizontalHeader()->setFixedHeight(Value);
+    if (verticalHeader()->defaultSectionSize() == Value) return;
+    {
+        // The header resizes every row and reports each one; the view needs no report per row, only its
+        // geometry afterwards (a million reports would each queue a row update).
+        const QSignalBlocker quiet(verticalHeader());
+        verticalHeader()->setDefaultSectionSize(Value);
+    }
+    updateGeometries();
+    viewport()->update();
 }
 
 // ---- size fitting ----
@@ -636,6 +649,22 @@ void TKGrid::DefaultDrawCell(QPainter& Painter, int32_t /*ACol*/, int32_t ARow, 
     } else {
         Painter.drawText(textRect, flags, Text);
     }
+}
+
+bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* corner = qobject_cast<QAbstractButton*>(Watched);
+    if (corner == nullptr || Event->type() != QEvent::Paint || corner->parentWidget() != this)
+        return QTableView::eventFilter(Watched, Event);
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.rect = corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = GetCellText(0, 0, true);
+    option.textAlignment = Qt::AlignCenter;
+    QStylePainter painter(corner);
+    painter.drawControl(QStyle::CE_Header, option);
+    return true;
 }
 
 // ---- keys and focus ----

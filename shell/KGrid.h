@@ -104,7 +104,7 @@ public:
     // ---- cell text ----
     // OnGetTextData's answer; empty without a handler.
     QString GetCellText(int32_t ACol, int32_t ARow, bool ForDisplay) const;
-    std::string CellText(int32_t ACol, int32_t ARow, bool ForDisplay) const override;
+    void AppendCellText(int32_t ACol, int32_t ARow, bool ForDisplay, std::string& Out) const override;
 
     // ---- selection ----
     // The anchor (Col1, Row1) and the current cell (Col2, Row2); with nothing selected the current cell.
@@ -218,6 +218,7 @@ public:
     bool IsFixedCell(int32_t ACol, int32_t ARow) const { return ACol < FFixedCols || ARow < FFixedRows; }
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;

@@ -34,9 +34,9 @@ public:
     int32_t RowCount() const override { return FShape.Rows; }
     int32_t FixedCols() const override { return FShape.FixedCols; }
     int32_t FixedRows() const override { return FShape.FixedRows; }
-    std::string CellText(int32_t ACol, int32_t ARow, bool ForDisplay) const override
+    void AppendCellText(int32_t ACol, int32_t ARow, bool ForDisplay, std::string& Out) const override
     {
-        return Cell(ACol, ARow, ForDisplay);
+        Out += Cell(ACol, ARow, ForDisplay);
     }
     TGridSelection Selection() const override { return FShape.Sel; }
     bool EditorMode() const override { return FShape.Editing; }
