@@ -658,6 +658,7 @@ bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
         return QTableView::eventFilter(Watched, Event);
     QStyleOptionHeader option;
     option.initFrom(corner);
+    option.state |= QStyle::State_Enabled;  // the corner takes no clicks, but it is no disabled cell
     option.rect = corner->rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.text = GetCellText(0, 0, true);

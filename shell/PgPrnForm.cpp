@@ -86,7 +86,8 @@ void TPgPrnForm::CreateToolBar()
     PrnFrmToolBar1->setObjectName(QStringLiteral("PrnFrmToolBar1"));
     PrnFrmToolBar1->setIconSize(QSize(24, 24));
     PrnFrmToolBar1->setProperty("HelpContext", PrnFrmToolBarHelpContext);
-    FLayout->addWidget(PrnFrmToolBar1);
+    // At the top also while it is alone in preview mode.
+    FLayout->addWidget(PrnFrmToolBar1, 0, Qt::AlignTop);
 
     TlBarLbl1->setObjectName(QStringLiteral("TlBarLbl1"));
     TlBarLbl1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -103,7 +104,8 @@ void TPgPrnForm::CreateToolBar()
         connect(action, &QAction::triggered, this, Handler);
         auto* b = qobject_cast<QToolButton*>(PrnFrmToolBar1->widgetForAction(action));
         b->setObjectName(QString::fromLatin1(Name));
-        b->setFixedSize(32, 32);
+        // 32 x 32 with an image; a button whose image is not drawn yet shows its hint as text.
+        b->setMinimumSize(32, 32);
         return b;
     };
     auto post2294 = [this] { SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0); };
