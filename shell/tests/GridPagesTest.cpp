@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -359,6 +360,33 @@ TEST_F(GridPages, ThePopupFollowsTheHostsActionsAndAClickSendsItsTag)
     item("mnuEditCopy")->trigger();
     item("mnuFilePageHeader")->trigger();  // no handler in the design
     EXPECT_EQ(Host.Clicks, (std::vector<int>{2096}));
+
+    // A context-menu request on the grid reaches the page's popup.
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5), page->Grid2->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(page->Grid2->viewport(), &request);
+    EXPECT_TRUE(page->PopupMenu1->isVisible());
+    page->PopupMenu1->close();
+}
+
+TEST_F(GridPages, PropertiesRunsTheTextPropertiesDialogForGrid2AndRefreshesAfterOk)
+{
+    GridPage* page = Add();
+    int contents = 0;
+    page->OnUpdateFormContents = [&contents] { ++contents; };
+    std::vector<TKGrid*> asked;
+    bool ok = false;
+    ShowTextPropertiesDlgHook() = [&](TKGrid& Grid) {
+        asked.push_back(&Grid);
+        return ok;
+    };
+    page->InitializePending = page->RecalcPending = page->ContentsPending = page->DisplayPending = false;
+    Send(page, QVRM_EDITPROPERTIES);
+    EXPECT_EQ(contents, 0);
+    ok = true;
+    Send(page, QVRM_EDITPROPERTIES);
+    EXPECT_EQ(contents, 1);
+    EXPECT_EQ(asked, (std::vector<TKGrid*>{page->Grid2, page->Grid2}));
+    ShowTextPropertiesDlgHook() = nullptr;
 }
 
 TEST_F(GridPages, AShortcutOfBothMainWindowAndPageFiresOnce)
