@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include <cmath>
+#include <iterator>
 
 #include "shell/AppGlobals.h"
 
@@ -13,17 +14,56 @@ namespace {
 
 constexpr uint32_t SystemColorFlag = 0x80000000u;
 
+struct SystemColorRole {
+    QPalette::ColorGroup Group;
+    QPalette::ColorRole Role;
+};
+
+// The palette colour of each system colour index 0 .. 30.
+constexpr SystemColorRole SystemColorRoles[] = {
+    {QPalette::Active, QPalette::Button},               // clScrollBar
+    {QPalette::Active, QPalette::Dark},                 // clBackground (the desktop)
+    {QPalette::Active, QPalette::Highlight},            // clActiveCaption
+    {QPalette::Inactive, QPalette::Highlight},          // clInactiveCaption
+    {QPalette::Active, QPalette::Window},               // clMenu
+    {QPalette::Active, QPalette::Base},                 // clWindow
+    {QPalette::Active, QPalette::WindowText},           // clWindowFrame
+    {QPalette::Active, QPalette::WindowText},           // clMenuText
+    {QPalette::Active, QPalette::Text},                 // clWindowText
+    {QPalette::Active, QPalette::HighlightedText},      // clCaptionText
+    {QPalette::Active, QPalette::Window},               // clActiveBorder
+    {QPalette::Inactive, QPalette::Window},             // clInactiveBorder
+    {QPalette::Active, QPalette::Mid},                  // clAppWorkspace
+    {QPalette::Active, QPalette::Highlight},            // clHighlight
+    {QPalette::Active, QPalette::HighlightedText},      // clHighlightText
+    {QPalette::Active, QPalette::Button},               // clBtnFace
+    {QPalette::Active, QPalette::Dark},                 // clBtnShadow
+    {QPalette::Disabled, QPalette::Text},               // clGrayText
+    {QPalette::Active, QPalette::ButtonText},           // clBtnText
+    {QPalette::Inactive, QPalette::HighlightedText},    // clInactiveCaptionText
+    {QPalette::Active, QPalette::Light},                // clBtnHighlight
+    {QPalette::Active, QPalette::Shadow},               // cl3DDkShadow
+    {QPalette::Active, QPalette::Light},                // cl3DLight
+    {QPalette::Active, QPalette::ToolTipText},          // clInfoText
+    {QPalette::Active, QPalette::ToolTipBase},          // clInfoBk
+    {QPalette::Active, QPalette::Window},               // index 25 has no colour of its own
+    {QPalette::Active, QPalette::Link},                 // clHotLight
+    {QPalette::Active, QPalette::Highlight},            // clGradientActiveCaption
+    {QPalette::Inactive, QPalette::Highlight},          // clGradientInactiveCaption
+    {QPalette::Active, QPalette::Highlight},            // clMenuHighlight
+    {QPalette::Active, QPalette::Window},               // clMenuBar
+};
+
 }  // namespace
 
 QColor TColorToQColor(TColor Color)
 {
     const auto value = static_cast<uint32_t>(Color);
     if ((value & 0xFF000000u) == SystemColorFlag) {
-        // The two system colours the program keeps; any other one paints black.
         const QPalette palette = QApplication::palette();
-        if (Color == clWindow) return palette.color(QPalette::Active, QPalette::Base);
-        if (Color == cl3DLight) return palette.color(QPalette::Active, QPalette::Light);
-        return QColor(Qt::black);
+        const uint32_t index = value & 0xFFu;
+        if (index >= std::size(SystemColorRoles)) return palette.color(QPalette::Active, QPalette::Window);
+        return palette.color(SystemColorRoles[index].Group, SystemColorRoles[index].Role);
     }
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));

@@ -155,6 +155,7 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
 
     CreateActions();
     CreateMenusAndToolBar();
+    ConnectTabContextMenu();
     // The shortcuts work wherever the focus is in the window, also while a menu's item is hidden.
     addActions(ActionList1->actions());
     // The groups of the window's section; each does nothing until its settings group is built.

@@ -196,6 +196,10 @@ public:
     // Closes the graph pages (sheets out of the notebook at once, deleted later), last to first.
     void CloseGraphPages();
 
+    // A right click on a tab: that tab becomes active, then its page's popup menu opens (pages without one
+    // show none). Pos is in the tab bar's coordinates.
+    void PageControl1TabContextMenu(const QPoint& Pos);
+
 protected:
     bool event(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -204,6 +208,7 @@ protected:
 private:
     void CreateActions();
     void CreateMenusAndToolBar();
+    void ConnectTabContextMenu();
     void ApplyTabsLook();
     void SetMainFormSinkOnHost();
     void OpenStartupDataFile();

@@ -13,6 +13,10 @@ bool TabsMultiLine = false;
 bool TabsAtTop = true;
 bool TabImagesShow = true;
 bool DisplayStatusLine = true;
+TColor GridLinesClr = 0xC0C0C0;
+bool GridLinesHorizontalShow = true;
+bool GridLinesVerticalShow = true;
+bool AlternateRowClrs = false;
 QString KeptStatusText;
 
 int32_t MruMax = 10;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "shell/KxFont.h"
 #include "shell/QvrDlgStatus.h"
 
 namespace kx {
@@ -32,6 +33,11 @@ extern bool TabsMultiLine;  // kept; a Qt tab bar has one row
 extern bool TabsAtTop;
 extern bool TabImagesShow;
 extern bool DisplayStatusLine;
+// Grid look (grid-look settings group); the alternate row colours are in shell/AppGlobals.h.
+extern TColor GridLinesClr;            // silver
+extern bool GridLinesHorizontalShow;   // True
+extern bool GridLinesVerticalShow;     // True
+extern bool AlternateRowClrs;          // False
 // The status text kept by message 2239.
 extern QString KeptStatusText;
 

@@ -174,15 +174,46 @@ TEST(AppGlobalsMainForm, TheMainWindowIsForgottenWhenItGoes)
     EXPECT_EQ(MainFormWidget(), nullptr);
 }
 
-TEST(KxFontColors, PlainColoursAreBgrAndTheTwoSystemColoursComeFromThePalette)
+TEST(KxFontColors, PlainColoursAreBgrAndSystemColoursComeFromThePalette)
 {
     EXPECT_EQ(TColorToQColor(clRed), QColor(255, 0, 0));
     EXPECT_EQ(TColorToQColor(0xFF8040), QColor(0x40, 0x80, 0xFF));
     EXPECT_EQ(QColorToTColor(QColor(0x40, 0x80, 0xFF)), 0xFF8040);
     EXPECT_EQ(QColorToTColor(QColor(Qt::white)), clWhite);
-    const QPalette palette = QApplication::palette();
-    EXPECT_EQ(TColorToQColor(clWindow), palette.color(QPalette::Active, QPalette::Base));
-    EXPECT_EQ(TColorToQColor(cl3DLight), palette.color(QPalette::Active, QPalette::Light));
+    // A palette whose every role has a colour of its own shows which role each system colour takes.
+    const QPalette saved = QApplication::palette();
+    QPalette palette;
+    int shade = 1;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setColor(group, static_cast<QPalette::ColorRole>(role), QColor(shade++, 0, 0));
+    QApplication::setPalette(palette);
+    const struct {
+        TColor Color;
+        QPalette::ColorGroup Group;
+        QPalette::ColorRole Role;
+    } cases[] = {
+        {clWindow, QPalette::Active, QPalette::Base},
+        {cl3DLight, QPalette::Active, QPalette::Light},
+        {clBtnFace, QPalette::Active, QPalette::Button},
+        {clScrollBar, QPalette::Active, QPalette::Button},
+        {clHighlight, QPalette::Active, QPalette::Highlight},
+        {clHighlightText, QPalette::Active, QPalette::HighlightedText},
+        {clWindowText, QPalette::Active, QPalette::Text},
+        {clBtnShadow, QPalette::Active, QPalette::Dark},
+        {cl3DDkShadow, QPalette::Active, QPalette::Shadow},
+        {clGrayText, QPalette::Disabled, QPalette::Text},
+        {clInactiveCaption, QPalette::Inactive, QPalette::Highlight},
+        {clInfoBk, QPalette::Active, QPalette::ToolTipBase},
+        {clMenuBar, QPalette::Active, QPalette::Window},
+        // An index beyond the table.
+        {static_cast<TColor>(0x80000040u), QPalette::Active, QPalette::Window},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Color);
+        EXPECT_EQ(TColorToQColor(c.Color), palette.color(c.Group, c.Role));
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST(KxFontConversion, ToQFontAndBackKeepWhatQFontCannotHold)

@@ -1,0 +1,707 @@
+#include "shell/KGrid.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QAbstractButton>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
+
+namespace kx {
+
+// ---- model: sizes only, every text asked of the grid ----
+
+class TKGridModel : public QAbstractTableModel {
+public:
+    explicit TKGridModel(TKGrid* Grid) : QAbstractTableModel(Grid), FGrid(Grid) {}
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override
+    {
+        return Parent.isValid() ? 0 : std::max(0, FGrid->RowCount() - FGrid->HeaderRows());
+    }
+    int columnCount(const QModelIndex& Parent = QModelIndex()) const override
+    {
+        return Parent.isValid() ? 0 : std::max(0, FGrid->ColCount() - FGrid->HeaderCols());
+    }
+    QVariant data(const QModelIndex& Index, int Role) const override
+    {
+        if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::EditRole)) return {};
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        return FGrid->GetCellText(col, row, Role == Qt::DisplayRole);
+    }
+    // The grid keeps no text: the editor events move it.
+    bool setData(const QModelIndex& Index, const QVariant&, int) override
+    {
+        emit dataChanged(Index, Index);
+        return true;
+    }
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
+    {
+        if (Role != Qt::DisplayRole) return {};
+        if (Orientation == Qt::Horizontal) return FGrid->GetCellText(Section + FGrid->HeaderCols(), 0, true);
+        return FGrid->GetCellText(0, Section + FGrid->HeaderRows(), true);
+    }
+    Qt::ItemFlags flags(const QModelIndex& Index) const override
+    {
+        if (!Index.isValid()) return Qt::NoItemFlags;
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        if (FGrid->IsFixedCell(col, row)) return Qt::ItemIsEnabled;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if ((FGrid->Options() & goEditing) != 0) f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    void Reset(const std::function<void()>& Change)
+    {
+        beginResetModel();
+        Change();
+        endResetModel();
+    }
+    void InsertRows(int First, int Last)
+    {
+        beginInsertRows(QModelIndex(), First, Last);
+    }
+    void EndInsertRows() { endInsertRows(); }
+    void RemoveRows(int First, int Last) { beginRemoveRows(QModelIndex(), First, Last); }
+    void EndRemoveRows() { endRemoveRows(); }
+    void InsertCols(int First, int Last) { beginInsertColumns(QModelIndex(), First, Last); }
+    void EndInsertCols() { endInsertColumns(); }
+    void RemoveCols(int First, int Last) { beginRemoveColumns(QModelIndex(), First, Last); }
+    void EndRemoveCols() { endRemoveColumns(); }
+    void Changed()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+        emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));
+    }
+
+private:
+    TKGrid* FGrid;
+};
+
+// ---- delegate: painting through OnDrawCell, the grid lines, the editor events ----
+
+class TKGridDelegate : public QStyledItemDelegate {
+public:
+    explicit TKGridDelegate(TKGrid* Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
+
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override
+    {
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        TKGridDrawState state = 0;
+        if (FGrid->IsFixedCell(col, row)) state |= gdFixed;
+        if ((Option.state & QStyle::State_Selected) != 0) state |= gdSelected;
+        if (Index == FGrid->currentIndex()) state |= gdFocused;
+        const QRect r = Option.rect;
+        Painter->save();
+        if (FGrid->OnDrawCell)
+            FGrid->OnDrawCell(*Painter, col, row, r, state);
+        else
+            FGrid->DefaultDrawCell(*Painter, col, row, r, state, FGrid->GetCellText(col, row, true));
+        Painter->restore();
+        // The lines, in the grid's line colour, on the right and bottom edge of each cell.
+        const uint32_t options = FGrid->Options();
+        if ((options & (goHorzLine | goVertLine)) == 0) return;
+        Painter->save();
+        Painter->setPen(QPen(TColorToQColor(FGrid->LineColor), 1));
+        if ((options & goHorzLine) != 0) Painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        if ((options & goVertLine) != 0) Painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        Painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex& Index) const override
+    {
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        QWidget* editor = nullptr;
+        Fire(FGrid->OnEditorCreate, col, row, editor);
+        if (editor == nullptr)
+            editor = new QLineEdit(Parent);
+        else if (editor->parentWidget() != Parent)
+            editor->setParent(Parent);
+        editor->setAutoFillBackground(true);
+        FGrid->FEditor = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        bool assign = true;
+        Fire(FGrid->OnEditorDataFromGrid, Editor, col, row, assign);
+        if (auto* edit = qobject_cast<QLineEdit*>(Editor); assign && edit != nullptr)
+            edit->setText(FGrid->GetCellText(col, row, false));
+    }
+
+    void setModelData(QWidget* Editor, QAbstractItemModel* Model, const QModelIndex& Index) const override
+    {
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        bool assign = true;
+        Fire(FGrid->OnEditorDataToGrid, Editor, col, row, assign);
+        if (auto* edit = qobject_cast<QLineEdit*>(Editor); assign && edit != nullptr)
+            Model->setData(Index, edit->text(), Qt::EditRole);
+    }
+
+    void destroyEditor(QWidget* Editor, const QModelIndex& Index) const override
+    {
+        int32_t col = 0;
+        int32_t row = 0;
+        FGrid->GridCellOf(Index, col, row);
+        if (FGrid->FEditor == Editor) FGrid->FEditor = nullptr;
+        Fire(FGrid->OnEditorDestroy, Editor, col, row);
+        QStyledItemDelegate::destroyEditor(Editor, Index);
+    }
+
+private:
+    TKGrid* FGrid;
+};
+
+// ---- TKGrid ----
+
+TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(this))
+{
+    setModel(FModel);
+    setItemDelegate(new TKGridDelegate(this));
+    // The delegate draws the lines: QTableView can only show both kinds or none.
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->setHighlightSections(false);
+    verticalHeader()->setDefaultSectionSize(FDefaultRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ApplyEditTriggers();
+    ApplyHeaders();
+    // The corner between the headers is cell (0, 0): it shows that cell's text.
+    if (auto* corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->installEventFilter(this);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& Index) {
+        int32_t col = 0;
+        int32_t row = 0;
+        GridCellOf(Index, col, row);
+        Fire(OnClick);
+        Fire(OnMouseClickCell, col, row);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int Section) { Fire(OnMouseClickCellFixed, Section + HeaderCols(), 0); });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int Section) { Fire(OnMouseClickCellFixed, 0, Section + HeaderRows()); });
+}
+
+TKGrid::~TKGrid() = default;
+
+TKGridCol TKGrid::NewCol(int32_t Index) const
+{
+    TKGridCol col;
+    col.Width = FDefaultColWidth;
+    col.InitialPos = Index;
+    col.FmtStr4Fmt = DfltFmtStr4Fmt;
+    col.FmtStr4FmtFlt = DfltFmtStr4FmtFlt;
+    col.FmtStr4FmtCurr = DfltFmtStr4FmtCurr;
+    col.FmtStr4FmtDT = DfltFmtStr4FmtDT;
+    return col;
+}
+
+QModelIndex TKGrid::ModelIndexOf(int32_t ACol, int32_t ARow) const
+{
+    return FModel->index(ARow - HeaderRows(), ACol - HeaderCols());
+}
+
+void TKGrid::GridCellOf(const QModelIndex& Index, int32_t& ACol, int32_t& ARow) const
+{
+    ACol = Index.column() + HeaderCols();
+    ARow = Index.row() + HeaderRows();
+}
+
+void TKGrid::ApplyHeaders()
+{
+    horizontalHeader()->setVisible(FFixedRows > 0);
+    verticalHeader()->setVisible(FFixedCols > 0);
+    ApplyColWidths();
+}
+
+void TKGrid::ApplyColWidths()
+{
+    for (int32_t c = 0; c < ColCount(); ++c) {
+        const int32_t w = FCols[static_cast<size_t>(c)].Width;
+        if (c < HeaderCols())
+            verticalHeader()->setFixedWidth(w);
+        else
+            horizontalHeader()->resizeSection(c - HeaderCols(), w);
+    }
+}
+
+void TKGrid::ApplyEditTriggers()
+{
+    setEditTriggers((FOptions & goEditing) != 0 ? QAbstractItemView::DoubleClicked |
+                                                      QAbstractItemView::EditKeyPressed |
+                                                      QAbstractItemView::AnyKeyPressed
+                                                : QAbstractItemView::NoEditTriggers);
+    setSelectionMode((FOptions & goRangeSelect) != 0 ? QAbstractItemView::ContiguousSelection
+                                                     : QAbstractItemView::SingleSelection);
+}
+
+void TKGrid::SetOptions(uint32_t Value)
+{
+    FOptions = Value;
+    ApplyEditTriggers();
+    viewport()->update();
+}
+
+void TKGrid::SetOptions2(uint32_t Value)
+{
+    FOptions2 = Value;
+    viewport()->update();
+}
+
+void TKGrid::SetLineColor(TColor Value)
+{
+    LineColor = Value;
+    viewport()->update();
+}
+
+void TKGrid::SetStretchLastCol(bool Value)
+{
+    horizontalHeader()->setStretchLastSection(Value);
+}
+
+void TKGrid::SetDfltTextAttributes(uint32_t Value)
+{
+    DfltTextAttributes = Value;
+    setWordWrap((Value & taWordBreak) != 0);
+    viewport()->update();
+}
+
+void TKGrid::SetColCount(int32_t Value)
+{
+    Value = std::max(Value, FFixedCols);
+    const int32_t old = ColCount();
+    if (Value == old) return;
+    const int32_t headerCols = HeaderCols();
+    // Model columns are the grid columns after the header column; the header column itself is no model column.
+    const int32_t oldModel = std::max(0, old - headerCols);
+    const int32_t newModel = std::max(0, Value - headerCols);
+    if (newModel > oldModel) {
+        FModel->InsertCols(oldModel, newModel - 1);
+        for (int32_t c = old; c < Value; ++c) FCols.push_back(NewCol(c));
+        FModel->EndInsertCols();
+    } else if (newModel < oldModel) {
+        FModel->RemoveCols(newModel, oldModel - 1);
+        FCols.resize(static_cast<size_t>(Value));
+        FModel->EndRemoveCols();
+    } else {
+        // Only the header column changes (0 <-> 1 column with a fixed column).
+        while (ColCount() < Value) FCols.push_back(NewCol(ColCount()));
+        FCols.resize(static_cast<size_t>(Value));
+    }
+    ApplyColWidths();
+}
+
+void TKGrid::SetRowCount(int32_t Value)
+{
+    Value = std::max(Value, FFixedRows);
+    const int32_t old = FRowCount;
+    if (Value == old) return;
+    const int32_t oldModel = std::max(0, old - HeaderRows());
+    const int32_t newModel = std::max(0, Value - HeaderRows());
+    if (newModel > oldModel) {
+        FModel->InsertRows(oldModel, newModel - 1);
+        FRowCount = Value;
+        FModel->EndInsertRows();
+    } else if (newModel < oldModel) {
+        FModel->RemoveRows(newModel, oldModel - 1);
+        FRowCount = Value;
+        FModel->EndRemoveRows();
+    } else {
+        FRowCount = Value;
+    }
+}
+
+void TKGrid::SetFixedCols(int32_t Value)
+{
+    Value = std::max(0, Value);
+    if (Value == FFixedCols) return;
+    FModel->Reset([&] {
+        FFixedCols = Value;
+        while (ColCount() < FFixedCols) FCols.push_back(NewCol(ColCount()));
+    });
+    ApplyHeaders();
+}
+
+void TKGrid::SetFixedRows(int32_t Value)
+{
+    Value = std::max(0, Value);
+    if (Value == FFixedRows) return;
+    const int32_t height = FDefaultRowHeight;
+    FModel->Reset([&] {
+        FFixedRows = Value;
+        FRowCount = std::max(FRowCount, FFixedRows);
+    });
+    if (HeaderRows() > 0) horizontalHeader()->setFixedHeight(height);
+    ApplyHeaders();
+}
+
+QString TKGrid::GetCellText(int32_t ACol, int32_t ARow, bool ForDisplay) const
+{
+    QString text;
+    if (OnGetTextData) OnGetTextData(ACol, ARow, text, ForDisplay);
+    return text;
+}
+
+void TKGrid::AppendCellText(int32_t ACol, int32_t ARow, bool ForDisplay, std::string& Out) const
+{
+    const QByteArray text = GetCellText(ACol, ARow, ForDisplay).toUtf8();
+    Out.append(text.constData(), static_cast<size_t>(text.size()));
+}
+
+// ---- selection ----
+
+TGridSelection TKGrid::Selection() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return {FFixedCols, FFixedRows, FFixedCols, FFixedRows};
+    int32_t col = 0;
+    int32_t row = 0;
+    GridCellOf(current, col, row);
+    TGridSelection sel{col, row, col, row};
+    const QItemSelection ranges = selectionModel()->selection();
+    if (ranges.isEmpty()) return sel;
+    // One rectangle: the bounding box of what is selected; the anchor is the corner opposite the current cell.
+    int top = ranges.front().top();
+    int bottom = ranges.front().bottom();
+    int left = ranges.front().left();
+    int right = ranges.front().right();
+    for (const QItemSelectionRange& range : ranges) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+    }
+    if (current.row() < top || current.row() > bottom || current.column() < left || current.column() > right)
+        return sel;
+    sel.Col1 = (current.column() == left ? right : left) + HeaderCols();
+    sel.Row1 = (current.row() == top ? bottom : top) + HeaderRows();
+    return sel;
+}
+
+void TKGrid::SetSelection(const TGridSelection& Value)
+{
+    const int32_t lastCol = ColCount() - 1;
+    const int32_t lastRow = RowCount() - 1;
+    if (lastCol < FFixedCols || lastRow < FFixedRows) return;
+    auto clampCol = [&](int32_t c) { return std::clamp(c, FFixedCols, lastCol); };
+    auto clampRow = [&](int32_t r) { return std::clamp(r, FFixedRows, lastRow); };
+    const QModelIndex anchor = ModelIndexOf(clampCol(Value.Col1), clampRow(Value.Row1));
+    const QModelIndex current = ModelIndexOf(clampCol(Value.Col2), clampRow(Value.Row2));
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    const QModelIndex topLeft =
+        FModel->index(std::min(anchor.row(), current.row()), std::min(anchor.column(), current.column()));
+    const QModelIndex bottomRight =
+        FModel->index(std::max(anchor.row(), current.row()), std::max(anchor.column(), current.column()));
+    selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+    viewport()->update();
+}
+
+void TKGrid::FocusCell(int32_t ACol, int32_t ARow)
+{
+    SetSelection({ACol, ARow, ACol, ARow});
+    const QModelIndex index = currentIndex();
+    if (index.isValid()) scrollTo(index);
+}
+
+void TKGrid::CollapseSelection()
+{
+    const TGridSelection sel = Selection();
+    SetSelection({sel.Col1, sel.Row1, sel.Col1, sel.Row1});
+}
+
+// ---- editing ----
+
+void TKGrid::SetEditorMode(bool Value)
+{
+    if (Value) {
+        if (FEditor == nullptr && (FOptions & goEditing) != 0 && currentIndex().isValid()) edit(currentIndex());
+        return;
+    }
+    if (QWidget* editor = FEditor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+bool TKGrid::EditorFocused() const
+{
+    return FEditor != nullptr && FEditor->hasFocus();
+}
+
+// ---- rows and columns ----
+
+void TKGrid::InsertRows(int32_t At, int32_t Count)
+{
+    At = std::clamp(At, FFixedRows, FRowCount);
+    if (Count <= 0) return;
+    FModel->InsertRows(At - HeaderRows(), At - HeaderRows() + Count - 1);
+    FRowCount += Count;
+    FModel->EndInsertRows();
+    Fire(OnRowsInsert, At, Count);
+}
+
+void TKGrid::DeleteRows(int32_t At, int32_t Count)
+{
+    if (At < FFixedRows || At >= FRowCount) return;
+    Count = std::min(Count, FRowCount - At);
+    if (Count <= 0) return;
+    FModel->RemoveRows(At - HeaderRows(), At - HeaderRows() + Count - 1);
+    FRowCount -= Count;
+    FModel->EndRemoveRows();
+    Fire(OnRowsDelete, At, Count);
+}
+
+void TKGrid::InsertCols(int32_t At, int32_t Count)
+{
+    At = std::clamp(At, FFixedCols, ColCount());
+    if (Count <= 0) return;
+    FModel->InsertCols(At - HeaderCols(), At - HeaderCols() + Count - 1);
+    for (int32_t i = 0; i < Count; ++i) FCols.insert(FCols.begin() + At + i, NewCol(ColCount()));
+    FModel->EndInsertCols();
+    ApplyColWidths();
+    Fire(OnColsInsert, At, Count);
+}
+
+void TKGrid::DeleteCols(int32_t At, int32_t Count)
+{
+    if (At < FFixedCols || At >= ColCount()) return;
+    Count = std::min(Count, ColCount() - At);
+    if (Count <= 0) return;
+    FModel->RemoveCols(At - HeaderCols(), At - HeaderCols() + Count - 1);
+    FCols.erase(FCols.begin() + At, FCols.begin() + At + Count);
+    FModel->EndRemoveCols();
+    ApplyColWidths();
+    Fire(OnColsDelete, At, Count);
+}
+
+void TKGrid::ExchangeRows(int32_t A, int32_t B)
+{
+    if (A == B || A < 0 || B < 0 || A >= FRowCount || B >= FRowCount) return;
+    const int32_t heightA = RowHeights(A);
+    SetRowHeights(A, RowHeights(B));
+    SetRowHeights(B, heightA);
+    FModel->Changed();
+}
+
+void TKGrid::ExchangeCols(int32_t A, int32_t B)
+{
+    if (A == B || A < 0 || B < 0 || A >= ColCount() || B >= ColCount()) return;
+    FCols[static_cast<size_t>(A)].Width = ColWidths(A);
+    FCols[static_cast<size_t>(B)].Width = ColWidths(B);
+    std::swap(FCols[static_cast<size_t>(A)], FCols[static_cast<size_t>(B)]);
+    ApplyColWidths();
+    FModel->Changed();
+}
+
+int32_t TKGrid::ColWidths(int32_t ACol) const
+{
+    if (ACol < 0 || ACol >= ColCount()) return 0;
+    if (ACol < HeaderCols()) return FCols[static_cast<size_t>(ACol)].Width;
+    return horizontalHeader()->sectionSize(ACol - HeaderCols());
+}
+
+void TKGrid::SetColWidths(int32_t ACol, int32_t Value)
+{
+    if (ACol < 0 || ACol >= ColCount()) return;
+    FCols[static_cast<size_t>(ACol)].Width = Value;
+    if (ACol < HeaderCols())
+        verticalHeader()->setFixedWidth(Value);
+    else
+        horizontalHeader()->resizeSection(ACol - HeaderCols(), Value);
+}
+
+int32_t TKGrid::RowHeights(int32_t ARow) const
+{
+    if (ARow < 0 || ARow >= FRowCount) return 0;
+    if (ARow < HeaderRows()) return horizontalHeader()->height();
+    return verticalHeader()->sectionSize(ARow - HeaderRows());
+}
+
+void TKGrid::SetRowHeights(int32_t ARow, int32_t Value)
+{
+    if (ARow < 0 || ARow >= FRowCount) return;
+    if (ARow < HeaderRows())
+        horizontalHeader()->setFixedHeight(Value);
+    else
+        verticalHeader()->resizeSection(ARow - HeaderRows(), Value);
+}
+
+void TKGrid::SetDefaultRowHeight(int32_t Value)
+{
+    FDefaultRowHeight = Value;
+    if (HeaderRows() > 0) horizontalHeader()->setFixedHeight(Value);
+    if (verticalHeader()->defaultSectionSize() == Value) return;
+    {
+        // The header resizes every row and reports each one; the view needs no report per row, only its
+        // geometry afterwards (a million reports would each queue a row update).
+        const QSignalBlocker quiet(verticalHeader());
+        verticalHeader()->setDefaultSectionSize(Value);
+    }
+    updateGeometries();
+    viewport()->update();
+}
+
+// ---- size fitting ----
+
+void TKGrid::AutoSizeCol(int32_t ACol)
+{
+    if (ACol < 0 || ACol >= ColCount()) return;
+    const QFontMetrics metrics(font());
+    int width = 0;
+    for (int32_t row = 0; row < FRowCount; ++row)
+        width = std::max(width, metrics.horizontalAdvance(GetCellText(ACol, row, true)));
+    SetColWidths(ACol, width + 2 * DfltHPadding + 1);
+}
+
+int32_t TKGrid::MeasureRowHeight(int32_t ARow) const
+{
+    const QFontMetrics metrics(font());
+    const bool wrap = (DfltTextAttributes & taWordBreak) != 0;
+    int height = metrics.height();
+    for (int32_t col = 0; col < ColCount(); ++col) {
+        const QString text = GetCellText(col, ARow, true);
+        if (!wrap || text.isEmpty()) continue;
+        const int width = std::max(1, ColWidths(col) - 2 * DfltHPadding);
+        height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20),
+                                                       Qt::TextWordWrap, text).height());
+    }
+    return height + 2 * DfltVPadding + 1;
+}
+
+void TKGrid::AutoSizeRow(int32_t ARow)
+{
+    if (ARow < 0 || ARow >= FRowCount) return;
+    SetRowHeights(ARow, MeasureRowHeight(ARow));
+}
+
+// ---- drawing ----
+
+QColor TKGrid::CellBackground(int32_t ARow, TKGridDrawState State) const
+{
+    if ((State & gdFixed) != 0) return TColorToQColor(FixedColor);
+    if ((State & gdSelected) != 0) return TColorToQColor(SelectedColor);
+    if ((FOptions2 & go2ColorAlternateRows) != 0)
+        return TColorToQColor((ARow - FFixedRows) % 2 == 0 ? AlternateColor1 : AlternateColor2);
+    return palette().color(QPalette::Base);
+}
+
+void TKGrid::DefaultDrawCell(QPainter& Painter, int32_t /*ACol*/, int32_t ARow, const QRect& R,
+                             TKGridDrawState State, const QString& Text) const
+{
+    Painter.fillRect(R, CellBackground(ARow, State));
+    QFont font = Painter.font();
+    font.setBold((DfltTextFontStyles & fsBold) != 0);
+    font.setItalic((DfltTextFontStyles & fsItalic) != 0);
+    font.setUnderline((DfltTextFontStyles & fsUnderline) != 0);
+    font.setStrikeOut((DfltTextFontStyles & fsStrikeOut) != 0);
+    Painter.setFont(font);
+    const bool highlighted = (State & gdSelected) != 0 && SelectedColor == clHighlight;
+    Painter.setPen(palette().color(highlighted ? QPalette::HighlightedText : QPalette::Text));
+    int flags = 0;
+    switch (DfltHAlign) {
+        case TKHAlign::halLeft: flags |= Qt::AlignLeft; break;
+        case TKHAlign::halCenter: flags |= Qt::AlignHCenter; break;
+        case TKHAlign::halRight: flags |= Qt::AlignRight; break;
+    }
+    switch (DfltVAlign) {
+        case TKVAlign::valTop: flags |= Qt::AlignTop; break;
+        case TKVAlign::valCenter: flags |= Qt::AlignVCenter; break;
+        case TKVAlign::valBottom: flags |= Qt::AlignBottom; break;
+    }
+    const QRect textRect = R.adjusted(DfltHPadding, DfltVPadding, -DfltHPadding - 1, -DfltVPadding - 1);
+    if ((DfltTextAttributes & taWordBreak) != 0) {
+        Painter.drawText(textRect, flags | Qt::TextWordWrap, Text);
+    } else if ((DfltTextAttributes & taEndEllipsis) != 0) {
+        Painter.drawText(textRect, flags, Painter.fontMetrics().elidedText(Text, Qt::ElideRight, textRect.width()));
+    } else {
+        Painter.drawText(textRect, flags, Text);
+    }
+}
+
+bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* corner = qobject_cast<QAbstractButton*>(Watched);
+    if (corner == nullptr || Event->type() != QEvent::Paint || corner->parentWidget() != this)
+        return QTableView::eventFilter(Watched, Event);
+    QStyleOptionHeader option;
+    option.initFrom(corner);
+    option.state |= QStyle::State_Enabled;  // the corner takes no clicks, but it is no disabled cell
+    option.rect = corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.text = GetCellText(0, 0, true);
+    option.textAlignment = Qt::AlignCenter;
+    QStylePainter painter(corner);
+    painter.drawControl(QStyle::CE_Header, option);
+    return true;
+}
+
+// ---- keys and focus ----
+
+void TKGrid::keyPressEvent(QKeyEvent* Event)
+{
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (enter && FEditor == nullptr && currentIndex().isValid()) {
+        // Enter moves down a row; on the last row it first appends one when the option says so.
+        const TGridSelection sel = Selection();
+        if (sel.Row2 == FRowCount - 1 && (FOptions2 & go2EnterAppendsRow) != 0) InsertRows(FRowCount, 1);
+        if (sel.Row2 < FRowCount - 1) FocusCell(sel.Col2, sel.Row2 + 1);
+        Event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
+}
+
+bool TKGrid::FocusInside(const QWidget* W) const
+{
+    for (; W != nullptr; W = W->parentWidget())
+        if (W == this) return true;
+    return false;
+}
+
+void TKGrid::focusInEvent(QFocusEvent* Event)
+{
+    QTableView::focusInEvent(Event);
+    // Focus coming back from the grid's own editor is no entry.
+    if (Event->reason() != Qt::OtherFocusReason || FEditor == nullptr) Fire(OnEnter);
+}
+
+void TKGrid::focusOutEvent(QFocusEvent* Event)
+{
+    QTableView::focusOutEvent(Event);
+    if (!FocusInside(QApplication::focusWidget())) Fire(OnExit);
+}
+
+}  // namespace kx

@@ -1,0 +1,223 @@
+// The grid text export on a fake text source and on a real TKGrid, from one table of cases, byte for byte.
+
+#include <QLineEdit>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/GridText.h"
+#include "core/Preferences.h"
+#include "shell/KGrid.h"
+
+namespace kx {
+namespace {
+
+// Display text "d<col>.<row>", stored text "s<col>.<row>".
+std::string Cell(int32_t Col, int32_t Row, bool ForDisplay)
+{
+    return (ForDisplay ? "d" : "s") + std::to_string(Col) + "." + std::to_string(Row);
+}
+
+struct Shape {
+    int32_t Cols, Rows, FixedCols, FixedRows;
+    TGridSelection Sel;
+    bool Editing;
+};
+
+class FakeSource : public TGridTextSource {
+public:
+    explicit FakeSource(const Shape& S) : FShape(S) {}
+    int32_t ColCount() const override { return FShape.Cols; }
+    int32_t RowCount() const override { return FShape.Rows; }
+    int32_t FixedCols() const override { return FShape.FixedCols; }
+    int32_t FixedRows() const override { return FShape.FixedRows; }
+    void AppendCellText(int32_t ACol, int32_t ARow, bool ForDisplay, std::string& Out) const override
+    {
+        Out += Cell(ACol, ARow, ForDisplay);
+    }
+    TGridSelection Selection() const override { return FShape.Sel; }
+    bool EditorMode() const override { return FShape.Editing; }
+
+private:
+    Shape FShape;
+};
+
+std::unique_ptr<TKGrid> MakeGrid(const Shape& S)
+{
+    auto grid = std::make_unique<TKGrid>();
+    grid->SetFixedCols(S.FixedCols);
+    grid->SetFixedRows(S.FixedRows);
+    grid->SetColCount(S.Cols);
+    grid->SetRowCount(S.Rows);
+    grid->OnGetTextData = [](int32_t Col, int32_t Row, QString& Text, bool ForDisplay) {
+        Text = QString::fromStdString(Cell(Col, Row, ForDisplay));
+    };
+    grid->SetSelection(S.Sel);
+    if (S.Editing) {
+        grid->SetOption(goEditing, true);
+        grid->SetEditorMode(true);
+        EXPECT_TRUE(grid->EditorMode());
+    }
+    return grid;
+}
+
+using Export = std::function<std::string(const TGridTextSource&)>;
+
+struct ExportCase {
+    const char* Name;
+    Shape S;
+    bool AsDisplayed;
+    Export Run;
+    std::string Expected;
+};
+
+const Export ToText = [](const TGridTextSource& G) { return GridToText(G); };
+const Export SelectionText = [](const TGridTextSource& G) { return GridSelectionToText(G); };
+const Export SelectedRows = [](const TGridTextSource& G) { return GridSelectedRowsToText(G); };
+Export RowText(int32_t Row)
+{
+    return [Row](const TGridTextSource& G) { return GridRowToText(G, Row); };
+}
+
+const ExportCase Cases[] = {
+    {"headings first, every line ends in CR LF",
+     {3, 2, 0, 1, {0, 1, 0, 1}, false}, true, ToText,
+     "d0.0\td1.0\td2.0\r\nd0.1\td1.1\td2.1\r\n"},
+    {"stored values when not copied as displayed",
+     {3, 2, 0, 1, {0, 1, 0, 1}, false}, false, ToText,
+     "s0.0\ts1.0\ts2.0\r\ns0.1\ts1.1\ts2.1\r\n"},
+    {"fixed column and row included",
+     {2, 2, 1, 1, {1, 1, 1, 1}, false}, true, ToText,
+     "d0.0\td1.0\r\nd0.1\td1.1\r\n"},
+    {"no fixed cells", {2, 1, 0, 0, {0, 0, 0, 0}, false}, true, ToText, "d0.0\td1.0\r\n"},
+    {"one selected cell", {3, 4, 1, 1, {2, 3, 2, 3}, false}, true, SelectionText, "d2.3\r\n"},
+    {"selection made upwards and leftwards",
+     {4, 6, 1, 1, {3, 5, 2, 4}, false}, true, SelectionText, "d2.4\td3.4\r\nd2.5\td3.5\r\n"},
+    {"only fixed rows", {3, 1, 1, 1, {1, 1, 1, 1}, false}, true, SelectionText, ""},
+    {"only fixed columns", {1, 3, 1, 1, {1, 1, 1, 1}, false}, true, SelectionText, ""},
+    {"row from the first non-fixed column", {3, 3, 1, 1, {1, 1, 1, 1}, false}, true, RowText(2),
+     "d1.2\td2.2\r\n"},
+    {"row without fixed columns", {2, 3, 0, 1, {0, 1, 0, 1}, false}, true, RowText(1), "d0.1\td1.1\r\n"},
+    {"rows 5 up to 3 in the order 3, 4, 5",
+     {3, 7, 1, 1, {2, 5, 1, 3}, false}, true, SelectedRows,
+     "d1.3\td2.3\r\nd1.4\td2.4\r\nd1.5\td2.5\r\n"},
+    {"no whole rows selected", {3, 7, 1, 1, {2, 5, 2, 3}, false}, true, SelectedRows, ""},
+    {"editing: no text", {3, 3, 1, 1, {1, 1, 1, 1}, true}, true, ToText, ""},
+    {"editing: no selection text", {3, 3, 1, 1, {1, 1, 1, 1}, true}, true, SelectionText, ""},
+    {"editing: no row text", {3, 3, 1, 1, {1, 1, 1, 1}, true}, true, RowText(1), ""},
+    {"editing: no selected rows", {3, 3, 1, 1, {1, 1, 2, 1}, true}, true, SelectedRows, ""},
+};
+
+class GridTextExport : public ::testing::Test {
+protected:
+    ~GridTextExport() override { CopyDataAsDisplayed = true; }
+};
+
+TEST_F(GridTextExport, FakeSourceAndRealGridGiveTheSameBytes)
+{
+    for (const ExportCase& c : Cases) {
+        SCOPED_TRACE(c.Name);
+        CopyDataAsDisplayed = c.AsDisplayed;
+        EXPECT_EQ(c.Run(FakeSource(c.S)), c.Expected);
+        const std::unique_ptr<TKGrid> grid = MakeGrid(c.S);
+        EXPECT_EQ(c.Run(*grid), c.Expected);
+    }
+}
+
+TEST(KGridSelection, NothingSelectedGivesTheCurrentCellAndTheAnchorStaysWhereTheSelectionBegan)
+{
+    TKGrid grid;
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetColCount(4);
+    grid.SetRowCount(8);
+    grid.FocusCell(2, 6);
+    EXPECT_EQ(grid.Selection(), (TGridSelection{2, 6, 2, 6}));
+    grid.SetSelection({3, 6, 1, 2});
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 6, 1, 2}));
+    grid.CollapseSelection();
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 6, 3, 6}));
+    // Fixed cells are never selected: the rectangle is clamped to the non-fixed ones.
+    grid.SetSelection({0, 0, 2, 2});
+    EXPECT_EQ(grid.Selection(), (TGridSelection{1, 1, 2, 2}));
+}
+
+TEST(KGridStructure, RowAndColumnChangesKeepGridIndicesAndReportThem)
+{
+    TKGrid grid;
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetColCount(3);
+    grid.SetRowCount(4);
+    std::vector<std::string> events;
+    grid.OnRowsInsert = [&](int32_t At, int32_t N) { events.push_back("ri" + std::to_string(At) + "," + std::to_string(N)); };
+    grid.OnRowsDelete = [&](int32_t At, int32_t N) { events.push_back("rd" + std::to_string(At) + "," + std::to_string(N)); };
+    grid.OnColsInsert = [&](int32_t At, int32_t N) { events.push_back("ci" + std::to_string(At) + "," + std::to_string(N)); };
+    grid.OnColsDelete = [&](int32_t At, int32_t N) { events.push_back("cd" + std::to_string(At) + "," + std::to_string(N)); };
+    grid.InsertRows(4, 2);
+    EXPECT_EQ(grid.RowCount(), 6);
+    EXPECT_EQ(grid.model()->rowCount(), 5);  // the heading row is the header
+    grid.DeleteRows(2, 10);                  // only what exists goes
+    EXPECT_EQ(grid.RowCount(), 2);
+    grid.DeleteRows(0, 1);                   // fixed rows cannot be deleted
+    EXPECT_EQ(grid.RowCount(), 2);
+    grid.SetColWidths(1, 50);
+    grid.SetColWidths(2, 70);
+    grid.Cols(2).FmtStr4FmtFlt = QStringLiteral("0.00");
+    grid.InsertCols(1, 1);
+    EXPECT_EQ(grid.ColCount(), 4);
+    EXPECT_EQ(grid.model()->columnCount(), 3);
+    EXPECT_EQ(grid.Cols(1).FmtStr4FmtFlt, grid.DfltFmtStr4FmtFlt);
+    EXPECT_EQ(grid.ColWidths(2), 50);
+    grid.ExchangeCols(2, 3);
+    EXPECT_EQ(grid.ColWidths(2), 70);
+    EXPECT_EQ(grid.ColWidths(3), 50);
+    EXPECT_EQ(grid.Cols(2).FmtStr4FmtFlt, QStringLiteral("0.00"));
+    EXPECT_EQ(grid.Cols(2).InitialPos, 2);
+    grid.DeleteCols(1, 1);
+    EXPECT_EQ(grid.ColCount(), 3);
+    EXPECT_EQ((std::vector<std::string>{"ri4,2", "rd2,4", "ci1,1", "cd1,1"}), events);
+    // The fixed column's width is the vertical header's.
+    grid.SetColWidths(0, 40);
+    EXPECT_EQ(grid.verticalHeader()->width(), 40);
+    EXPECT_EQ(grid.ColWidths(0), 40);
+}
+
+TEST(KGridEditing, TheEditorStartsWithTheStoredTextAndHandsItBack)
+{
+    TKGrid grid;
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetOption(goEditing, true);
+    grid.OnGetTextData = [](int32_t Col, int32_t Row, QString& Text, bool ForDisplay) {
+        Text = QString::fromStdString(Cell(Col, Row, ForDisplay));
+    };
+    std::vector<std::string> events;
+    QString handedBack;
+    grid.OnEditorCreate = [&](int32_t Col, int32_t Row, QWidget*&) {
+        events.push_back("create " + std::to_string(Col) + "." + std::to_string(Row));
+    };
+    grid.OnEditorDataToGrid = [&](QWidget* Editor, int32_t, int32_t, bool&) {
+        handedBack = qobject_cast<QLineEdit*>(Editor)->text();
+    };
+    grid.OnEditorDestroy = [&](QWidget*, int32_t, int32_t) { events.push_back("destroy"); };
+    grid.FocusCell(2, 1);
+    grid.SetEditorMode(true);
+    ASSERT_TRUE(grid.EditorMode());
+    auto* line = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("s2.1"));
+    line->setText(QStringLiteral("42"));
+    grid.SetEditorMode(false);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(handedBack, QStringLiteral("42"));
+    EXPECT_EQ((std::vector<std::string>{"create 2.1", "destroy"}), events);
+}
+
+}  // namespace
+}  // namespace kx
