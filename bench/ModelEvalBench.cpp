@@ -1,14 +1,20 @@
 // Cost of one model evaluation through the whole path, and where it goes. Each case evaluates the model
-// 10^6 times in three ways:
-//   a  EvalFTN: the host wrapper (routing, array copies, status and error-relay checks) around
+// 10^6 times in four ways:
+//   a  EvalFTN: the host wrapper (routing, array copies, floating-point control guard, status and
+//      error-relay checks) around
 //   b  kxl_FTN of the loaded Mdul001, called through its pointer (the module's copies of the arrays, flag
 //      tests, fault guard, dispatch) around
 //   c  Grp1FTN of a copy of group 1 compiled into this program and called directly (the model arithmetic
-//      with its host numerics, reached through the routine table as in the module).
-// The counters give ns per call for a, b and c, and the split: c, export = b - c, wrapper = a - b.
+//      with its host numerics, reached through the routine table as in the module);
+//   d  b inside the host's FpControlGuard alone (read the x87 control word and MXCSR before the call,
+//      compare after it); b and d are the fastest of five alternating rounds.
+// The counters give ns per call for a, b, c and d, and the split: c, export = b - c, wrapper = a - b, and
+// the guard's share fp_guard = d - b (also as a fraction of a: differences of two noisy loops, so compare
+// them within one run).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
@@ -19,6 +25,7 @@
 #include "core/AnalysisState.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/HostTable.h"
+#include "fitting/ModuleCall.h"
 #include "fitting/ModuleHost.h"
 
 namespace {
@@ -88,11 +95,26 @@ void ModelEvaluation(benchmark::State& state, int32_t FtnNum, std::vector<int32_
     for (auto _ : state) {
         const double a =
             NsPerCall([&](std::size_t r) { benchmark::DoNotOptimize(kx::EvalFTN(FtnNum, FVS, X[r], K, P)); });
-        const double b = NsPerCall([&](std::size_t r) {
+        const auto plain = [&](std::size_t r) {
             kxl_ext y = 0;
             benchmark::DoNotOptimize(ftn(FtnNum, FVS.data(), X[r].data(), K.data(), P.data(), &y));
             benchmark::DoNotOptimize(y);
-        });
+        };
+        const auto guarded = [&](std::size_t r) {
+            kxl_ext y = 0;
+            {
+                kx::FpControlGuard guard;
+                benchmark::DoNotOptimize(ftn(FtnNum, FVS.data(), X[r].data(), K.data(), P.data(), &y));
+            }
+            benchmark::DoNotOptimize(y);
+        };
+        // b and d alternately, the fastest of five rounds each: their difference is a few ns.
+        double b = 1e300;
+        double d = 1e300;
+        for (int round = 0; round < 5; ++round) {
+            b = std::min(b, NsPerCall(plain));
+            d = std::min(d, NsPerCall(guarded));
+        }
         const double c = NsPerCall([&](std::size_t r) {
             benchmark::DoNotOptimize(
                 kxbasic::Grp1FTN(FtnNum, fvsCopy, xCopies[r], kCopy, kxbasic::ExtArray(P.data())));
@@ -104,6 +126,9 @@ void ModelEvaluation(benchmark::State& state, int32_t FtnNum, std::vector<int32_
         state.counters["a_EvalFTN_ns"] = a;
         state.counters["b_kxl_FTN_ns"] = b;
         state.counters["c_Grp1FTN_ns"] = c;
+        state.counters["d_guarded_kxl_FTN_ns"] = d;
+        state.counters["fp_guard_ns"] = d - b;
+        state.counters["fp_guard_of_a"] = (d - b) / a;
         state.counters["export_ns"] = b - c;
         state.counters["wrapper_ns"] = a - b;
     }

@@ -21,13 +21,6 @@ bool CheckSortedBeforeInitialEstimates = true;
 
 namespace {
 
-std::string StatusText(int32_t status)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "Module call failed with status %08X", static_cast<uint32_t>(status));
-    return buf;
-}
-
 // A text result: the out variable starts NULL, the module replaces it and the caller frees the result.
 class WstrResult {
 public:
@@ -98,14 +91,21 @@ const TkxlFtnModulesItem* ModuleFor(int32_t FtnNum)
     return idx >= 0 ? &FtnModules[idx] : nullptr;
 }
 
+// Calls an export of module m for function FtnNum.
+template <class Fn, class... A>
+void Call(const TkxlFtnModulesItem& m, const char* Export, int32_t FtnNum, Fn Entry, A... Args)
+{
+    CallModuleExport(m.Label(), Export, FtnNum, Entry, Args...);
+}
+
 template <class Entry>
-std::string TextExport(int32_t FtnNum, Entry TkxlFtnModulesItem::*entry)
+std::string TextExport(int32_t FtnNum, Entry TkxlFtnModulesItem::*entry, const char* Export)
 {
     std::string result;
     if (const TkxlFtnModulesItem* m = ModuleFor(FtnNum)) {
         if (const auto fn = m->*entry) {
             WstrResult text;
-            CheckModuleStatus(fn(FtnNum, text.Out()));
+            Call(*m, Export, FtnNum, fn, FtnNum, text.Out());
             result = text.Utf8();
         }
         RelayLibraryError();
@@ -114,11 +114,11 @@ std::string TextExport(int32_t FtnNum, Entry TkxlFtnModulesItem::*entry)
 }
 
 template <class Entry>
-bool BoolExport(int32_t FtnNum, Entry TkxlFtnModulesItem::*entry)
+bool BoolExport(int32_t FtnNum, Entry TkxlFtnModulesItem::*entry, const char* Export)
 {
     kxl_bool result = 0;
     if (const TkxlFtnModulesItem* m = ModuleFor(FtnNum)) {
-        if (const auto fn = m->*entry) CheckModuleStatus(fn(FtnNum, &result));
+        if (const auto fn = m->*entry) Call(*m, Export, FtnNum, fn, FtnNum, &result);
         RelayLibraryError();
     }
     return result != 0;
@@ -138,13 +138,6 @@ std::string Format(const char* format, int32_t first, int32_t last, const std::s
 
 }  // namespace
 
-ModuleStatusError::ModuleStatusError(int32_t Status) : std::runtime_error(StatusText(Status)), FStatus(Status) {}
-
-void CheckModuleStatus(int32_t Status)
-{
-    if (Status < 0) throw ModuleStatusError(Status);
-}
-
 int32_t FindFtnModule(int32_t FtnNum)
 {
     for (int32_t i = 0; i < FtnModules.Count(); ++i) {
@@ -154,15 +147,24 @@ int32_t FindFtnModule(int32_t FtnNum)
     return -1;
 }
 
-std::string GetFtnName(int32_t FtnNum) { return TextExport(FtnNum, &TkxlFtnModulesItem::EntryFtnName); }
+std::string GetFtnName(int32_t FtnNum)
+{
+    return TextExport(FtnNum, &TkxlFtnModulesItem::EntryFtnName, "kxl_FtnName");
+}
 
-std::string GetFtnCategory(int32_t FtnNum) { return TextExport(FtnNum, &TkxlFtnModulesItem::EntryFtnCategory); }
+std::string GetFtnCategory(int32_t FtnNum)
+{
+    return TextExport(FtnNum, &TkxlFtnModulesItem::EntryFtnCategory, "kxl_FtnCategory");
+}
 
-bool GetFtnIsLinear(int32_t FtnNum) { return BoolExport(FtnNum, &TkxlFtnModulesItem::EntryFtnIsLinear); }
+bool GetFtnIsLinear(int32_t FtnNum)
+{
+    return BoolExport(FtnNum, &TkxlFtnModulesItem::EntryFtnIsLinear, "kxl_FtnIsLinear");
+}
 
 bool FtnMultiFitPermitted(int32_t FtnNum)
 {
-    return BoolExport(FtnNum, &TkxlFtnModulesItem::EntryMultiFitPermitted);
+    return BoolExport(FtnNum, &TkxlFtnModulesItem::EntryMultiFitPermitted, "kxl_MultiFitPermitted");
 }
 
 Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P)
@@ -171,16 +173,17 @@ Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
     GlobalVars.LibError = 0;
     const int32_t idx = FindFtnModule(FtnNum);
     if (idx < 0 || idx >= FtnModules.Count() || FtnNum <= 0) return y;
-    const kxl_FTN_fn fn = FtnModules[idx].EntryFTN;
+    const TkxlFtnModulesItem& m = FtnModules[idx];
+    const kxl_FTN_fn fn = m.EntryFTN;
     if (fn == nullptr) return y;
     try {
         const auto fvs = Copy(FVS);
         const auto x = Copy(X);
         const auto k = Copy(K);
-        CheckModuleStatus(fn(FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y));
+        Call(m, "kxl_FTN", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y);
         if (GlobalVars.LibError != 0) {
             GlobalVars.LibError = 0;
-            CheckModuleStatus(fn(FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y));
+            Call(m, "kxl_FTN", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y);
             RelayLibraryError();
         }
     } catch (const std::exception& e) {
@@ -201,7 +204,8 @@ void FtnAnalyticalDerivatives(int32_t FtnNum, TIntValues FVS, TExtValues X, TExt
         const auto fvs = Copy(FVS);
         const auto x = Copy(X);
         const auto k = Copy(K);
-        CheckModuleStatus(fn(FtnNum, fvs.data(), x.data(), k.data(), P.data(), Derivs.data()));
+        Call(*m, "kxl_AnalyticalDerivatives", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(),
+             Derivs.data());
     }
     RelayLibraryError();
 }
@@ -228,8 +232,8 @@ void FtnAutoEstimates(int32_t FtnNum, int32_t NC, TColNames ColNames, TIntValues
         const ColNamesCopy names(ColNames);
         const auto fvs = Copy(FVS);
         const auto k = Copy(K);
-        CheckModuleStatus(fn(FtnNum, NC, names.Data(), fvs.data(), NTerms, NKonsts, NIV, k.data(), FirstPt, LastPt,
-                             P.data()));
+        Call(*m, "kxl_AutoEstimates", FtnNum, fn, FtnNum, NC, names.Data(), fvs.data(), NTerms, NKonsts, NIV,
+             k.data(), FirstPt, LastPt, P.data());
     }
     RelayLibraryError();
 }
@@ -243,10 +247,9 @@ bool FtnMultiFitGenerateConfigs(int32_t& ConfigNumber, int32_t& FirstConfig, int
     kxl_bool result = 0;
     const TkxlFtnModulesItem* m = ModuleFor(FtnNum);
     if (m == nullptr || m->EntryMultiFitGenerateConfigs == nullptr) return false;
-    CheckModuleStatus(m->EntryMultiFitGenerateConfigs(&ConfigNumber, &FirstConfig, &LastConfig, &MF_NFVS,
-                                                      &MF_NKonsts, &MF_NTerms, &MF_NIV, &FtnNum, &NFVS, &NKonsts,
-                                                      &NTerms, FVS.data(), K.data(), P.data(), &GenerateFlag,
-                                                      &result));
+    Call(*m, "kxl_MultiFitGenerateConfigs", FtnNum, m->EntryMultiFitGenerateConfigs, &ConfigNumber, &FirstConfig,
+         &LastConfig, &MF_NFVS, &MF_NKonsts, &MF_NTerms, &MF_NIV, &FtnNum, &NFVS, &NKonsts, &NTerms, FVS.data(),
+         K.data(), P.data(), &GenerateFlag, &result);
     return result != 0;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 // The program's calls into the function-library modules. A wrapper routes a function number to the
-// module that serves it, copies the by-value arrays, calls the export, checks its status, converts text
-// results to UTF-8 and relays an error the module recorded in LibError/LibErrorMsg as a LibraryError.
+// module that serves it, copies the by-value arrays, calls the export (through CallModuleExport: the
+// host's floating-point control state kept, any escaping exception and a negative status turned into a
+// ModuleStatusError naming the module, the export and the number), converts text results to UTF-8 and
+// relays an error the module recorded in LibError/LibErrorMsg as a LibraryError.
 
 #include <cstdint>
 #include <span>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "core/Extended.h"
+#include "fitting/ModuleCall.h"
 #include "modules/kxl_abi.h"
 
 namespace kx {
@@ -24,19 +27,6 @@ class LibraryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// A module export answered a negative status.
-class ModuleStatusError : public std::runtime_error {
-public:
-    explicit ModuleStatusError(int32_t Status);
-    int32_t Status() const { return FStatus; }
-
-private:
-    int32_t FStatus;
-};
-
-// Throws ModuleStatusError for a negative status.
-void CheckModuleStatus(int32_t Status);
 
 using TIntValues = std::span<const int32_t, KXL_NVALS>;
 using TExtValues = std::span<const Extended, KXL_NVALS>;

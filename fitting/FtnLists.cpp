@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/AnalysisState.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/ModuleHost.h"
 
@@ -121,19 +122,21 @@ void FreeFtnLists()
     FtnNames.reset();
 }
 
-void BuildFtnNamesList()
+namespace {
+
+// Lists every function of every module; on the first failure the index of the failing module, with the
+// reason, and the list as far as it got.
+int32_t ListModules(std::string& Reason)
 {
-    if (!FtnNames) FtnNames = std::make_unique<TqvrFtnNamesList>();
-    FtnNames->Clear();
     for (int32_t m = 0; m < FtnModules.Count(); ++m) {
         const std::string moduleFile = FtnModules[m].FileName;
         const int64_t first = FtnModules[m].FtnFirstNum;
         const int64_t last = FtnModules[m].FtnLastNum;
         for (int64_t n = first; n <= last; ++n) {
             const auto num = static_cast<int32_t>(n);
-            const std::string name = GetFtnName(num);
-            if (name.empty()) continue;
             try {
+                const std::string name = GetFtnName(num);
+                if (name.empty()) continue;
                 auto item = std::make_unique<TkxlFtnNamesItem>();
                 item->ModuleFile = moduleFile;
                 item->FtnNumber = num;
@@ -143,10 +146,30 @@ void BuildFtnNamesList()
                     FtnNames->PutObject(listed, std::move(item));
                 else
                     FtnNames->Add(name, std::move(item));
-            } catch (const std::exception&) {
-                break;
+            } catch (const std::exception& e) {
+                Reason = "listing function " + std::to_string(num) + " failed: " + e.what();
+                return m;
             }
         }
+    }
+    return -1;
+}
+
+}  // namespace
+
+void BuildFtnNamesList()
+{
+    ModuleRejectionReport report;
+    if (!FtnNames) FtnNames = std::make_unique<TqvrFtnNamesList>();
+    // A flag some earlier call left set is no failure of the modules listed here.
+    GlobalVars.LibError = 0;
+    for (;;) {
+        FtnNames->Clear();
+        std::string reason;
+        const int32_t failed = ListModules(reason);
+        if (failed < 0) return;
+        // Only modules are taken out, so the list is built again from the start at most once per module.
+        RejectFtnModule(failed, reason);
     }
 }
 

@@ -107,9 +107,10 @@ void CreateFtnLists();
 void FreeFtnLists();
 
 // One entry per function number that has a name, over every module's range in list order; a name that
-// occurs again without regard to case keeps its first text and takes the later function. A failure while
-// fetching a category or adding the entry ends that module's enumeration; a failure of GetFtnName ends the
-// build and reaches the caller with the list as far as it got.
+// occurs again without regard to case keeps its first text and takes the later function. A module that
+// fails while its functions are listed (a negative status, an escaping exception or a library error of
+// kxl_FtnName or kxl_FtnCategory) is taken out of FtnModules and reported (RejectFtnModule), and the list
+// is built again without it: one bad module leaves the others' entries intact. LibError is cleared first.
 void BuildFtnNamesList();
 // Every category word of every listed function.
 void BuildCategoryList();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string_view>
 
 #include "core/AnalysisState.h"
@@ -15,6 +16,7 @@
 #include "fitting/FtnHelp.h"
 #include "fitting/FtnLists.h"
 #include "fitting/HostTable.h"
+#include "fitting/ModuleCall.h"
 
 namespace kx {
 
@@ -49,50 +51,78 @@ Fn Lookup(void* Handle, ModuleLoader& Loader, const char* Name)
     return reinterpret_cast<Fn>(Loader.Symbol(Handle, Name));
 }
 
-// A text export of the identity: status checked, the text converted and freed.
-std::string CallText(kxl_KxLib_Type_fn fn)
-{
+// The text result of one export call: NULL before the call, freed after it.
+struct WstrOut {
     kxl_wstr s = nullptr;
-    const int32_t status = fn(&s);
-    const std::string text = WstrToUtf8(s);
-    kxl_wstr_free(s);
-    CheckModuleStatus(status);
-    return text;
+    WstrOut() = default;
+    ~WstrOut() { kxl_wstr_free(s); }
+    WstrOut(const WstrOut&) = delete;
+    WstrOut& operator=(const WstrOut&) = delete;
+};
+
+// A text export of the identity: status checked, the text converted and freed.
+std::string CallText(const std::string& Module, const char* Export, kxl_KxLib_Type_fn fn)
+{
+    WstrOut text;
+    CallModuleExport(Module, Export, NoFtnNum, fn, &text.s);
+    return WstrToUtf8(text.s);
 }
 
-int32_t CallInt(kxl_KxLib_Number_fn fn)
+int32_t CallInt(const std::string& Module, const char* Export, kxl_KxLib_Number_fn fn)
 {
     int32_t value = 0;
-    CheckModuleStatus(fn(&value));
+    CallModuleExport(Module, Export, NoFtnNum, fn, &value);
     return value;
 }
 
-// Steps 2 to 9 of binding; any exception, or False, rejects the module.
-bool CheckAndBind(TkxlFtnModulesItem& item, void* Handle, ModuleLoader& Loader, const std::string& FileName)
+// A library error the module recorded during the export just called: cleared, and its text as a reason.
+std::string TakeLibraryError(const std::string& During)
 {
+    if (GlobalVars.LibError == 0) return {};
+    GlobalVars.LibError = 0;
+    return During + " recorded a library error: " + WstrToUtf8(GlobalVars.LibErrorMsg);
+}
+
+std::string Range(int32_t First, int32_t Last) { return std::to_string(First) + ".." + std::to_string(Last); }
+
+// Steps 2 to 9 of binding, and the collision checks; the reason of a rejection, empty when the module is
+// accepted. Exceptions (failed calls) reach the caller, which rejects.
+std::string CheckAndBind(TkxlFtnModulesItem& item, void* Handle, ModuleLoader& Loader, const std::string& FileName)
+{
+    const std::string missing = "missing export ";
+    const std::string& label = FileName;
     const auto type = Lookup<kxl_KxLib_Type_fn>(Handle, Loader, "KxLib_Type");
-    if (type == nullptr) return false;
-    item.LibType = CallText(type);
-    if (!SameText(item.LibType, "KXFTNLIB")) return false;
+    if (type == nullptr) return missing + "KxLib_Type";
+    item.LibType = CallText(label, "KxLib_Type", type);
+    if (!SameText(item.LibType, "KXFTNLIB")) return "library type \"" + item.LibType + "\" is not KXFTNLIB";
 
     item.FileName = FileName;
 
     if (const auto description = Lookup<kxl_KxLib_Description_fn>(Handle, Loader, "KxLib_Description"))
-        item.LibDescription = CallText(description);
+        item.LibDescription = CallText(label, "KxLib_Description", description);
 
     const auto number = Lookup<kxl_KxLib_Number_fn>(Handle, Loader, "KxLib_Number");
-    if (number == nullptr) return false;
-    item.LibNumber = CallInt(number);
+    if (number == nullptr) return missing + "KxLib_Number";
+    item.LibNumber = CallInt(label, "KxLib_Number", number);
     for (int32_t i = 0; i < FtnModules.Count(); ++i)
-        if (FtnModules[i].LibNumber == item.LibNumber) return false;
+        if (FtnModules[i].LibNumber == item.LibNumber)
+            return "library number " + std::to_string(item.LibNumber) + " is already used by " +
+                   FtnModules[i].FileName;
 
     if (const auto offset = Lookup<kxl_FtnOffSet_fn>(Handle, Loader, "kxl_FtnOffSet"))
-        item.FtnOffSet = CallInt(offset);
+        item.FtnOffSet = CallInt(label, "kxl_FtnOffSet", offset);
     const auto first = Lookup<kxl_FtnFirstNum_fn>(Handle, Loader, "kxl_FtnFirstNum");
     const auto last = Lookup<kxl_FtnLastNum_fn>(Handle, Loader, "kxl_FtnLastNum");
-    if (first == nullptr || last == nullptr) return false;
-    item.FtnFirstNum = CallInt(first);
-    item.FtnLastNum = CallInt(last);
+    if (first == nullptr) return missing + "kxl_FtnFirstNum";
+    if (last == nullptr) return missing + "kxl_FtnLastNum";
+    item.FtnFirstNum = CallInt(label, "kxl_FtnFirstNum", first);
+    item.FtnLastNum = CallInt(label, "kxl_FtnLastNum", last);
+    for (int32_t i = 0; i < FtnModules.Count(); ++i) {
+        const TkxlFtnModulesItem& m = FtnModules[i];
+        if (item.FtnFirstNum <= m.FtnLastNum && m.FtnFirstNum <= item.FtnLastNum)
+            return "function numbers " + Range(item.FtnFirstNum, item.FtnLastNum) + " overlap " +
+                   Range(m.FtnFirstNum, m.FtnLastNum) + " of " + m.FileName;
+    }
 
     item.EntryFtnName = Lookup<kxl_FtnName_fn>(Handle, Loader, "kxl_FtnName");
     item.EntryFtnCategory = Lookup<kxl_FtnCategory_fn>(Handle, Loader, "kxl_FtnCategory");
@@ -106,18 +136,29 @@ bool CheckAndBind(TkxlFtnModulesItem& item, void* Handle, ModuleLoader& Loader, 
     item.EntryMultiFitPermitted = Lookup<kxl_MultiFitPermitted_fn>(Handle, Loader, "kxl_MultiFitPermitted");
     item.EntryMultiFitGenerateConfigs =
         Lookup<kxl_MultiFitGenerateConfigs_fn>(Handle, Loader, "kxl_MultiFitGenerateConfigs");
-    if (item.EntryFtnName == nullptr) return false;
+    if (item.EntryFtnName == nullptr) return missing + "kxl_FtnName";
 
     // At least one named function; counted in 64 bits, so that a range ending at the largest integer ends.
     for (int64_t n = item.FtnFirstNum; n <= item.FtnLastNum; ++n) {
-        kxl_wstr name = nullptr;
-        const int32_t status = item.EntryFtnName(static_cast<int32_t>(n), &name);
-        const bool named = kxl_wstr_len(name) > 0;
-        kxl_wstr_free(name);
-        CheckModuleStatus(status);
-        if (named) return true;
+        const auto num = static_cast<int32_t>(n);
+        WstrOut name;
+        CallModuleExport(item.Label(), "kxl_FtnName", num, item.EntryFtnName, num, &name.s);
+        if (std::string error = TakeLibraryError("kxl_FtnName for function " + std::to_string(num));
+            !error.empty())
+            return error;
+        if (kxl_wstr_len(name.s) > 0) return {};
     }
-    return false;
+    return "no function of " + Range(item.FtnFirstNum, item.FtnLastNum) + " has a name";
+}
+
+// Rejections not yet reported, the depth of open report scopes, and the last report.
+std::vector<TModuleRejection> PendingRejections;
+int ReportDepth = 0;
+std::vector<TModuleRejection> LastRejections;
+
+void Reject(const std::string& FileName, const std::string& Reason)
+{
+    PendingRejections.push_back({FileName, Reason});
 }
 
 // Loads one file and binds it; a library that is not taken into the list is closed at once.
@@ -125,15 +166,16 @@ void LoadAndBind(const std::string& FileName)
 {
     ModuleLoader& loader = CurrentModuleLoader();
     void* handle = loader.Open(FileName);
-    if (handle == nullptr) return;
-    bool bound = false;
-    try {
-        bound = BindFtnModule(handle, FileName);
-    } catch (...) {
-        loader.Close(handle);
-        throw;
+    if (handle == nullptr) {
+        const std::string error = loader.LastError();
+        Reject(FileName, error.empty() ? "cannot be loaded" : "cannot be loaded: " + error);
+        return;
     }
-    if (!bound) loader.Close(handle);
+    std::string reason;
+    if (!BindFtnModule(handle, FileName, &reason)) {
+        loader.Close(handle);
+        Reject(FileName, reason);
+    }
 }
 
 std::vector<std::string> FilesWithExtension(const std::string& Folder, std::string_view Extension)
@@ -214,43 +256,92 @@ void TFtnModuleList::Clear()
 
 // ---- binding and loading ----------------------------------------------------------------------------
 
-bool BindFtnModule(void* Handle, const std::string& FileName)
+bool BindFtnModule(void* Handle, const std::string& FileName, std::string* Reason)
 {
+    std::string reason;
     ModuleLoader& loader = CurrentModuleLoader();
-    if (const auto init = Lookup<kxl_InitCBFuncs_fn>(Handle, loader, "InitCBFuncs")) {
-        // A refusal (an interface version it does not know included) rejects only this module.
-        if (init(&GlobalVars, &MaxPtsLimit, &HostTable()) < 0) return false;
-    }
     auto item = std::make_unique<TkxlFtnModulesItem>();
     try {
-        if (!CheckAndBind(*item, Handle, loader, FileName)) return false;
-    } catch (...) {
-        return false;
+        GlobalVars.LibError = 0;
+        if (const auto init = Lookup<kxl_InitCBFuncs_fn>(Handle, loader, "InitCBFuncs")) {
+            // A refusal (an interface version it does not know included) rejects only this module.
+            int32_t status = 0;
+            CallModuleExport(FileName, "InitCBFuncs", NoFtnNum, [&] {
+                status = init(&GlobalVars, &MaxPtsLimit, &HostTable());
+                return KXL_S_OK;
+            });
+            if (status < 0) reason = "InitCBFuncs refused the host table (status " + StatusHex(status) + ")";
+        }
+        if (reason.empty()) reason = TakeLibraryError("InitCBFuncs");
+        if (reason.empty()) reason = CheckAndBind(*item, Handle, loader, FileName);
+    } catch (const std::exception& e) {
+        reason = e.what();
     }
-    item->Handle = Handle;
-    item->Loader = &loader;
-    if (FtnModules.Add(item)) return true;
-    item->Handle = nullptr;  // the caller closes it
+    if (reason.empty()) {
+        item->Handle = Handle;
+        item->Loader = &loader;
+        if (FtnModules.Add(item)) return true;
+        item->Handle = nullptr;  // the caller closes it
+        reason = "already loaded";
+    }
+    if (Reason != nullptr) *Reason = reason;
     return false;
 }
 
 void LoadFtnModules()
 {
+    ModuleRejectionReport report;
     RebuildOnExit rebuild;
     for (const char* extension : {".kxl", ".so"}) {
         for (const std::string& name : FilesWithExtension(ModuleFolder, extension)) {
             const std::string path = JoinPath(ModuleFolder, name);
-            if (IsLoadableModuleFile(path)) LoadAndBind(path);
+            if (const std::string problem = ModuleFileProblem(path); !problem.empty())
+                Reject(path, problem);
+            else
+                LoadAndBind(path);
         }
     }
 }
 
 void LoadFtnModuleFile(const std::string& FileName)
 {
-    if (FileName.empty() || !IsLoadableModuleFile(FileName)) return;
+    if (FileName.empty()) return;
+    ModuleRejectionReport report;
+    if (const std::string problem = ModuleFileProblem(FileName); !problem.empty()) {
+        Reject(FileName, problem);
+        return;
+    }
     RebuildOnExit rebuild;
     LoadAndBind(FileName);
 }
+
+void RejectFtnModule(int32_t Index, const std::string& Reason)
+{
+    Reject(FtnModules[Index].FileName, Reason);
+    FtnModules.Delete(Index);
+}
+
+ModuleRejectionReport::ModuleRejectionReport() { ++ReportDepth; }
+
+ModuleRejectionReport::~ModuleRejectionReport()
+{
+    if (--ReportDepth > 0) return;
+    LastRejections = std::move(PendingRejections);
+    PendingRejections.clear();
+    if (LastRejections.empty()) return;
+    std::string text = rscerrmodulesnotloaded;
+    for (const TModuleRejection& r : LastRejections) {
+        text += "\r\n" + r.FileName + ": " + r.Reason;
+        std::cerr << "Kurvex: function library not loaded: " << r.FileName << ": " << r.Reason << std::endl;
+    }
+    // Nothing may leave a destructor; a box that cannot be shown leaves the report on standard error.
+    try {
+        Ui().ErrorMsgFont(text, nullptr);
+    } catch (...) {
+    }
+}
+
+const std::vector<TModuleRejection>& LastModuleRejections() { return LastRejections; }
 
 void UnloadFtnModules()
 {

@@ -24,6 +24,9 @@ public:
     TkxlFtnModulesItem(const TkxlFtnModulesItem&) = delete;
     TkxlFtnModulesItem& operator=(const TkxlFtnModulesItem&) = delete;
 
+    // How messages name the module: its description, or its file when it has none.
+    const std::string& Label() const { return LibDescription.empty() ? FileName : LibDescription; }
+
     void* Handle = nullptr;              // closed through Loader by the destructor
     ModuleLoader* Loader = nullptr;
     std::string FileName;
@@ -79,15 +82,43 @@ extern std::string WordVersion;
 extern bool LibreOfficeInstalled;
 extern std::string LibreOfficeVersion;
 
+// A module file that was not taken into FtnModules, or a module that was taken out again because it
+// failed while the function lists were built, with the reason.
+struct TModuleRejection {
+    std::string FileName;
+    std::string Reason;
+    bool operator==(const TModuleRejection&) const = default;
+};
+
 // Loads every "*.kxl", then every "*.so" of ModuleFolder, each pattern sorted by name, then rebuilds the
-// function lists.
+// function lists. Every file of either pattern that ends up not loaded is reported (ReportModuleRejections).
 void LoadFtnModules();
 // Hands the library the host table, checks its identity and binds its entry points; True when it was
-// added to FtnModules. On False the caller still owns the handle and closes it.
-bool BindFtnModule(void* Handle, const std::string& FileName);
-// Loads one module file by full path and rebuilds the function lists; an empty name or a file that is not
-// loadable changes nothing.
+// added to FtnModules. On False the caller still owns the handle and closes it, and Reason (when given)
+// tells why. Nothing a module does here (a refusal, a negative status, a library error or an exception of
+// any type) leaves this routine. A module is refused when its library number, or any number of its
+// function range, is held by a module already in FtnModules.
+bool BindFtnModule(void* Handle, const std::string& FileName, std::string* Reason = nullptr);
+// Loads one module file by full path and rebuilds the function lists; an empty name changes nothing, a
+// file that is not loadable is only reported.
 void LoadFtnModuleFile(const std::string& FileName);
+
+// Takes module Index out of FtnModules (closing its library) and records the rejection; the function
+// lists call it for a module that fails while they are built.
+void RejectFtnModule(int32_t Index, const std::string& Reason);
+// Rejections are collected while a scope of this kind is open and reported when the outermost one closes:
+// in one error box, one line per file, and each on standard error. The loading, unloading and list
+// building routines open one each.
+class ModuleRejectionReport {
+public:
+    ModuleRejectionReport();
+    ~ModuleRejectionReport();
+    ModuleRejectionReport(const ModuleRejectionReport&) = delete;
+    ModuleRejectionReport& operator=(const ModuleRejectionReport&) = delete;
+};
+// The rejections of the last report (empty when it had none).
+const std::vector<TModuleRejection>& LastModuleRejections();
+inline constexpr const char* rscerrmodulesnotloaded = "These function libraries were not loaded:";
 // Releases every module and rebuilds the function lists (then empty).
 void UnloadFtnModules();
 // Releases the module with that library number and answers its file path (empty when none has it); the

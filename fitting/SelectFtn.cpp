@@ -87,9 +87,9 @@ bool SelectFTN(int32_t FtnNum, int32_t NC, int32_t& NFVS, int32_t& NTerms, int32
         ini.reset();
     }
 
-    CheckModuleStatus(select(FtnNum, NC, &NFVS, &NTerms, &NKonsts, FVS.data(), &NIV, K.data(), PNames.data(),
-                             KNames.data(), PLL.data(), PUL.data(), &MF_NFVS, &MF_NKonsts, &MF_NTerms, &MF_NIV,
-                             &ConstrainParameters));
+    CallModuleExport(FtnModules[idx].Label(), "kxl_SelectFTN", FtnNum, select, FtnNum, NC, &NFVS, &NTerms, &NKonsts,
+                     FVS.data(), &NIV, K.data(), PNames.data(), KNames.data(), PLL.data(), PUL.data(), &MF_NFVS,
+                     &MF_NKonsts, &MF_NTerms, &MF_NIV, &ConstrainParameters);
 
     for (kxl_ext& d : GlobalVars.PDev) d = 0;
 

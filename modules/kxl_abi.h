@@ -2,9 +2,10 @@
  * kxl_abi.h - the binary interface between Kurvex and its function-library modules.
  *
  * Plain C: compiles as C11 and as C++20 and depends on nothing but the C library. The host and every
- * module include this one header, so the layout below is the contract. It is the LP64 rebuild of the
- * 32-bit Windows interface: field order, names, meanings and call shapes are kept; the byte offsets
- * follow the natural x86-64 alignment and are pinned at the end of the record section.
+ * module include this one header, and it is the whole contract: a module written from this file alone
+ * loads, lists its functions and is fitted. It is the LP64 rebuild of the 32-bit Windows interface: field
+ * order, names, meanings and call shapes are kept; the byte offsets follow the natural x86-64 alignment and
+ * are pinned at the end of the record section.
  *
  * Conventions
  *   - Numbers: kxl_ext is long double (x87 80-bit value in 16 bytes of storage; never copy 10 bytes).
@@ -17,6 +18,92 @@
  *     other allocated. A text result is an out parameter: the callee frees the old value. Texts passed
  *     into callbacks are borrowed.
  *   - No C++ exception crosses this interface in either direction.
+ *
+ * Building a module
+ *   A module is an ELF64 x86-64 shared object with the extension .kxl. Compile with -fPIC and
+ *   -fvisibility=hidden (C++ also -fvisibility-inlines-hidden -fno-gnu-unique, so that unloading really
+ *   unloads), link with -Wl,-z,defs (every symbol resolved: a module links nothing of Kurvex) and the
+ *   version script modules/kxl_module.map, which exports exactly the 17 entry points below. In C:
+ *       cc -std=c11 -O2 -fPIC -fvisibility=hidden -I<kurvex>/modules -c mylib.c
+ *       cc -shared -Wl,-z,defs -Wl,--version-script=<kurvex>/modules/kxl_module.map -o MyLib.kxl mylib.o -lm
+ *   In C++ the same with c++ -std=c++20 and the two flags more. Never compile with -ffast-math or anything
+ *   that changes the floating-point environment at load time (e.g. -ffast-math's crtfastmath).
+ *
+ * Where the program finds modules
+ *   In the folder KXL/ beside the program file (the folder of /proc/self/exe): every "*.kxl", then every
+ *   "*.so", each pattern in byte order of the file names. That order is the load order and decides which
+ *   of two colliding modules is refused. Every file of either pattern that is not loaded is named with its
+ *   reason in one error box after loading and on standard error: not an ELF shared object, wrong class,
+ *   byte order or machine, cannot be loaded (the dynamic loader's text), a missing export, a type other
+ *   than "KXFTNLIB", a refused or failed InitCBFuncs, a collision, no named function, or a failure while the
+ *   function lists are built.
+ *
+ * Numbers
+ *   Library number (KxLib_Number) and function numbers (kxl_FtnFirstNum..kxl_FtnLastNum) identify a module
+ *   and its functions; a module whose library number, or any number of whose range, is held by a module
+ *   loaded before it is refused. In use: 17 with functions 1..100 is the Basic library (Mdul001), 18 with
+ *   101..200 the scripted-function module. Library numbers 1..99 and function numbers 1..999 are kept for
+ *   the modules that come with Kurvex. Another author takes a library number L from 100 to 2147 and serves
+ *   function numbers inside L * 1000 .. L * 1000 + 999 (e.g. L = 314: 314000..314999); modules that keep
+ *   to the rule never collide. The host lists only the numbers whose kxl_FtnName is not empty.
+ *
+ * Life of a module
+ *   The host opens the file with dlopen(RTLD_NOW | RTLD_LOCAL), calls InitCBFuncs first and once, then the
+ *   identity exports (KxLib_Type ... kxl_FtnLastNum) and kxl_FtnName from kxl_FtnFirstNum upwards until a
+ *   name is not empty; then kxl_FtnName and kxl_FtnCategory for every number of the range while it builds
+ *   the function lists (again after every change of the module list). Afterwards the exports are called
+ *   whenever the user works with a function, all on the program's main thread, never re-entrantly (except
+ *   that host routines a module calls may process window messages). The host never calls kxl_AbortKxFtnU:
+ *   a module releases its work itself, at the latest when it is unloaded (a destructor function), while
+ *   the host routines are still callable. Unloading is dlclose.
+ *
+ * Exports that must not fail
+ *   KxLib_Type, KxLib_Description, KxLib_Number, kxl_FtnOffSet, kxl_FtnFirstNum and kxl_FtnLastNum always
+ *   answer KXL_S_OK. InitCBFuncs answers KXL_S_OK, or a negative status to refuse the host (for instance a
+ *   table it does not know); kxl_FtnName and kxl_FtnCategory never fail for a number of the module's range.
+ *   A failure of any of these (a negative status, a recorded library error or an escaping exception)
+ *   rejects the whole module: it is released, reported, and the other modules go on.
+ *
+ * Failures inside a module
+ *   - Every export returns KXL_S_OK, also after recording a library error: LibError := 1 and LibErrorMsg :=
+ *     the text (the module's name in its last line is good practice; the host shows the text unchanged).
+ *     KXL_E_UNEXPECTED only when the module's own error handling failed. The host clears LibError before
+ *     kxl_FTN, kxl_AnalyticalDerivatives and kxl_AutoEstimates and relays a set LibError as an error of
+ *     the program; kxl_FTN gets one second call with the same arguments before its error is shown and the
+ *     fit stops. A message names the module by KxLib_Description, the export and the function number.
+ *   - No exception of any kind may leave an export. The host catches whatever comes (and treats it as
+ *     KXL_E_UNEXPECTED), but an exception that unwinds through a module frame without unwind tables ends
+ *     the process: catch everything in the module.
+ *   - IEEE flags: on entry of every per-function export a module clears FE_INVALID, FE_DIVBYZERO and
+ *     FE_OVERFLOW (the caller's flags kept aside), and before it returns it tests them: a set flag is a
+ *     fault of the module's arithmetic, recorded as the library error "Invalid floating point operation",
+ *     "Division by zero" or "Floating point overflow" (first match in this order); then the caller's flags
+ *     are put back as they were. The program runs with every floating-point trap masked and relies on
+ *     these tests instead.
+ *   - Host routines never raise; one that fails sets HostError and HostErrorMsg in the record and answers
+ *     0, False or NaN (see the table below). A module tests HostError after each call and turns a set
+ *     HostError into its own library error with HostErrorMsg (clearing HostError).
+ *   - The floating-point control state (x87 control word: masks, precision, rounding; MXCSR: masks,
+ *     rounding, flush-to-zero) belongs to the host. A module must not change it; the host puts back what a
+ *     module changed after every call, InitCBFuncs included.
+ *
+ * The arrays of the per-function exports
+ *   - FVS, X, K and ColNames marked const are the host's copies for this one call: read them, never write.
+ *   - P is the caller's parameter array, in place. kxl_FTN and kxl_AnalyticalDerivatives read it and must
+ *     not change it (the numeric derivatives step one entry of a working copy and put it back; a changed P
+ *     falsifies the fit). kxl_AutoEstimates writes its estimates into P[0..NTerms-1]; kxl_SelectFTN and
+ *     kxl_MultiFitGenerateConfigs may write the arrays they receive.
+ *   - D of kxl_AnalyticalDerivatives arrives filled with the host's numeric derivatives: the module writes
+ *     D[i-1] = dY/dP[i] for the parameters it knows and leaves every other entry untouched.
+ *   - kxl_FtnOffSet: stored by the host, nothing is routed by it; answer 0. Function numbers reach every
+ *     export unchanged, never reduced by an offset.
+ *   - FtnRaise / FtnRaiseMsg: kxl_FTN sets FtnRaise to 0 on entry; when it is set after the evaluation
+ *     (a host routine or the module's own code may set it, with FtnRaiseMsg, to stop the evaluation), kxl_FTN
+ *     records FtnRaiseMsg as its library error. Y keeps the value already computed.
+ *
+ * The record: which fields a module may see and write is said at each field. A module writes LibError,
+ * LibErrorMsg, FtnRaise, HostError (clearing it) and nothing else of the record except through the array
+ * pointers an export receives.
  */
 #ifndef KXL_ABI_H
 #define KXL_ABI_H
@@ -113,6 +200,11 @@ static inline uint32_t kxl_wstr_len(const kxl_char16* s) {
  * and modules read and write it in place. Fields keep the Windows order. The 32-bit layout's reserved
  * gaps are dropped, except the leading 4 bytes, which keep MaxPts..LastPt at their old offsets; the
  * host-error pair is new and sits at the end.
+ *
+ * A module reads the record only during a call of one of its exports. Every field is read-only for a
+ * module except those marked "module writes". The counts and arrays of the current function (FtnNum ..
+ * PUL) describe the function the user set up last, which is not necessarily the one an export is called
+ * for: use the arguments of the export, and these fields only where an export has no argument for them.
  * ------------------------------------------------------------------------------------------------- */
 
 typedef struct kxl_global_vars {
@@ -126,18 +218,19 @@ typedef struct kxl_global_vars {
     int32_t NFVS;                       /* integer options in use */
     int32_t NIV;                        /* independent variables the function uses */
     int32_t NC;                         /* columns of the data set */
-    int32_t PartialsStepMode;           /* step rule of the numeric partial derivatives */
+    int32_t PartialsStepMode;           /* step rule of the host's numeric partial derivatives (0) */
     int32_t NPts;                       /* data points */
     int32_t FirstPt;                    /* first point of the analysis range */
     int32_t LastPt;                     /* last point of the analysis range */
     kxl_wstr ColNames[KXL_NNAMES];      /* data-column names */
     kxl_wstr PNames[KXL_NNAMES];        /* parameter names */
     kxl_wstr KNames[KXL_NNAMES];        /* constant names */
-    int32_t FVS[KXL_NVALS];             /* integer options of the function */
+    int32_t FVS[KXL_NVALS];             /* integer options of the function (meanings: the module's set-up) */
     kxl_ext K[KXL_NVALS];               /* constants */
-    kxl_ext P[KXL_NVALS];               /* parameter values */
+    kxl_ext P[KXL_NVALS];               /* parameter values (exports get P as an argument) */
     kxl_ext PDev[KXL_NVALS];            /* parameter deviations of the last fit */
-    kxl_vec XData;                      /* X table: MaxPts rows x MaxNIV columns */
+    kxl_vec XData;                      /* X table: MaxPts rows x MaxNIV columns; reach the data through
+                                         * GetX/GetY/GetSigmaY or pass &XData to the vector routines */
     kxl_vec YData;                      /* Y vector: MaxPts entries */
     kxl_vec SigmaYData;                 /* SigmaY vector: MaxPts entries */
     kxl_ext PLL[KXL_NVALS];             /* lower parameter limits */
@@ -149,23 +242,25 @@ typedef struct kxl_global_vars {
     kxl_bool ForceInitialEstimates;     /* ask the module for estimates before each fit */
     kxl_bool GeneratingDataSet;         /* a data set is being generated from a function */
     kxl_bool GeneratingMCDataSets;      /* Monte Carlo data sets are being generated */
-    kxl_bool LibError;                  /* set by a module when an export failed */
-    kxl_wstr LibErrorMsg;               /* the module's error text */
+    kxl_bool LibError;                  /* module writes: 1 when an export failed (cleared by the host) */
+    kxl_wstr LibErrorMsg;               /* module writes: the error text (replace it, freeing the old) */
     kxl_bool GeneratingMFConfigs;       /* multi-fit configurations are being generated */
     int32_t MF_NFVS;                    /* multi-fit maximum of NFVS */
     int32_t MF_NKonsts;                 /* multi-fit maximum of NKonsts */
     int32_t MF_NTerms;                  /* multi-fit maximum of NTerms */
     int32_t MF_NIV;                     /* multi-fit count beside NIV */
     kxl_bool MFGenerateFlag;            /* handed by reference to multi-fit generation */
-    kxl_bool FtnRaise;                  /* a module raises FtnRaiseMsg when it finds this set */
+    kxl_bool FtnRaise;                  /* module writes: cleared on entry of kxl_FTN; set after the
+                                         * evaluation, FtnRaiseMsg becomes kxl_FTN's library error */
     kxl_wstr FtnRaiseMsg;               /* message belonging to FtnRaise */
     kxl_ext MaxParamValue;              /* magnitude of the default parameter limits (1e4900) */
     kxl_ext LargestValue;               /* its decimal exponent (4900.0) */
     int32_t MaxParamDigits;             /* the same exponent as an integer */
     kxl_wstr ScriptFtnsFile;            /* full path of the scripted-function definitions file */
     kxl_wstr ProgramFolder;             /* folder of the program, ending in '/' */
-    kxl_bool HostError;                 /* set by a host callback that failed */
-    kxl_wstr HostErrorMsg;              /* the host callback's error text */
+    kxl_bool HostError;                 /* set by a host routine that failed; module writes: clears it
+                                         * when it takes the error over as its library error */
+    kxl_wstr HostErrorMsg;              /* the host routine's error text */
 } kxl_global_vars;
 
 #define KXL_CHECK_OFFSET(field, off) \

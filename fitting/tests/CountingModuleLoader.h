@@ -28,6 +28,7 @@ public:
         ++Closes[Handle];
         SystemModuleLoader().Close(Handle);
     }
+    std::string LastError() const override { return SystemModuleLoader().LastError(); }
 
     int TotalOpens() const { return Total(Opens); }
     int TotalCloses() const { return Total(Closes); }

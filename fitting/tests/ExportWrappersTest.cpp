@@ -5,6 +5,8 @@
 #include <cfenv>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 #include <string>
 
 #include "core/AnalysisState.h"
@@ -27,10 +29,13 @@ struct FakeModule {
     static inline std::string seenColName;
     static inline int32_t seenFVS1 = 0;
     static inline kxl_ext seenX1 = 0;
+    static inline int throwKind = 0;        // kxl_FTN lets out 1: an int, 2: a std::runtime_error
+    static inline bool changeControls = false;  // kxl_FTN unmasks a trap and rounds upwards
 
     static void Reset()
     {
-        ftnCalls = ftnFailures = estimatesCalls = 0;
+        ftnCalls = ftnFailures = estimatesCalls = throwKind = 0;
+        changeControls = false;
         status = KXL_S_OK;
         seenColName.clear();
     }
@@ -53,6 +58,13 @@ struct FakeModule {
     static int32_t FTN(int32_t, const int32_t* FVS, const kxl_ext* X, const kxl_ext*, kxl_ext* P, kxl_ext* Y)
     {
         ++ftnCalls;
+        if (throwKind == 1) throw 7;
+        if (throwKind == 2) throw std::runtime_error("bad model");
+        if (changeControls) {
+            feenableexcept(FE_DIVBYZERO);
+            fesetround(FE_UPWARD);
+            feraiseexcept(FE_INEXACT);
+        }
         seenFVS1 = FVS[0];
         seenX1 = X[0];
         *Y = 40 + ftnCalls;
@@ -189,7 +201,7 @@ TEST_F(ExportWrappersTest, EvalShowsASecondErrorOnceAndRaisesIt)
     EXPECT_EQ(boxes[0].Text, "model failed 2");
 }
 
-TEST_F(ExportWrappersTest, NegativeStatusBecomesTheStatusException)
+TEST_F(ExportWrappersTest, NegativeStatusBecomesTheStatusExceptionNamingModuleExportAndFunction)
 {
     FakeModule::status = KXL_E_UNEXPECTED;
     try {
@@ -197,11 +209,65 @@ TEST_F(ExportWrappersTest, NegativeStatusBecomesTheStatusException)
         FAIL() << "no exception";
     } catch (const ModuleStatusError& e) {
         EXPECT_EQ(e.Status(), KXL_E_UNEXPECTED);
+        EXPECT_STREQ(e.what(), "The function library \"/m/fake.kxl\" failed in kxl_FTN for function 1 (status "
+                               "8000FFFF)");
     }
-    EXPECT_EQ(ui.CallsOf("Error").size(), 1u);
-    EXPECT_THROW(GetFtnName(1), ModuleStatusError);
+    const auto boxes = ui.CallsOf("Error");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text, "The function library \"/m/fake.kxl\" failed in kxl_FTN for function 1 (status "
+                             "8000FFFF)");
+    FtnModules[0].LibDescription = "KXT: Fake";
+    try {
+        GetFtnName(3);
+        FAIL() << "no exception";
+    } catch (const ModuleStatusError& e) {
+        EXPECT_STREQ(e.what(), "The function library \"KXT: Fake\" failed in kxl_FtnName for function 3 (status "
+                               "8000FFFF)");
+    }
     CheckSortedBeforeInitialEstimates = false;
     EXPECT_THROW(Estimates(), ModuleStatusError);
+}
+
+// An exception of any type out of a module is caught at the export and shown like a failed status.
+TEST_F(ExportWrappersTest, AnExceptionOfAnyTypeBecomesTheStatusException)
+{
+    FtnModules[0].LibDescription = "KXT: Fake";
+    const std::pair<int, const char*> cases[] = {
+        {1, "The function library \"KXT: Fake\" let an exception out of kxl_FTN for function 2: an exception of "
+            "unknown type"},
+        {2, "The function library \"KXT: Fake\" let an exception out of kxl_FTN for function 2: bad model"},
+    };
+    for (const auto& [kind, text] : cases) {
+        SCOPED_TRACE(kind);
+        ui.ClearCalls();
+        FakeModule::throwKind = kind;
+        try {
+            Eval(2);
+            FAIL() << "no exception";
+        } catch (const ModuleStatusError& e) {
+            EXPECT_EQ(e.Status(), KXL_E_UNEXPECTED);
+            EXPECT_STREQ(e.what(), text);
+        }
+        const auto boxes = ui.CallsOf("Error");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, text);
+    }
+}
+
+// The module unmasks a trap and changes the rounding: both are the host's again after the call; the flag the
+// module raised stays, flags being the module's concern.
+TEST_F(ExportWrappersTest, TheHostKeepsItsFloatingPointControlsAcrossAModuleCall)
+{
+    FakeModule::changeControls = true;
+    feclearexcept(FE_ALL_EXCEPT);
+    ASSERT_EQ(fegetexcept(), 0);
+    Eval(1);
+    EXPECT_EQ(fegetexcept(), 0);
+    EXPECT_EQ(fegetround(), FE_TONEAREST);
+    EXPECT_NE(fetestexcept(FE_INEXACT), 0);
+    volatile double zero = 0;
+    EXPECT_TRUE(std::isinf(1 / zero));  // no trap
+    feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST_F(ExportWrappersTest, GenerationLeavesTheErrorForTheNextSimpleWrapperToRelay)

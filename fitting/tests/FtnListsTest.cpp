@@ -9,6 +9,7 @@
 #include "core/AnalysisState.h"
 #include "core/testing/FakeHostUi.h"
 #include "fitting/ExportWrappers.h"
+#include "fitting/ModuleCall.h"
 #include "fitting/ModuleHost.h"
 #include "TestModules.h"
 
@@ -176,45 +177,54 @@ TEST_F(FtnListsTest, OneModuleCaseDuplicatesAndCategoryWords)
                                                                "Linear", "peak", "Polynomial"}));
 }
 
-TEST_F(FtnListsTest, ModulesAreEnumeratedInListOrderAndAFailingCategoryEndsOnlyThatModule)
+TEST_F(FtnListsTest, ModulesAreEnumeratedInListOrderAndAFailingCategoryRejectsOnlyThatModule)
 {
     const std::string a = folder.Copy(KXT_MODULE_CATALOGUE, "a.kxl");
-    const std::string b = folder.Copy(KXT_MODULE_CATALOGUE_MORE, "B.kxl");
+    const std::string b = folder.Copy(KXE_MODULE_EXTERNAL, "B.kxl");
+    const std::string c = folder.Copy(KXT_MODULE_CATALOGUE_MORE, "c.kxl");
     LoadFtnModules();
-    ASSERT_EQ(FtnModules.Count(), 2);
 
-    // b's "LINE" (201) replaces a's "Line"; 202 fails its category, so 203 is never asked.
+    // b's "Line" (314002) replaces a's; c's 202 fails its category, which takes all of c out (its "LINE"
+    // of 201 included) and leaves the others' entries as they were.
     const std::vector<Listed> expected = {
+        {"Decay", 314001, b, "KXT: External;*ALL;Exponential"},
         {"D\u00E9croissance", 6, a, ";;Exponential;;Decay;"},
-        {"Line", 201, b, "Other"},
+        {"Line", 314002, b, "KXT: External;*ALL;Linear"},
         {"Peak", 5, a, "KXT; Peak;peak"},
     };
     EXPECT_EQ(Names(), expected);
-    EXPECT_EQ(FtnCategories->IndexOf("Other"), 4);
+    ASSERT_EQ(FtnModules.Count(), 2);
+    EXPECT_EQ(FtnCategories->IndexOf("Other"), -1);
     EXPECT_EQ(FtnCategories->IndexOf("Polynomial"), -1);
+    EXPECT_EQ(LastModuleRejections(),
+              (std::vector<TModuleRejection>{
+                  {c, "listing function 202 failed: The function library \"KXT test module\" failed in "
+                      "kxl_FtnCategory for function 202 (status 8000FFFF)"}}));
+    EXPECT_EQ(ui.CallsOf("Error").size(), 1u);
 
-    EXPECT_EQ(UnloadFtnModuleByNumber(911), b);
+    EXPECT_EQ(UnloadFtnModuleByNumber(314), b);
     ASSERT_EQ(FtnNames->Count(), 3);
     EXPECT_EQ(FtnNames->Objects(1)->FtnNumber, 3);
-    EXPECT_EQ(FtnCategories->IndexOf("Other"), -1);
-
     UnloadFtnModules();
     EXPECT_EQ(FtnNames->Count(), 0);
     EXPECT_EQ(FtnCategories->Count(), 0);
 }
 
-TEST_F(FtnListsTest, FailingNameEndsTheBuildAndReachesTheCaller)
+// The module goes, the others' entries stay, and nothing reaches the caller.
+TEST_F(FtnListsTest, AModuleWhoseNameFailsIsTakenOutAndTheBuildGoesOn)
 {
-    folder.Copy(KXT_MODULE_NAME_FAILS, "a.kxl");
-    EXPECT_THROW(LoadFtnModules(), ModuleStatusError);
-    ASSERT_EQ(FtnModules.Count(), 1);  // the module stays loaded
-    ASSERT_EQ(FtnNames->Count(), 1);
-    EXPECT_EQ(FtnNames->Objects(0)->FtnNumber, 1);
-
-    // The same through a direct rebuild; the category list is not reached.
-    FtnCategories->AddCategories("Stale");
-    EXPECT_THROW(RebuildFtnLists(), ModuleStatusError);
-    EXPECT_EQ(FtnCategories->IndexOf("Stale"), 0);
+    const std::string bad = folder.Copy(KXT_MODULE_NAME_FAILS, "a.kxl");  // names 1, fails at 2
+    const std::string good = folder.Copy(KXE_MODULE_EXTERNAL, "b.kxl");
+    GlobalVars.LibError = 1;  // left by some earlier call: no failure of these modules
+    LoadFtnModules();
+    ASSERT_EQ(FtnModules.Count(), 1);
+    EXPECT_EQ(FtnModules[0].FileName, good);
+    EXPECT_EQ(Texts(*FtnNames), (std::vector<std::string>{"Decay", "Line"}));
+    EXPECT_EQ(LastModuleRejections(),
+              (std::vector<TModuleRejection>{
+                  {bad, "listing function 2 failed: The function library \"KXT test module\" failed in "
+                        "kxl_FtnName for function 2 (status 8000FFFF)"}}));
+    EXPECT_EQ(ui.CallsOf("Error").size(), 1u);
 }
 
 #ifdef KX_MDUL001

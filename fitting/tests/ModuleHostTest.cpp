@@ -73,44 +73,72 @@ TEST_F(ModuleHostTest, OnlyLittleEndianX8664SharedObjectsAreLoadable)
     struct Case {
         const char* name;
         std::string bytes;
-        bool loadable;
+        const char* problem;
     };
     const std::vector<Case> cases = {
-        {"elf64.kxl", ElfHeader(2, 1, 3, 62), true},
-        {"elf32.kxl", ElfHeader(1, 1, 3, 3), false},
-        {"aarch64.kxl", ElfHeader(2, 1, 3, 183), false},
-        {"bigendian.kxl", ElfHeader(2, 2, 3, 62), false},
-        {"executable.kxl", ElfHeader(2, 1, 2, 62), false},
-        {"pe.kxl", std::string("MZ") + std::string(200, '\0'), false},
-        {"text.kxl", "not a library\n", false},
-        {"short.kxl", "\x7f" "ELF", false},
-        {"empty.kxl", "", false},
+        {"elf64.kxl", ElfHeader(2, 1, 3, 62), ""},
+        {"elf32.kxl", ElfHeader(1, 1, 3, 3), "wrong class: a 32-bit object, a 64-bit one is needed"},
+        {"aarch64.kxl", ElfHeader(2, 1, 3, 183), "wrong machine: built for machine 183, x86-64 (62) is needed"},
+        {"bigendian.kxl", ElfHeader(2, 2, 3, 62), "wrong byte order: big-endian"},
+        {"executable.kxl", ElfHeader(2, 1, 2, 62), "not an ELF shared object"},
+        {"pe.kxl", std::string("MZ") + std::string(200, '\0'), "not an ELF shared object"},
+        {"text.kxl", "not a library\n", "not an ELF shared object"},
+        {"short.kxl", "\x7f" "ELF", "not an ELF shared object"},
+        {"elf32short.kxl", ElfHeader(1, 1, 3, 3).substr(0, 52), "wrong class: a 32-bit object, a 64-bit one is needed"},
+        {"empty.kxl", "", "not an ELF shared object"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(IsLoadableModuleFile(folder.Write(c.name, c.bytes)), c.loadable);
+        EXPECT_EQ(ModuleFileProblem(folder.Write(c.name, c.bytes)), c.problem);
     }
-    EXPECT_TRUE(IsLoadableModuleFile(KXT_MODULE_PROBE));
-    EXPECT_FALSE(IsLoadableModuleFile(folder.Path("missing.kxl")));
-    EXPECT_FALSE(IsLoadableModuleFile(folder.Folder()));
+    EXPECT_EQ(ModuleFileProblem(KXT_MODULE_PROBE), "");
+    EXPECT_EQ(ModuleFileProblem(folder.Path("missing.kxl")), "cannot be read");
+    EXPECT_EQ(ModuleFileProblem(folder.Folder()), "cannot be read");
 }
 
-TEST_F(ModuleHostTest, ForeignFilesAreSkippedWithoutLoadingAndTheModuleBesideThemLoads)
+// Every file of the two patterns that is not loaded is named with its reason, in one box and on stderr.
+TEST_F(ModuleHostTest, ForeignFilesAreSkippedWithoutLoadingReportedAndTheModuleBesideThemLoads)
 {
     CountingModuleLoader loader;
-    folder.Write("a_elf32.kxl", ElfHeader(1, 1, 3, 3));
+    const std::string elf32 = folder.Write("a_elf32.kxl", ElfHeader(1, 1, 3, 3));
     folder.Write("b_aarch64.kxl", ElfHeader(2, 1, 3, 183));
     folder.Write("c_pe.kxl", std::string("MZ") + std::string(200, '\0'));
-    folder.Write("d_text.so", "text\n");
+    const std::string text = folder.Write("d_text.so", "text\n");
     std::filesystem::create_directory(folder.Path("e_dir.kxl"));
     const std::string good = folder.Copy(KXT_MODULE_PROBE, "f.kxl");
+    folder.Write("g_notes.txt", "not a module file name\n");
 
+    ::testing::internal::CaptureStderr();
     LoadFtnModules();
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(loader.OpenedPaths, std::vector<std::string>{good});
     ASSERT_EQ(FtnModules.Count(), 1);
     EXPECT_EQ(FtnModules[0].FileName, good);
     EXPECT_EQ(rebuilds, 1);
+    const std::vector<TModuleRejection>& rejected = LastModuleRejections();
+    ASSERT_EQ(rejected.size(), 5u);  // the .kxl files in name order, then the .so
+    EXPECT_EQ(rejected[0], (TModuleRejection{elf32, "wrong class: a 32-bit object, a 64-bit one is needed"}));
+    EXPECT_EQ(rejected[3], (TModuleRejection{folder.Path("e_dir.kxl"), "cannot be read"}));
+    EXPECT_EQ(rejected[4], (TModuleRejection{text, "not an ELF shared object"}));
+    const auto boxes = ui.CallsOf("Error");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].Text.starts_with("These function libraries were not loaded:\r\n" + elf32 +
+                                          ": wrong class"))
+        << boxes[0].Text;
+    EXPECT_NE(boxes[0].Text.find("\r\n" + text + ": not an ELF shared object"), std::string::npos);
+    EXPECT_NE(stderrText.find("Kurvex: function library not loaded: " + text + ": not an ELF shared object\n"),
+              std::string::npos)
+        << stderrText;
+
+    // A load with nothing to reject shows nothing and leaves no rejections behind.
+    UnloadFtnModules();
+    std::filesystem::remove_all(folder.Path("e_dir.kxl"));
+    for (const char* name : {"a_elf32.kxl", "b_aarch64.kxl", "c_pe.kxl", "d_text.so"})
+        std::filesystem::remove(folder.Path(name));
+    LoadFtnModules();
+    EXPECT_TRUE(LastModuleRejections().empty());
+    EXPECT_EQ(ui.CallsOf("Error").size(), 1u);
     UnloadFtnModules();
     EXPECT_TRUE(loader.Balanced());
     EXPECT_FALSE(Resident(good));
@@ -127,28 +155,30 @@ TEST_F(ModuleHostTest, EmptyOrMissingFolderLoadsNothingAndStillRebuildsTheLists)
     EXPECT_EQ(rebuilds, 2);
 }
 
-// Each module alone in the folder: accepted or rejected, and its library closed exactly once either way.
+// Each module alone in the folder: accepted or rejected with its reason, and its library closed exactly once
+// either way.
 TEST_F(ModuleHostTest, IdentityChecksAcceptOrRejectEachModule)
 {
     struct Case {
         const char* name;
         const char* path;
-        bool accepted;
+        const char* reason;  // nullptr: accepted
     };
     const Case cases[] = {
-        {"probe", KXT_MODULE_PROBE, true},
-        {"no KxLib_Type", KXT_MODULE_NO_TYPE, false},
-        {"type in lower case", KXT_MODULE_LOWER_TYPE, true},
-        {"another library type", KXT_MODULE_OTHER_TYPE, false},
-        {"no KxLib_Number", KXT_MODULE_NO_NUMBER, false},
-        {"no first number", KXT_MODULE_NO_FIRST, false},
-        {"no last number", KXT_MODULE_NO_LAST, false},
-        {"first after last", KXT_MODULE_FIRST_AFTER_LAST, false},
-        {"no kxl_FtnName", KXT_MODULE_NO_FTNNAME, false},
-        {"all names empty", KXT_MODULE_UNNAMED, false},
-        {"first name at 100", KXT_MODULE_NAMED_AT_100, true},
-        {"InitCBFuncs refuses", KXT_MODULE_INIT_REFUSES, false},
-        {"other interface version", KXT_MODULE_ABI_MISMATCH, false},
+        {"probe", KXT_MODULE_PROBE, nullptr},
+        {"no KxLib_Type", KXT_MODULE_NO_TYPE, "missing export KxLib_Type"},
+        {"type in lower case", KXT_MODULE_LOWER_TYPE, nullptr},
+        {"another library type", KXT_MODULE_OTHER_TYPE, "library type \"KXOTHERLIB\" is not KXFTNLIB"},
+        {"no KxLib_Number", KXT_MODULE_NO_NUMBER, "missing export KxLib_Number"},
+        {"no first number", KXT_MODULE_NO_FIRST, "missing export kxl_FtnFirstNum"},
+        {"no last number", KXT_MODULE_NO_LAST, "missing export kxl_FtnLastNum"},
+        {"first after last", KXT_MODULE_FIRST_AFTER_LAST, "no function of 10..1 has a name"},
+        {"no kxl_FtnName", KXT_MODULE_NO_FTNNAME, "missing export kxl_FtnName"},
+        {"all names empty", KXT_MODULE_UNNAMED, "no function of 1..100 has a name"},
+        {"first name at 100", KXT_MODULE_NAMED_AT_100, nullptr},
+        {"InitCBFuncs refuses", KXT_MODULE_INIT_REFUSES, "InitCBFuncs refused the host table (status FFFFFFFF)"},
+        {"other interface version", KXT_MODULE_ABI_MISMATCH,
+         "InitCBFuncs refused the host table (status FFFFFFFF)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +190,12 @@ TEST_F(ModuleHostTest, IdentityChecksAcceptOrRejectEachModule)
         LoadFtnModules();
 
         EXPECT_EQ(loader.TotalOpens(), 1);
-        EXPECT_EQ(FtnModules.Count(), c.accepted ? 1 : 0);
-        EXPECT_EQ(loader.TotalCloses(), c.accepted ? 0 : 1);
+        EXPECT_EQ(FtnModules.Count(), c.reason == nullptr ? 1 : 0);
+        EXPECT_EQ(loader.TotalCloses(), c.reason == nullptr ? 0 : 1);
+        if (c.reason == nullptr)
+            EXPECT_TRUE(LastModuleRejections().empty());
+        else
+            EXPECT_EQ(LastModuleRejections(), (std::vector<TModuleRejection>{{path, c.reason}}));
         UnloadFtnModules();
         EXPECT_TRUE(loader.Balanced());
         EXPECT_FALSE(Resident(path));
@@ -202,7 +236,7 @@ TEST_F(ModuleHostTest, RefusedInitialisationRejectsOnlyThatModule)
     EXPECT_TRUE(loader.Balanced());
 }
 
-TEST_F(ModuleHostTest, DuplicateNumberKeepsTheFirstEnumeratedKxlBeforeSo)
+TEST_F(ModuleHostTest, DuplicateNumberKeepsTheFirstEnumeratedKxlBeforeSoAndNamesBothFiles)
 {
     CountingModuleLoader loader;
     const std::string so = folder.Copy(KXT_MODULE_PROBE, "a.so");
@@ -213,31 +247,51 @@ TEST_F(ModuleHostTest, DuplicateNumberKeepsTheFirstEnumeratedKxlBeforeSo)
     EXPECT_EQ(FtnModules[0].LibDescription, "duplicate");
     EXPECT_EQ(loader.OpenedPaths, (std::vector<std::string>{kxl, so}));
     EXPECT_FALSE(Resident(so));
+    EXPECT_EQ(LastModuleRejections(),
+              (std::vector<TModuleRejection>{{so, "library number 900 is already used by " + kxl}}));
     UnloadFtnModules();
     EXPECT_TRUE(loader.Balanced());
 }
 
-TEST_F(ModuleHostTest, ListIsOrderedByPathWithoutRegardToCaseAndRoutesOverlapsByIt)
+// A range that shares even one number with a module loaded before is refused; the load order is the byte
+// order of the file names, the list order the path without regard to case.
+TEST_F(ModuleHostTest, OverlappingRangeIsRefusedNamingBothFilesAndTheListIsOrderedWithoutRegardToCase)
 {
-    folder.Copy(KXT_MODULE_PROBE, "B.kxl");   // serves 1..10, function 1 "KXT test module"
-    folder.Copy(KXT_MODULE_SECOND, "a.kxl");  // serves 1..10, function 1 "second"
+    CountingModuleLoader loader;
+    const std::string first = folder.Copy(KXT_MODULE_PROBE, "B.kxl");       // 900, 1..10, loaded first
+    const std::string overlap = folder.Copy(KXT_MODULE_SECOND, "a.kxl");    // 901, 1..10
+    const std::string other = folder.Copy(KXT_MODULE_CATALOGUE_MORE, "c.kxl");  // 911, 201..210
     LoadFtnModules();
     ASSERT_EQ(FtnModules.Count(), 2);
-    EXPECT_EQ(FtnModules[0].FileName, folder.Path("a.kxl"));
-    EXPECT_EQ(FindFtnModule(1), 0);
-    EXPECT_EQ(GetFtnName(1), "second");
+    EXPECT_EQ(FtnModules[0].FileName, first);
+    EXPECT_EQ(FtnModules[1].FileName, other);
+    EXPECT_EQ(LastModuleRejections(),
+              (std::vector<TModuleRejection>{{overlap, "function numbers 1..10 overlap 1..10 of " + first}}));
+    EXPECT_FALSE(Resident(overlap));
+    EXPECT_EQ(GetFtnName(1), "KXT test module");
+
+    // One shared number at either end is enough.
+    UnloadFtnModules();
+    std::filesystem::remove(overlap);
+    std::filesystem::remove(other);
+    const std::string atTen = folder.Copy(KXT_MODULE_NAMED_AT_100, "C.kxl");  // 903, 1..100
+    LoadFtnModules();
+    EXPECT_EQ(LastModuleRejections(),
+              (std::vector<TModuleRejection>{{atTen, "function numbers 1..100 overlap 1..10 of " + first}}));
+    UnloadFtnModules();
+    EXPECT_TRUE(loader.Balanced());
 }
 
 TEST_F(ModuleHostTest, UnloadByNumberClosesThatModuleAndAlwaysRebuilds)
 {
     CountingModuleLoader loader;
-    folder.Copy(KXT_MODULE_PROBE, "a.kxl");
-    const std::string second = folder.Copy(KXT_MODULE_SECOND, "b.kxl");
+    folder.Copy(KXT_MODULE_PROBE, "a.kxl");                                   // 900, 1..10
+    const std::string second = folder.Copy(KXT_MODULE_CATALOGUE_MORE, "b.kxl");  // 911, 201..210
     LoadFtnModules();
     ASSERT_EQ(FtnModules.Count(), 2);
     rebuilds = 0;
 
-    EXPECT_EQ(UnloadFtnModuleByNumber(901), second);
+    EXPECT_EQ(UnloadFtnModuleByNumber(911), second);
     EXPECT_EQ(FtnModules.Count(), 1);
     EXPECT_FALSE(Resident(second));
     EXPECT_EQ(UnloadFtnModuleByNumber(4711), "");
@@ -250,19 +304,26 @@ TEST_F(ModuleHostTest, UnloadByNumberClosesThatModuleAndAlwaysRebuilds)
     EXPECT_EQ(loader.TotalCloses(), 2);
 }
 
-TEST_F(ModuleHostTest, LoadingOneFileSkipsEmptyNamesAndForeignFiles)
+TEST_F(ModuleHostTest, LoadingOneFileSkipsEmptyNamesAndReportsForeignFiles)
 {
     CountingModuleLoader loader;
     LoadFtnModuleFile("");
-    LoadFtnModuleFile(folder.Write("text.kxl", "text"));
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+    const std::string text = folder.Write("text.kxl", "text");
+    LoadFtnModuleFile(text);
     EXPECT_EQ(rebuilds, 0);
     EXPECT_EQ(loader.TotalOpens(), 0);
+    EXPECT_EQ(LastModuleRejections(), (std::vector<TModuleRejection>{{text, "not an ELF shared object"}}));
 
     const std::string path = folder.Copy(KXT_MODULE_PROBE, "one.kxl");
     LoadFtnModuleFile(path);
+    EXPECT_TRUE(LastModuleRejections().empty());
     LoadFtnModuleFile(path);  // the same number again: refused, its extra reference closed
+    EXPECT_EQ(LastModuleRejections(),
+              (std::vector<TModuleRejection>{{path, "library number 900 is already used by " + path}}));
     EXPECT_EQ(FtnModules.Count(), 1);
     EXPECT_EQ(rebuilds, 2);
+    EXPECT_EQ(ui.CallsOf("Error").size(), 2u);
     UnloadFtnModules();
     EXPECT_TRUE(loader.Balanced());
     EXPECT_FALSE(Resident(path));
