@@ -240,16 +240,6 @@ void Tsp_Axis::SetPosition(int X, int Y, int Length)
     CalcTickPositions();
 }
 
-int Tsp_Axis::PixelOfPosition(double w) const
-{
-    const double p = (w - originValue_) * pixelsPerUnit_ + originPixel_;
-    if (!(p <= PixelLimit)) return PixelLimit;  // also NaN
-    if (p < -PixelLimit) return -PixelLimit;
-    return static_cast<int>(std::nearbyint(p));
-}
-
-int Tsp_Axis::ValueToPixel(double v) const { return PixelOfPosition(ScaleLog() ? SgrLog10(v) : v); }
-
 double Tsp_Axis::PixelToValue(int p) const
 {
     const double w = (p - originPixel_) / pixelsPerUnit_ + originValue_;

@@ -10,6 +10,7 @@
 // Values, the range and tick values are double, as the plot keeps them.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -119,7 +120,8 @@ public:
     void NormalizeMinMax(double A, double B);
     void CalcScale();
     void SetPosition(int X, int Y, int Length);
-    int ValueToPixel(double v) const;
+    // Pixel of value v (on a log axis its clamped decade); beyond +-16383 (also NaN: +16383) the limit.
+    int ValueToPixel(double v) const { return PixelOfPosition(ScaleLog() ? SgrLog10(v) : v); }
     double PixelToValue(int p) const;
     void CalcTicks();
     void CalcTickPositions();
@@ -151,8 +153,14 @@ private:
     void SetAttr(Tsp_LineAttr& own, const Tsp_CustomLineAttr& v);
     void AttachAttributes();
     void ComputeScaledLimits();
-    // Pixel of a scale position w (a value, or a decade on a log axis).
-    int PixelOfPosition(double w) const;
+    // Pixel of a scale position w (a value, or a decade on a log axis). Inline: the plot maps every point.
+    int PixelOfPosition(double w) const
+    {
+        const double p = (w - originValue_) * pixelsPerUnit_ + originPixel_;
+        if (!(p <= PixelLimit)) return PixelLimit;  // also NaN
+        if (p < -PixelLimit) return -PixelLimit;
+        return static_cast<int>(std::nearbyint(p));
+    }
     int CappedWantedTicks() const;
     void UseLimitsAsTicks();
     std::string LabelText(int i);
