@@ -37,12 +37,13 @@ void BM_BareAffine(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * Count));
 }
 
-void BM_ValueToPixelLinear(benchmark::State& state)
+// The axis' map over values in lo..hi on an 800-pixel axis from Min to Max.
+void AxisMap(benchmark::State& state, int32_t flags, double min, double max, double lo, double hi)
 {
-    const std::vector<double> in = Values(-5, 105);
-    kx::Tsp_Axis axis(0);
+    const std::vector<double> in = Values(lo, hi);
+    kx::Tsp_Axis axis(flags);
     axis.SetPosition(40, 500, 800);
-    axis.SetMinMax(0, 100);
+    axis.SetMinMax(min, max);
     for (auto _ : state) {
         int64_t sum = 0;
         for (const double v : in) sum += axis.ValueToPixel(v);
@@ -51,19 +52,10 @@ void BM_ValueToPixelLinear(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * Count));
 }
 
-void BM_ValueToPixelLog(benchmark::State& state)
-{
-    const std::vector<double> in = Values(0.5, 2e4);
-    kx::Tsp_Axis axis(1 << kx::Tsp_Axis::LogBit);
-    axis.SetPosition(40, 500, 800);
-    axis.SetMinMax(0, 5);
-    for (auto _ : state) {
-        int64_t sum = 0;
-        for (const double v : in) sum += axis.ValueToPixel(v);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * Count));
-}
+void BM_ValueToPixelLinear(benchmark::State& state) { AxisMap(state, 0, 0, 100, -5, 105); }
+
+// Decades 0..5 (1 to 100000).
+void BM_ValueToPixelLog(benchmark::State& state) { AxisMap(state, 1 << kx::Tsp_Axis::LogBit, 0, 5, 0.5, 2e4); }
 
 BENCHMARK(BM_BareAffine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueToPixelLinear)->Unit(benchmark::kMillisecond);

@@ -10,20 +10,12 @@
 #include <vector>
 
 #include "core/NumberText.h"
+#include "core/testing/SeparatorScope.h"
 
 namespace kx {
 namespace {
 
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-    ~SeparatorScope() { SetDecimalSeparator(saved_); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-
-private:
-    char saved_;
-};
+using testing::SeparatorScope;
 
 struct Case {
     const char* format;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/NumberText.h"
+#include "core/testing/SeparatorScope.h"
 #include "results/tests/plot/RecordingPlotLink.h"
 
 namespace kx {
@@ -197,10 +197,8 @@ TEST(Axis, LabelTexts)
     lin.GetTickLabelText(1, s);
     EXPECT_EQ(s, "2.50");
     {
-        const char saved = DecimalSeparator();
-        SetDecimalSeparator(',');
+        const testing::SeparatorScope comma(',');
         lin.GetTickLabelText(1, s);
-        SetDecimalSeparator(saved);
         EXPECT_EQ(s, "2,50");
     }
 
