@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/ExtMath.h"
+#include "core/testing/SeparatorScope.h"
 
 namespace kx {
 namespace {
@@ -29,16 +30,7 @@ namespace {
 constexpr Extended Inf = std::numeric_limits<Extended>::infinity();
 constexpr Extended Largest = std::numeric_limits<Extended>::max();
 
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) { SetDecimalSeparator(separator); }
-    ~SeparatorScope() { SetDecimalSeparator(saved_); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-
-private:
-    char saved_;
-};
+using testing::SeparatorScope;
 
 bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
