@@ -260,6 +260,69 @@ TEST_F(Mdul001FitTest, LinearFitOfEqualExponentsIsTheMinimumNormSolution)
     EXPECT_LT(d1, PDev(2));
 }
 
+// ---- the module's own estimates -------------------------------------------------------------------------
+
+TEST_F(Mdul001FitTest, FitsFromTheModulesOwnEstimates)
+{
+    // Noise-free data from known parameters over set-ups like the module's examples; the estimates of
+    // FtnAutoEstimates start the fit (nls, or lls for the linear functions). Served: the parameters come
+    // back to 1e-6. Known limits of the estimates (not of the fit) are listed and only printed: the waves
+    // (22, 23) over more than a period, whose angle line cannot tell the frequency from the phase, and the
+    // saturating exponentials (25, 26), whose rate estimate -ln|Y(L)| / X(L) is negative once Y(L) > 1.
+    struct Case {
+        ModelSetup s;
+        bool served;
+    };
+    const Case cases[] = {
+        {{1, 1, 0, 1, 0, {10, 0.5L, 1}, 0, 10}, true},
+        {{2, 1, 0, 1, 0, {1, 5, 0.3L}, 0, 10}, true},
+        {{3, 0, 0, 0, 0, {0.5L}, 1, 10}, true},
+        {{4, 1, 0, 0, 0, {1, 0.5L, 5}, 0, 10}, true},
+        {{5, 1, 0, 0, 0, {10, 5, 2, 1, 0.2L}, 0, 10}, true},
+        {{6, 0, 0, 0, 0, {10, 5, 2, 1}, 0, 10}, true},
+        {{7, 0, 0, 0, 0, {4, 100, 1}, 0, 15}, true},
+        {{8, 1, 1, 0, 0, {1, 2}, 0, 10}, true},
+        {{9, 1, 0, 0, 0, {2, 1.5L, 3}, 0.5L, 10}, true},
+        {{10, 1, 1, 0, 0, {1, 0.5L, 0.2L}, 0, 5}, true},
+        {{11, 0, 2, 0, 0, {1, 2, 0.5L}, -3, 3}, true},
+        {{12, 0, 0, 0, 1, {1, 2}, 0, 10}, true},
+        {{13, 0, 0, 0, 0, {1, 2}, 0, 10}, true},
+        {{14, 0, 0, 0, 0, {1, 0.5L, 2}, 1, 10}, true},
+        {{15, 0, 0, 0, 0, {1, 2, 0.5L}, 1, 10}, true},
+        {{16, 0, 0, 0, 0, {5, 0.5L, 1}, 0, 10}, true},
+        {{17, 0, 0, 0, 0, {5, 0.5L, 1}, 0, 10}, true},
+        {{18, 0, 0, 0, 0, {5, 2, 1}, 0.1L, 10}, true},
+        {{19, 0, 0, 0, 0, {5, 2, 1}, 0.1L, 10}, true},
+        {{20, 0, 0, 1, 2, {0.8L, -0.1L}, 0.1L, 6}, true},
+        {{21, 0, 0, 0, 0, {0.5L, 0.1L, 1, 2}, 0.1L, 3}, true},
+        {{22, 1, 0, 0, 0, {2, 1.5L, 0.5L}, 0, 10}, false},
+        {{23, 1, 0, 0, 0, {2, 1.5L, 0.5L}, 0, 10}, false},
+        {{24, 0, 0, 1, 0, {3}, 0, 10}, true},
+        {{25, 1, 0, 0, 0, {0.1L, 5, 0.5L}, 0, 10}, false},
+        {{26, 1, 0, 0, 0, {5, 0.5L}, 0, 10}, false},
+    };
+    std::printf("function: parameters back from the module's estimates\n");
+    for (const Case& c : cases) {
+        const ModelSetup& s = c.s;
+        SCOPED_TRACE(::testing::Message() << "function " << s.ftn);
+        Generate(s, 40, 0, 1);
+        const auto n = static_cast<int32_t>(s.truth.size());
+        for (int32_t j = 1; j <= KXL_NVALS; ++j) P(j) = 0;
+        ui.ClearCalls();
+        FtnAutoEstimates(s.ftn, GlobalVars.NC, TColNames(GlobalVars.ColNames), TIntValues(GlobalVars.FVS), n,
+                         GlobalVars.NKonsts, 1, TExtValues(GlobalVars.K), 1, GlobalVars.NPts, TVarExtValues(GlobalVars.P));
+        AnalysisMethod = GetFtnIsLinear(s.ftn) ? 2 : 0;
+        ui.AnswerConfirm(mrNo);  // a limit may run into MaxIters
+        // A fit that reaches the data exactly ends with the near-zero message, by design.
+        bool back = RunFitFromRecord() || Texts("Error") == std::vector<std::string>{rscerrchisqrnearzero};
+        for (int32_t j = 1; j <= n; ++j) back = back && std::fabs(P(j) / s.truth[j - 1] - 1) < 1e-6L;
+        std::printf("  %2d: %s%s\n", s.ftn, back ? "yes" : "no", c.served ? "" : " (a known limit of the estimates)");
+        if (c.served) {
+            EXPECT_TRUE(back);
+        }
+    }
+}
+
 // ---- both orders of the derivatives ---------------------------------------------------------------------
 
 struct FitResult {
