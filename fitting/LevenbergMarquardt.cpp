@@ -68,8 +68,11 @@ bool IsFloatFault(const std::exception& e)
 {
     if (dynamic_cast<const FloatError*>(&e) != nullptr) return true;
     if (dynamic_cast<const LibraryError*>(&e) == nullptr) return false;
+    static const InvalidOpError invalid;
+    static const ZeroDivideError zeroDivide;
+    static const OverflowError overflow;
     const std::string_view text = e.what();
-    for (const std::string_view fault : {InvalidOpError().what(), ZeroDivideError().what(), OverflowError().what()}) {
+    for (const std::string_view fault : {invalid.what(), zeroDivide.what(), overflow.what()}) {
         if (!text.starts_with(fault)) continue;
         const std::string_view rest = text.substr(fault.size());
         if (rest.empty() || rest.starts_with("\r\n")) return true;
