@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -308,7 +309,9 @@ void VecLineFit(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t Firs
     }
     const Extended n = std::max(Last - First + 1, 1);
     const Extended D = Sub(sxx, Mul(sx, sx) / n);
-    if (D == 0) {
+    // D is a difference of two sums of n rounded terms each; within that rounding it is no spread at all
+    // (equal X of a value that binary cannot hold, such as 1.1, leave a D of a few units in the last place).
+    if (std::fabs(D) <= 2 * n * std::numeric_limits<Extended>::epsilon() * sxx) {
         // One point, or all X equal: no slope is defined; the line through the mean of Y.
         Slope = 0;
         Intercept = sy / n;

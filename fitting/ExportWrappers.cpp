@@ -18,6 +18,7 @@ namespace kx {
 
 bool CurFtnIsLinear = false;
 bool CheckSortedBeforeInitialEstimates = true;
+bool EvalFTNShowsErrors = true;
 
 namespace {
 
@@ -188,7 +189,7 @@ Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
         }
     } catch (const std::exception& e) {
         GlobalVars.LibError = 0;
-        Ui().ErrorMsgFont(e.what(), nullptr);
+        if (EvalFTNShowsErrors) Ui().ErrorMsgFont(e.what(), nullptr);
         throw;
     }
     return y;

@@ -21,6 +21,10 @@ namespace kx {
 extern bool CurFtnIsLinear;
 // Preference: check that the range is sorted on X1 before asking for initial estimates (default True).
 extern bool CheckSortedBeforeInitialEstimates;
+// EvalFTN shows a module error in the error box before it raises it while this is True (the default). The
+// Levenberg-Marquardt step clears it while it runs: it shows the errors that end it itself, once, and
+// drops those of a trial point that it rejects.
+extern bool EvalFTNShowsErrors;
 
 // An error a module recorded, with the module's text unchanged (UTF-8).
 class LibraryError : public std::runtime_error {
@@ -40,7 +44,7 @@ std::string GetFtnName(int32_t FtnNum);
 std::string GetFtnCategory(int32_t FtnNum);
 bool GetFtnIsLinear(int32_t FtnNum);
 // The model value at one X row; 0 when nothing is called. A module error gets one retry, then it is shown
-// in the error box and raised.
+// in the error box (unless EvalFTNShowsErrors is False) and raised.
 Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P);
 void FtnAnalyticalDerivatives(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
                               TVarExtValues Derivs);

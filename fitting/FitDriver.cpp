@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
@@ -140,8 +141,11 @@ ResidualSums SumResiduals(int32_t First, int32_t Last, TVarExtValues P, TExtValu
         if (Ycalc != nullptr) Ycalc[i - First] = yc;
         const Extended r = GetY(i) - yc;
         const Extended w = FitWeights->GetElem(i - 1, 0);
+        const Extended wr = w * std::fabs(r);
         s.Sq += w * (r * r);
-        s.Abs += w * std::fabs(r);
+        s.Abs += wr;
+        s.Size += w * std::fabs(yc);
+        s.SqSize += wr * std::fabs(yc);
     }
     // Terms are never negative, so a sum that reached infinity overflowed on the way; NaN (from the data or
     // the model) is left to the comparisons that read it.
@@ -155,6 +159,18 @@ Extended ObjectiveOf(const ResidualSums& Sums, int32_t Method, int32_t First, in
     if (Method == 0 || Method == 2) S = Sums.Sq;
     else if (Method == 1 || Method == 3) S = Sums.Abs;
     return S / (Last - First + 1 - NTerms);
+}
+
+Extended ObjectiveRounding(const ResidualSums& Sums, int32_t Method, int32_t First, int32_t Last, int32_t NTerms)
+{
+    // Model values good to ModelUlps units in the last place; every sum rounded once per point.
+    constexpr Extended ModelUlps = 64;
+    constexpr Extended eps = std::numeric_limits<Extended>::epsilon();
+    const Extended points = Last - First + 1;
+    Extended r = 0;
+    if (Method == 0 || Method == 2) r = 2 * ModelUlps * eps * Sums.SqSize + points * eps * Sums.Sq;
+    else if (Method == 1 || Method == 3) r = ModelUlps * eps * Sums.Size + points * eps * Sums.Abs;
+    return r / (points - NTerms);
 }
 
 Extended CalcFitVariance(int32_t First, int32_t Last, TVarExtValues P, int32_t Method, TExtValues K)

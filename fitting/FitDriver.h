@@ -73,11 +73,17 @@ void FitCleanup();
 struct ResidualSums {
     Extended Abs = 0;   // sum of w |r|
     Extended Sq = 0;    // sum of w r^2
+    Extended Size = 0;  // sum of w |Ycalc|: what rounding of the model values can move Abs by
+    Extended SqSize = 0;  // sum of w |r| |Ycalc|: likewise, half of it for Sq
 };
 // Ycalc, when given, receives the model value of point First + i at index i.
 ResidualSums SumResiduals(int32_t First, int32_t Last, TVarExtValues P, TExtValues K, Extended* Ycalc);
 // The objective of a method from the sums: S / (Last - First + 1 - NTerms).
 Extended ObjectiveOf(const ResidualSums& Sums, int32_t Method, int32_t First, int32_t Last, int32_t NTerms);
+// How far rounding alone can move that objective between two parameter vectors a few units in the last
+// place apart: model values off by some units in their last place, and the summation.
+Extended ObjectiveRounding(const ResidualSums& Sums, int32_t Method, int32_t First, int32_t Last,
+                           int32_t NTerms);
 
 // Progress bar 1 of the main window, then pending messages.
 void PostFitProgress(int32_t Position);

@@ -4,13 +4,16 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
+#include "fitting/ExportWrappers.h"
 #include "fitting/PartialDerivatives.h"
 
 namespace kx {
@@ -53,13 +56,56 @@ void Clamp(bool constrain, TVarExtValues P, TExtValues PLL, TExtValues PUL, int3
     }
 }
 
+// The smallest damping. 1 + lambda is 1 in 80 bits below it, so a smaller lambda would change nothing;
+// from it the 25 trials of one step still raise lambda to about 1e5, where a step is a short gradient step.
+// Without a floor every accepted step lowers lambda tenfold, and after some 40 steps at the minimum it is
+// so small that 25 raises no longer shorten the step below rounding.
+constexpr Extended LambdaFloor = std::numeric_limits<Extended>::epsilon();
+
+// A floating-point fault: of the host arithmetic, or one a module recorded as its library error (the
+// module's text starts with the fault's own text, followed by where it happened).
+bool IsFloatFault(const std::exception& e)
+{
+    if (dynamic_cast<const FloatError*>(&e) != nullptr) return true;
+    if (dynamic_cast<const LibraryError*>(&e) == nullptr) return false;
+    static const InvalidOpError invalid;
+    static const ZeroDivideError zeroDivide;
+    static const OverflowError overflow;
+    const std::string_view text = e.what();
+    for (const std::string_view fault : {invalid.what(), zeroDivide.what(), overflow.what()}) {
+        if (!text.starts_with(fault)) continue;
+        const std::string_view rest = text.substr(fault.size());
+        if (rest.empty() || rest.starts_with("\r\n")) return true;
+    }
+    return false;
+}
+
+// EvalFTN leaves the errors to the step while it runs.
+class QuietEvalFTN {
+public:
+    QuietEvalFTN() : FSaved(EvalFTNShowsErrors) { EvalFTNShowsErrors = false; }
+    ~QuietEvalFTN() { EvalFTNShowsErrors = FSaved; }
+    QuietEvalFTN(const QuietEvalFTN&) = delete;
+    QuietEvalFTN& operator=(const QuietEvalFTN&) = delete;
+
+private:
+    bool FSaved;
+};
+
+// How a step ended.
+enum class StepEnd {
+    Failed,     // its message shown, or cancelled
+    Accepted,   // P moved to a trial that did not raise the objective
+    AtMinimum,  // no trial lowered the objective by more than rounding: P stays, the fit has converged
+};
+
 // The state of one NonlinearFit.
 struct NonlinearRun {
     NonlinearRun(TVarExtValues P_, TVarExtValues PDev_, bool Constrain_, TExtValues PLL_, TExtValues PUL_,
-                 Extended& ChiSquare_, TExtValues K_, int32_t NTerms_, int32_t First_, int32_t Last_,
-                 int32_t Method_)
-        : P(P_), PDev(PDev_), Constrain(Constrain_), PLL(PLL_), PUL(PUL_), ChiSquare(ChiSquare_), K(K_),
-          NTerms(NTerms_), First(First_), Last(Last_), Method(Method_)
+                 Extended& ChiSquare_, Extended QLimit_, TExtValues K_, int32_t NTerms_, int32_t First_,
+                 int32_t Last_, int32_t Method_)
+        : P(P_), PDev(PDev_), Constrain(Constrain_), PLL(PLL_), PUL(PUL_), ChiSquare(ChiSquare_), QLimit(QLimit_),
+          K(K_), NTerms(NTerms_), First(First_), Last(Last_), Method(Method_)
     {
     }
     TVarExtValues P;
@@ -68,6 +114,7 @@ struct NonlinearRun {
     TExtValues PLL;
     TExtValues PUL;
     Extended& ChiSquare;
+    Extended QLimit;
     TExtValues K;
     int32_t NTerms;
     int32_t First;
@@ -96,35 +143,30 @@ struct NonlinearRun {
         return s;
     }
 
-    // One step; False when it failed (its message shown) or was cancelled.
-    bool Step();
-    bool StepBody();
+    // One step.
+    StepEnd Step();
+    StepEnd StepBody();
+    // The gradient into beta and the curvature into Alpha (and Alpha2 for nlad) over the fit range at
+    // Params; Ycalc holds the model values at Params when given. Fine: with SolutionPartials.
+    void Curvature(TVarExtValues Params, const Extended* Ycalc, Values& beta, bool fine = false);
+    // Scaled = the scaled curvature with Lambda on its diagonal, inverted in place; its determinant.
+    Extended InvertScaled(Extended lambda);
+    // The deviations from the inverse in Scaled and the curvature, scaled by weighting mode.
+    void Deviations(TVarExtValues Dev);
+    // The objective at a trial point into Chisqr and its pass into Sums; False when the pass faulted with
+    // a floating-point fault or gave NaN: a worse trial.
+    bool TrialObjective(TVarExtValues b, ResidualSums& Sums, bool& Unchanged, Extended& Chisqr);
+    // PDev from the undamped curvature at the final P, with the finer differences of SolutionPartials. A
+    // matrix that cannot be inverted, or a fault on the way, leaves the last step's deviations.
+    void DeviationsAtSolution();
 };
 
-bool NonlinearRun::StepBody()
+void NonlinearRun::Curvature(TVarExtValues Params, const Extended* Ycalc, Values& beta, bool fine)
 {
     NonlinearWork& w = *Work;
     const int32_t n = NTerms;
     const bool nlad = Method == 1;
-
-    // 1. The objective at P.
-    Extended Chisq1;
-    const bool reuse = CacheValid && SameValues(TExtValues(P), CacheP);
-    if (reuse) {
-        Chisq1 = ObjectiveOf(CacheSums, Method, First, Last, n);
-    } else {
-        bool unchanged = false;
-        Chisq1 = ObjectiveOf(Pass(P, w.YcalcCur, unchanged), Method, First, Last, n);
-        CacheValid = false;
-        if (unchanged) {
-            std::copy(P.begin(), P.end(), CacheP.begin());
-            CacheValid = true;
-        }
-    }
-    const bool ycalcKnown = CacheValid && SameValues(TExtValues(P), CacheP);
-
-    // 2. Gradient and curvature.
-    Values beta{};
+    beta.fill(0);
     for (int32_t j = 0; j < n; ++j) {
         std::fill_n(w.Alpha[j].begin(), j + 1, 0.0L);
         if (nlad) std::fill_n(w.Alpha2[j].begin(), j + 1, 0.0L);
@@ -137,11 +179,13 @@ bool NonlinearRun::StepBody()
     for (int32_t i = First; i <= Last; ++i) {
         AppProcessMessages();
         GetXRow(i, x);
-        if (FitSkipsOverwrittenDifferences)
-            FitPartials(ftn, fvs, TExtValues(x), K, P, TExtValues(PDev), TVarExtValues(deriv));
+        if (fine)
+            SolutionPartials(ftn, fvs, TExtValues(x), K, Params, TExtValues(PDev), TVarExtValues(deriv));
+        else if (FitSkipsOverwrittenDifferences)
+            FitPartials(ftn, fvs, TExtValues(x), K, Params, TExtValues(PDev), TVarExtValues(deriv));
         else
-            NumericPartials(ftn, fvs, TExtValues(x), K, P, TExtValues(PDev), TVarExtValues(deriv));
-        const Extended yc = ycalcKnown ? w.YcalcCur[i - First] : EvalFTN(ftn, fvs, TExtValues(x), K, P);
+            NumericPartials(ftn, fvs, TExtValues(x), K, Params, TExtValues(PDev), TVarExtValues(deriv));
+        const Extended yc = Ycalc != nullptr ? Ycalc[i - First] : EvalFTN(ftn, fvs, TExtValues(x), K, Params);
         const Extended r = GetY(i) - yc;
         const Extended wi = FitWeights->GetElem(i - 1, 0);
         if (!nlad) {
@@ -168,7 +212,7 @@ bool NonlinearRun::StepBody()
             }
         }
     }
-    // 3. Mirror; an entry that reached infinity overflowed.
+    // Mirror; an entry that reached infinity overflowed.
     for (int32_t j = 0; j < n; ++j) {
         if (std::isinf(beta[j])) RaiseOverflow();
         for (int32_t k = 0; k <= j; ++k) {
@@ -177,56 +221,148 @@ bool NonlinearRun::StepBody()
             if (nlad) w.Alpha2[k][j] = w.Alpha2[j][k];
         }
     }
-    // sqrt(alpha[j,j] alpha[k,k]) of the scaling; a zero product (a parameter the model ignores) is 0/0.
-    FitMatrix& S = w.Scaled;
-    auto root = [&](int32_t j, int32_t k) {
-        const Extended d = CheckNaN(CheckedMul(w.Alpha[j][j], w.Alpha[k][k]));
-        if (d <= 0) RaiseInvalidOp();
-        return std::sqrt(d);
-    };
+}
 
-    // 4. Trials.
+// sqrt(alpha[j,j] alpha[k,k]) of the scaling; a zero product (a parameter the model ignores) is 0/0.
+Extended ScaleRoot(const FitMatrix& alpha, int32_t j, int32_t k)
+{
+    const Extended d = CheckNaN(CheckedMul(alpha[j][j], alpha[k][k]));
+    if (d <= 0) RaiseInvalidOp();
+    return std::sqrt(d);
+}
+
+Extended NonlinearRun::InvertScaled(Extended lambda)
+{
+    NonlinearWork& w = *Work;
+    FitMatrix& S = w.Scaled;
+    const int32_t n = NTerms;
+    RepaintDlg();
+    for (int32_t j = 0; j < n; ++j) {
+        AppProcessMessages();
+        for (int32_t k = 0; k < n; ++k) S[j][k] = w.Alpha[j][k] / ScaleRoot(w.Alpha, j, k);
+        S[j][j] = 1 + lambda;
+    }
+    RepaintDlg();
+    Extended det;
+    GaussJordanSolve(n, S, det);
+    RepaintDlg();
+    return det;
+}
+
+void NonlinearRun::Deviations(TVarExtValues Dev)
+{
+    const NonlinearWork& w = *Work;
+    const bool nlad = Method == 1;
+    const FitMatrix& curv = nlad ? w.Alpha2 : w.Alpha;
+    for (int32_t j = 0; j < NTerms; ++j) {
+        const Extended q = CheckedDiv(w.Scaled[j][j], curv[j][j]);
+        if (CheckNaN(q) < 0) RaiseInvalidOp();
+        Dev[j] = std::sqrt(q);
+        if (WeightingMode == 0) Dev[j] = nlad ? CheckedMul(Dev[j], ChiSquare) : Dev[j] * std::sqrt(ChiSquare);
+    }
+}
+
+bool NonlinearRun::TrialObjective(TVarExtValues b, ResidualSums& Sums, bool& Unchanged, Extended& Chisqr)
+{
+    try {
+        Sums = Pass(b, Work->YcalcTrial, Unchanged);
+        Chisqr = CheckNaN(ObjectiveOf(Sums, Method, First, Last, NTerms));
+        return true;
+    } catch (const std::exception& e) {
+        if (!IsFloatFault(e)) throw;
+        return false;
+    }
+}
+
+void NonlinearRun::DeviationsAtSolution()
+{
+    QuietEvalFTN quiet;
+    try {
+        // On a copy: a module may write into the parameters it evaluates.
+        Values p;
+        std::copy(P.begin(), P.end(), p.begin());
+        const bool known = CacheValid && SameValues(TExtValues(P), CacheP);
+        Values beta;
+        Curvature(TVarExtValues(p), known ? Work->YcalcCur.data() : nullptr, beta, true);
+        if (InvertScaled(0) == 0) return;
+        Values dev;
+        Deviations(TVarExtValues(dev));
+        std::copy_n(dev.begin(), NTerms, PDev.begin());
+    } catch (const std::runtime_error&) {
+        // The step's deviations stay.
+    }
+}
+
+StepEnd NonlinearRun::StepBody()
+{
+    NonlinearWork& w = *Work;
+    const int32_t n = NTerms;
+
+    // 1. The objective at P.
+    Extended Chisq1;
+    ResidualSums sumsAtP;
+    const bool reuse = CacheValid && SameValues(TExtValues(P), CacheP);
+    if (reuse) {
+        sumsAtP = CacheSums;
+    } else {
+        bool unchanged = false;
+        sumsAtP = Pass(P, w.YcalcCur, unchanged);
+        CacheValid = false;
+        if (unchanged) {
+            std::copy(P.begin(), P.end(), CacheP.begin());
+            CacheValid = true;
+        }
+    }
+    Chisq1 = CheckNaN(ObjectiveOf(sumsAtP, Method, First, Last, n));
+    const bool ycalcKnown = CacheValid && SameValues(TExtValues(P), CacheP);
+
+    // 2, 3. Gradient and curvature.
+    Values beta;
+    Curvature(P, ycalcKnown ? w.YcalcCur.data() : nullptr, beta);
+
+    // 4. Trials. A trial whose objective faults is a worse one.
     StepCount = 0;
     Values b;
     Extended Chisqr = 0;
+    Extended best = std::numeric_limits<Extended>::infinity();  // lowest objective of the trials
     bool trialUnchanged = false;
     ResidualSums trialSums;
     bool done = false;
+    const FitMatrix& S = w.Scaled;
     while (!done) {
-        RepaintDlg();
-        for (int32_t j = 0; j < n; ++j) {
-            AppProcessMessages();
-            for (int32_t k = 0; k < n; ++k) S[j][k] = w.Alpha[j][k] / root(j, k);
-            S[j][j] = 1 + Lambda;
-        }
-        RepaintDlg();
-        Extended det;
-        GaussJordanSolve(n, S, det);
-        RepaintDlg();
+        InvertScaled(Lambda);
         std::copy(P.begin(), P.end(), b.begin());
         for (int32_t j = 0; j < n; ++j) {
             AppProcessMessages();
-            for (int32_t k = 0; k < n; ++k) b[j] += beta[k] * S[j][k] / root(j, k);
+            for (int32_t k = 0; k < n; ++k) b[j] += beta[k] * S[j][k] / ScaleRoot(w.Alpha, j, k);
         }
         RepaintDlg();
         Clamp(Constrain, TVarExtValues(b), PLL, PUL, n);
-        trialSums = Pass(TVarExtValues(b), w.YcalcTrial, trialUnchanged);
-        Chisqr = ObjectiveOf(trialSums, Method, First, Last, n);
+        bool worse = true;
+        if (TrialObjective(TVarExtValues(b), trialSums, trialUnchanged, Chisqr)) {
+            worse = Chisq1 < Chisqr;
+            best = std::min(best, Chisqr);
+        }
         // Every trial counts; only a worse one raises lambda.
-        if (CheckNaN(Chisq1) < CheckNaN(Chisqr)) Lambda = CheckedMul(Lambda, 10);
+        if (worse) Lambda = CheckedMul(Lambda, 10);
         ++StepCount;
-        done = Chisqr <= Chisq1 || StepCount > LambdaStepLimit;
+        done = !worse || StepCount > LambdaStepLimit;
         if (!done && FitStatusDlg) done = FitStatusDlg->Cancelled();
         if (!done) done = FitAbortRequested;
     }
 
     // 5. Cancel or abort seen inside the step.
-    if (DlgCancelled() || FitAbortRequested) return false;
+    if (DlgCancelled() || FitAbortRequested) return StepEnd::Failed;
     RepaintDlg();
-    // 6. Too many trials, also when the last one improved.
+    // 6. Too many trials, also when the last one improved; unless none of them moved the objective by more
+    // than rounding or than the convergence criterion: then P is the minimum as far as the arithmetic, or
+    // the criterion, can tell. (The trials end as short gradient steps; at the kink that is the minimum of
+    // the nlad objective every one of them is worse, by less and less.)
     if (StepCount >= LambdaStepLimit) {
+        const Extended still = std::max(ObjectiveRounding(sumsAtP, Method, First, Last, n), QLimit * Chisq1);
+        if (std::fabs(best - Chisq1) <= still) return StepEnd::AtMinimum;
         FitErrorMsg(rscgettinglost);
-        return false;
+        return StepEnd::Failed;
     }
     // 7. Accept.
     ChiSquare = Chisqr;
@@ -235,26 +371,22 @@ bool NonlinearRun::StepBody()
     CacheSums = trialSums;
     CacheValid = trialUnchanged;
     CacheP = b;
-    // 8. Deviations from the inverse of the damped, scaled matrix.
-    const FitMatrix& curv = nlad ? w.Alpha2 : w.Alpha;
-    for (int32_t j = 0; j < n; ++j) {
-        const Extended q = CheckedDiv(S[j][j], curv[j][j]);
-        if (CheckNaN(q) < 0) RaiseInvalidOp();
-        PDev[j] = std::sqrt(q);
-        if (WeightingMode == 0) PDev[j] = nlad ? CheckedMul(PDev[j], ChiSquare) : PDev[j] * std::sqrt(ChiSquare);
-    }
+    // 8. Deviations from the inverse of the damped, scaled matrix (those at the solution replace them at
+    // the end of the fit).
+    Deviations(PDev);
     // 9.
-    Lambda = Lambda * 0.1L;
-    return true;
+    Lambda = std::max(Lambda * 0.1L, LambdaFloor);
+    return StepEnd::Accepted;
 }
 
-bool NonlinearRun::Step()
+StepEnd NonlinearRun::Step()
 {
+    QuietEvalFTN quiet;
     try {
         return StepBody();
     } catch (const std::exception& e) {
         Ui().ErrorMsgFont(e.what(), nullptr);
-        return false;
+        return StepEnd::Failed;
     }
 }
 
@@ -278,7 +410,8 @@ bool NonlinearFit(TDynamic2DArray*, TDynamic2DArray*, TDynamic2DArray*, TVarExtV
                   bool DisplayStatus)
 {
     CleanupOnExit cleanup;
-    NonlinearRun run(P, PDev, ConstrainParameters, PLL, PUL, ChiSquare, K, NTerms, FirstPt, LastPt, AnalysisMethod);
+    NonlinearRun run(P, PDev, ConstrainParameters, PLL, PUL, ChiSquare, QLimit, K, NTerms, FirstPt, LastPt,
+                     AnalysisMethod);
     const int32_t n = NTerms;
     const int32_t dofPoints = LastPt - FirstPt + 1;
 
@@ -363,7 +496,12 @@ bool NonlinearFit(TDynamic2DArray*, TDynamic2DArray*, TDynamic2DArray*, TVarExtV
                 run.CacheValid = false;
             }
             // 12.
-            if (!run.Step()) return false;
+            const StepEnd end = run.Step();
+            if (end == StepEnd::Failed) return false;
+            if (end == StepEnd::AtMinimum) {
+                converged = true;
+                break;
+            }
             // 13. The variance is the squared sum of the accepted trial's pass.
             ++FitIterations;
             if (run.CacheValid) {
@@ -397,6 +535,7 @@ bool NonlinearFit(TDynamic2DArray*, TDynamic2DArray*, TDynamic2DArray*, TVarExtV
             if (Ui().ConfirmMsgFont(text, mrYes, nullptr) == mrYes) continue;
         }
         // 17.
+        run.DeviationsAtSolution();
         return true;
     }
 }

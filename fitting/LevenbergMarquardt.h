@@ -12,8 +12,11 @@
 namespace kx {
 
 // The 21 arguments of RunFit. One iteration is one accepted step; the fit stops on a relative change of the
-// objective below QLimit, every MaxIters iterations with a question, on Cancel, or on failure. Always ends
-// through FitCleanup; exceptions outside a step leave it after the clean-up.
+// objective below QLimit, at a step none of whose trials moves the objective by more than rounding or
+// QLimit (converged: lambda stops falling at 2^-63, so such trials end as short gradient steps), every
+// MaxIters iterations with a question, on Cancel, or on failure. A trial whose objective faults with a
+// floating-point fault is a worse trial. After a successful end PDev comes from the undamped curvature at
+// the final P. Always ends through FitCleanup; exceptions outside a step leave it after the clean-up.
 bool NonlinearFit(TDynamic2DArray* XData, TDynamic2DArray* YData, TDynamic2DArray* SigmaYData, TVarExtValues P,
                   TVarExtValues PDev, bool ConstrainParameters, TExtValues PLL, TExtValues PUL, Extended& ChiSquare,
                   Extended& FitVariance, Extended QLimit, int32_t& FitIterations, TExtValues K, int32_t NTerms,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "core/AnalysisState.h"
@@ -62,14 +63,17 @@ bool ScaleColumns(int32_t m, int32_t n, std::array<Extended, KXL_NVALS>& scale)
     return any;
 }
 
-// Decomposes, then zeroes the negligible singular values; True when one was zeroed.
+// Decomposes, then zeroes the negligible singular values; True when one was zeroed. A value below
+// n * eps * Wmax (eps = 2^-63) is what rounding leaves of an exact zero: two proportional basis functions
+// give one of about 1e-19 Wmax, not 0, and dividing by it would give parameters of about 1e16 instead of
+// the minimum-norm solution.
 bool Decompose(int32_t m, int32_t n, TVarExtValues W)
 {
     SingularValueDecompose(m, n, *SVDDesignMatrix, W, SVDRightVectors);
     Extended wmax = 0;
     for (int32_t j = 0; j < n; ++j)
         if (W[j] > wmax) wmax = W[j];
-    const Extended cut = wmax * (1000 * ExtMinExtended);
+    const Extended cut = wmax * (n * std::numeric_limits<Extended>::epsilon());
     bool zeroed = false;
     for (int32_t j = 0; j < n; ++j)
         if (W[j] < cut || W[j] == 0) {

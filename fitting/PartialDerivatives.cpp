@@ -56,15 +56,28 @@ constexpr DerivativeMark Mark;
 
 bool IsMarked(const Extended& d) { return std::memcmp(&d, Mark.Bytes, ExtendedBytes) == 0; }
 
-}  // namespace
+// A difference that vanished (the step may have fallen where the model is flat) is tried again with a ten
+// times wider step. A negative derivative is an answer like a positive one: widening its step would only
+// blur it (a peak's flank, say). A NaN faults as the comparison would.
+bool Vanishes(Extended d) { return std::fabs(CheckNaN(d)) <= ExtMinExtended; }
 
-void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P, TExtValues PDev,
-                 TVarExtValues D)
+// The difference of parameter j with step h. Extrapolated, (4 D(h/2) - D(h)) / 3: the h^2 term of the
+// central difference's error cancels (Richardson), leaving h^4, at twice the evaluations.
+Extended Difference(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, Extended Pj,
+                    std::array<Extended, KXL_NVALS>& Pw, int32_t j, Extended h, bool extrapolate)
 {
-    if (GlobalVars.AnalyticalPartials == 0) {
-        NumericPartials(FtnNum, FVS, X, K, P, PDev, D);
-        return;
-    }
+    const Extended d = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
+    if (!extrapolate) return d;
+    const Extended half = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h / 2);
+    const Extended change = CheckedResult(half - d, half, d) / 3;
+    return CheckedResult(half + change, half, change);
+}
+
+// The module's derivatives first (when AnalyticalPartials is set), then the differences of the entries it
+// left.
+void ModuleFirstPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
+                         TExtValues PDev, TVarExtValues D, bool extrapolate)
+{
     GlobalVars.LibError = 0;
     // The parameters as NumericPartials would difference them: before the module has seen P.
     std::array<Extended, KXL_NVALS> P0;
@@ -76,10 +89,12 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
     for (int32_t j = 0; j < n; ++j) std::memcpy(&D[j], Mark.Bytes, sizeof(Extended));
     std::memset(D.data() + n, 0, (KXL_NVALS - n) * sizeof(Extended));
 
-    FtnAnalyticalDerivatives(FtnNum, FVS, X, K, P, D);
-    if (GlobalVars.LibError != 0) {
-        GlobalVars.LibError = 0;
-        throw LibraryError(WstrToUtf8(GlobalVars.LibErrorMsg));
+    if (GlobalVars.AnalyticalPartials != 0) {
+        FtnAnalyticalDerivatives(FtnNum, FVS, X, K, P, D);
+        if (GlobalVars.LibError != 0) {
+            GlobalVars.LibError = 0;
+            throw LibraryError(WstrToUtf8(GlobalVars.LibErrorMsg));
+        }
     }
 
     // The working copy for the differences, made only when the module has left an entry to them (it
@@ -95,12 +110,27 @@ void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
         }
         const Extended Pj = P0[j];
         Extended h = Step(j, p0, PDev);
-        D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
-        if (CheckNaN(D[j]) <= ExtMinExtended) {
+        D[j] = Difference(FtnNum, FVS, X, K, Pj, Pw, j, h, extrapolate);
+        if (Vanishes(D[j])) {
             h = CheckedResult(h * 10, h, 10);
-            D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
+            D[j] = Difference(FtnNum, FVS, X, K, Pj, Pw, j, h, extrapolate);
         }
     }
+}
+
+}  // namespace
+
+void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P, TExtValues PDev,
+                 TVarExtValues D)
+{
+    if (GlobalVars.AnalyticalPartials == 0) NumericPartials(FtnNum, FVS, X, K, P, PDev, D);
+    else ModuleFirstPartials(FtnNum, FVS, X, K, P, PDev, D, false);
+}
+
+void SolutionPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
+                      TExtValues PDev, TVarExtValues D)
+{
+    ModuleFirstPartials(FtnNum, FVS, X, K, P, PDev, D, true);
 }
 
 void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
@@ -116,9 +146,7 @@ void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K,
         const Extended Pj = P[j];
         Extended h = Step(j, P, PDev);
         D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
-        // Zero and every negative derivative are tried again with a wider step; a NaN faults as the
-        // ordered comparison would.
-        if (CheckNaN(D[j]) <= ExtMinExtended) {
+        if (Vanishes(D[j])) {
             h = CheckedResult(h * 10, h, 10);
             D[j] = CentralDifference(FtnNum, FVS, X, K, Pj, Pw, j, h);
         }

@@ -11,8 +11,8 @@
 namespace kx {
 
 // D[j] for j = 1..NTerms by central differences with a step relative to P[j] (0.001 |P[j]|, or 1 for a
-// parameter that counts as zero); a result not above ExtMinExtended - zero or negative - is computed once
-// more with a ten times larger step, and that result stands. With AnalyticalPartials set the module then
+// parameter that counts as zero); a result that vanishes (magnitude not above ExtMinExtended) is computed
+// once more with a ten times larger step, and that result stands. With AnalyticalPartials set the module then
 // overwrites the entries it knows. D[NTerms+1..126] are 0. P is only read by this routine (the module sees
 // a copy while differencing); PDev sets the step only with a PartialsStepMode other than 0.
 // Module errors arrive as exceptions; a NaN difference faults with InvalidOpError.
@@ -30,6 +30,12 @@ void NumericPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K,
 // form.)
 void FitPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P, TExtValues PDev,
                  TVarExtValues D);
+
+// The partials for the deviations at the end of a fit: FitPartials with every central difference
+// extrapolated from the steps h and h/2, whose error falls from order h^2 (about 1e-7 of the derivative
+// with h = 0.001 |P|) to order h^4; twice the evaluations for the entries the module leaves.
+void SolutionPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P,
+                      TExtValues PDev, TVarExtValues D);
 
 // The sum over j = 1..NTerms of |PDev[j] * D[j]|, with the deviations PDev of the last fit.
 Extended YAbsPartials(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues P, TExtValues K);

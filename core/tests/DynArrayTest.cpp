@@ -18,7 +18,8 @@ namespace {
 // A vector holding the given values; freed by the fixture.
 class VecTest : public ::testing::Test {
 protected:
-    TDynamic2DArray* Make(std::initializer_list<Extended> values)
+    TDynamic2DArray* Make(std::initializer_list<Extended> values) { return Make(std::vector<Extended>(values)); }
+    TDynamic2DArray* Make(const std::vector<Extended>& values)
     {
         TDynamic2DArray* v = nullptr;
         EXPECT_TRUE(VecCreate(v, static_cast<int32_t>(values.size())));
@@ -209,6 +210,23 @@ TEST_F(VecTest, LineFit)
     VecLineFit(Make({1, 2}), Make({7, 9}), 2, 2, a, b);
     EXPECT_EQ(b, 0);
     EXPECT_EQ(a, 9);
+    // Equal X that binary cannot hold leave a D of rounding size, which is no spread either.
+    struct Case {
+        Extended x;
+        int32_t n;
+    };
+    for (const Case c : {Case{1.1L, 7}, Case{0.001L, 10}}) {
+        SCOPED_TRACE(static_cast<double>(c.x));
+        std::vector<Extended> xs(c.n, c.x), ys;
+        Extended sum = 0;
+        for (int32_t i = 0; i < c.n; ++i) {
+            ys.push_back(i * i);
+            sum += i * i;
+        }
+        VecLineFit(Make(xs), Make(ys), 1, c.n, a, b);
+        EXPECT_EQ(b, 0);
+        EXPECT_EQ(a, sum / c.n);
+    }
     EXPECT_THROW(VecLineFit(Make({1e4900L, 2}), Make({1, 1}), 1, 2, a, b), OverflowError);
     EXPECT_THROW(VecIndexOfHalfRange(Make({PosInf, NegInf}), 1, 2), InvalidOpError);
 }

@@ -22,8 +22,31 @@ constexpr int32_t Ignores = 502;     // Y = P1*X; P2 is never read
 constexpr int32_t Cliff = 503;       // see GettingLost below
 constexpr int32_t Slope = 504;       // Y = P1*X
 constexpr int32_t ZeroBasis = 505;   // Y = P1*X + P2*0 + P3
+constexpr int32_t Decay = 506;       // Y = P1*exp(-P2*X), faulting where -P2*X > DecayLimit (see below)
+constexpr int32_t Twice = 507;       // Y = P1*X + P2*(2*X): proportional basis functions
 
 Extended CliffLimit = 0;
+
+// How Decay faults beyond its limit: as a module reports an overflow (its library error), by a value
+// whose square overflows the host's residual sum, or by a module error that is no floating-point fault.
+enum class DecayFault { ModuleOverflow, HostOverflow, ModuleError };
+DecayFault DecayFaults = DecayFault::ModuleOverflow;
+Extended DecayLimit = 40;
+bool DecayOnlyAtZero = false;  // faulting wherever P2 is not 0
+long DecayFaultCount = 0;
+
+Extended DecayModel(const Extended* X, const Extended* P)
+{
+    const bool inside = DecayOnlyAtZero ? P[1] == 0 : -P[1] * X[0] <= DecayLimit;
+    if (inside) return P[0] * std::exp(-P[1] * X[0]);
+    ++DecayFaultCount;
+    if (DecayFaults == DecayFault::HostOverflow) return 1e4000L;
+    GlobalVars.LibError = 1;
+    SetWstr(GlobalVars.LibErrorMsg, DecayFaults == DecayFault::ModuleOverflow
+                                        ? "Floating point overflow\r\nat 00001234\r\nin the Test function library"
+                                        : "Range check error\r\nat 00001234\r\nin the Test function library");
+    return 0;
+}
 
 Extended Models(int32_t f, const Extended* X, Extended* P)
 {
@@ -39,6 +62,8 @@ Extended Models(int32_t f, const Extended* X, Extended* P)
             if (P[0] == 0) return 1.5L * x;
             return std::fabs(P[0]) <= CliffLimit ? 2 * x : 1000 * x;
         case ZeroBasis: return P[0] * x + P[1] * 0 + P[2];
+        case Decay: return DecayModel(X, P);
+        case Twice: return P[0] * x + P[1] * (2 * x);
         default: return 0;
     }
 }
@@ -70,6 +95,10 @@ protected:
         TestModels::derivs = CliffDerivs;
         GlobalVars.MaxIters = 100;
         TerminationCriterion = 1e-10L;
+        DecayFaults = DecayFault::ModuleOverflow;
+        DecayLimit = 40;
+        DecayOnlyAtZero = false;
+        DecayFaultCount = 0;
     }
     void UseModel(int32_t f, int32_t nterms, int32_t method = 0)
     {
@@ -95,10 +124,10 @@ TEST_F(FitEngineTest, FitPartialsEqualNumericPartialsWithFewerEvaluations)
     const TIntValues fvs(GlobalVars.FVS);
     struct Case {
         Extended x, p1, p2;
-        long saved;  // the evaluations of dY/dP1: 4 when it is not positive (the wider second step)
+        long saved;  // the evaluations of dY/dP1: 4 when it vanishes (the wider second step)
     };
     // P2 = 0 takes the absolute step and makes dY/dP1 = 0; a negative P2 makes both derivatives negative.
-    const Case cases[] = {{2, 3, 0.5L, 2}, {0.5L, -1, 0, 4}, {1, 2, -0.3L, 4}};
+    const Case cases[] = {{2, 3, 0.5L, 2}, {0.5L, -1, 0, 4}, {1, 2, -0.3L, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<double>(c.x) << " " << static_cast<double>(c.p2));
         x[0] = c.x;
@@ -412,6 +441,165 @@ TEST_F(FitEngineTest, GettingLostWhenOnlyTheTwentyFifthTrialImproves)
     EXPECT_EQ(FitIterations, 1);
 }
 
+// y = 5 exp(-0.5 X) at X = 0..10 in steps of 0.5, with fixed-seed noise.
+void DecayData(Extended noise = 0.01L)
+{
+    std::mt19937 gen(11);
+    std::normal_distribution<double> e(0, 1);
+    std::vector<Extended> x, y;
+    for (int32_t i = 0; i <= 20; ++i) {
+        x.push_back(0.5L * i);
+        y.push_back(5 * std::exp(-0.25L * i) + noise * e(gen));
+    }
+    LoadData(x, y);
+}
+
+TEST_F(FitEngineTest, TrialsThatFaultAreWorseTrials)
+{
+    // From a start on the rising side the first trials land where the model overflows; each is a worse
+    // trial (lambda x10), and the fit goes on to the answer without a message, whichever way the fault
+    // comes: reported by the module, or raised by the host's sum of squares.
+    DecayData();
+    UseModel(Decay, 2);
+    for (const DecayFault fault : {DecayFault::ModuleOverflow, DecayFault::HostOverflow}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        DecayFaults = fault;
+        DecayFaultCount = 0;
+        P(1) = 1;
+        P(2) = -3.5L;
+        ui.ClearCalls();
+        EXPECT_TRUE(RunFitFromRecord());
+        EXPECT_TRUE(ui.CallsOf("Error").empty());
+        EXPECT_GT(DecayFaultCount, 0);
+        EXPECT_GT(FitIterations, 0);
+        EXPECT_NEAR(static_cast<double>(P(1)), 5, 0.05);
+        EXPECT_NEAR(static_cast<double>(P(2)), 0.5, 0.01);
+    }
+}
+
+TEST_F(FitEngineTest, AStepOfFaultingTrialsFailsWithOneMessage)
+{
+    DecayData();
+    UseModel(Decay, 2);
+    struct Case {
+        DecayFault fault;
+        std::vector<std::string> messages;
+        long faults;  // model calls that faulted
+    };
+    // Every trial faults, so the first step gets lost; the derivatives come from the module and never
+    // fault. A module error that is no floating-point fault ends the step at its first trial with the
+    // module's text.
+    TestModels::derivs = [](int32_t, const Extended* X, Extended* Pm, Extended* D) {
+        D[0] = std::exp(-Pm[1] * X[0]);
+        D[1] = -Pm[0] * X[0] * D[0];
+    };
+    DecayOnlyAtZero = true;
+    const Case cases[] = {
+        {DecayFault::ModuleOverflow, {rscgettinglost}, -1},
+        {DecayFault::HostOverflow, {rscgettinglost}, -1},
+        {DecayFault::ModuleError, {"Range check error\r\nat 00001234\r\nin the Test function library"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        DecayFaults = c.fault;
+        DecayFaultCount = 0;
+        P(1) = 1;
+        P(2) = 0;
+        ui.ClearCalls();
+        EXPECT_FALSE(RunFitFromRecord());
+        EXPECT_EQ(Texts("Error"), c.messages);
+        EXPECT_EQ(P(2), 0);
+        EXPECT_EQ(FitIterations, 0);
+        if (c.faults > 0) EXPECT_EQ(DecayFaultCount, c.faults);  // the retry of EvalFTN, then no more
+        else EXPECT_GE(DecayFaultCount, LambdaStepLimit);
+    }
+}
+
+TEST_F(FitEngineTest, AFitStartedAtItsMinimumEndsConverged)
+{
+    // Numeric derivatives (the module gives none) and residuals of 1e-12, so at the minimum the trials
+    // change the objective by rounding only.
+    DecayData(1e-12L);
+    UseModel(Decay, 2);
+    TerminationCriterion = 1e-15L;
+    P(1) = 5;
+    P(2) = 0.5L;
+    ASSERT_TRUE(RunFitFromRecord());
+    const Extended p1 = P(1), p2 = P(2);
+    for (const Extended criterion : {1e-5L, 1e-8L, 1e-10L, 1e-12L, 1e-15L}) {
+        SCOPED_TRACE(static_cast<double>(criterion));
+        TerminationCriterion = criterion;
+        ui.ClearCalls();
+        EXPECT_TRUE(RunFitFromRecord());
+        EXPECT_TRUE(ui.CallsOf("Error").empty());
+        EXPECT_LE(FitIterations, 5);
+        EXPECT_NEAR(static_cast<double>(P(1) / p1), 1, 1e-12);
+        EXPECT_NEAR(static_cast<double>(P(2) / p2), 1, 1e-12);
+    }
+}
+
+TEST_F(FitEngineTest, ALongFitEndsAtItsMinimumNotLost)
+{
+    // The module's derivative is ten times too large, so every step goes a tenth of the way: a few hundred
+    // accepted steps, each lowering lambda, before the objective stops changing. Lambda's floor keeps the
+    // trials at the minimum able to shrink the step below rounding, so the fit ends converged even where
+    // the criterion asks for more than the arithmetic can tell.
+    NoisyLine(20, 2, 0, 0.01L);
+    UseModel(Slope, 1);
+    TestModels::derivs = [](int32_t, const Extended* X, Extended*, Extended* D) { D[0] = 10 * X[0]; };
+    Extended sxy = 0, sxx = 0;
+    for (int32_t i = 1; i <= 20; ++i) {
+        sxy += GetX(i, 1) * GetY(i);
+        sxx += GetX(i, 1) * GetX(i, 1);
+    }
+    GlobalVars.MaxIters = 100000;
+    for (const Extended criterion : {1e-5L, 1e-10L, 1e-15L, 1e-18L}) {
+        SCOPED_TRACE(static_cast<double>(criterion));
+        TerminationCriterion = criterion;
+        P(1) = 1;
+        ui.ClearCalls();
+        EXPECT_TRUE(RunFitFromRecord());
+        EXPECT_TRUE(ui.CallsOf("Error").empty());
+        EXPECT_GT(FitIterations, 100);
+        EXPECT_NEAR(static_cast<double>(P(1) / (sxy / sxx)), 1, 1e-5);
+    }
+}
+
+TEST_F(FitEngineTest, AFaultInThePassForTheDeviationsLeavesTheStepsDeviations)
+{
+    // Numeric derivatives: the pass at the solution evaluates the model 8 times per point (two steps,
+    // both directions, two parameters). A module error there leaves the fit a success, without a message.
+    NoisyLine(20, 2, 1, 0.1L);
+    UseModel(Line, 2);
+    TestModels::derivs = nullptr;
+    P(1) = 1;
+    P(2) = 0;
+    ASSERT_TRUE(RunFitFromRecord());
+    const long evaluations = TestModels::evaluations;
+    const Extended solution[] = {PDev(1), PDev(2)};
+    static long failAt = evaluations - 8 * 20 + 1;
+    TestModels::evaluations = 0;
+    TestModels::model = [](int32_t f, const Extended* X, Extended* Pm) {
+        if (TestModels::evaluations >= failAt) {
+            GlobalVars.LibError = 1;
+            SetWstr(GlobalVars.LibErrorMsg, "model broke");
+        }
+        return Models(f, X, Pm);
+    };
+    P(1) = 1;
+    P(2) = 0;
+    ui.ClearCalls();
+    EXPECT_TRUE(RunFitFromRecord());
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+    EXPECT_GE(TestModels::evaluations, failAt);
+    // The last step's deviations, from its damped matrix: positive, not above those of the undamped one.
+    for (int32_t j = 1; j <= 2; ++j) {
+        EXPECT_GT(PDev(j), 0);
+        EXPECT_LE(PDev(j), solution[j - 1] * (1 + 1e-12L));
+        EXPECT_NE(PDev(j), solution[j - 1]);
+    }
+}
+
 TEST_F(FitEngineTest, CancelInsideAStepFailsSilently)
 {
     NoisyLine(10, 2, 0, 0.01L);
@@ -628,7 +816,7 @@ TEST_F(FitEngineTest, PersistentModuleErrorInsideAStep)
         return Models(f, X, Pm);
     };
     EXPECT_FALSE(RunFitFromRecord());
-    EXPECT_EQ(Texts("Error"), (std::vector<std::string>{"model broke", "model broke"}));
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{"model broke"});
     EXPECT_FALSE(FitRunning);
 }
 
@@ -669,6 +857,26 @@ TEST_F(FitEngineTest, LinearDeviationsScaleByChiSquareInEveryMode)
     EXPECT_NEAR(static_cast<double>(PDev(1) / d1), 1, 1e-15);
     EXPECT_NEAR(static_cast<double>(PDev(2) / d2), 1, 1e-15);
     EXPECT_NEAR(static_cast<double>(FitVariance), static_cast<double>(c0), 1e-15 * static_cast<double>(c0));
+}
+
+TEST_F(FitEngineTest, LinearProportionalBasesGiveTheMinimumNormSolution)
+{
+    // Y = P1*X + P2*(2X): rounding leaves the second singular value near 1e-19 of the first, not 0. The
+    // slope P1 + 2 P2 is the least-squares one, split with the least norm (P2 = 2 P1), the deviations finite.
+    NoisyLine(10, 3, 0, 0.1L);
+    UseModel(Twice, 2, 2);
+    ASSERT_TRUE(RunFitFromRecord());
+    Extended sxy = 0, sxx = 0;
+    for (int32_t i = 1; i <= 10; ++i) {
+        sxy += GetX(i, 1) * GetY(i);
+        sxx += GetX(i, 1) * GetX(i, 1);
+    }
+    EXPECT_NEAR(static_cast<double>((P(1) + 2 * P(2)) / (sxy / sxx)), 1, 1e-15);
+    EXPECT_NEAR(static_cast<double>(P(2) / P(1)), 2, 1e-15);
+    for (int32_t j = 1; j <= 2; ++j) {
+        EXPECT_GT(PDev(j), 0);
+        EXPECT_LT(PDev(j), 1);
+    }
 }
 
 TEST_F(FitEngineTest, LinearZeroBasisFunctionIsDropped)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,7 +117,86 @@ protected:
 
 // ---- recovery -------------------------------------------------------------------------------------------
 
-TEST_F(Mdul001FitTest, NlsRecoversGeneratingParametersWithinThreeDeviations)
+// The model of a set-up in closed form with its exact Jacobian, for deviations computed apart from the
+// engine: D receives dY/dP.
+struct ExactModel {
+    int32_t ftn;
+    Extended (*f)(Extended x, const Extended* p, Extended* d);
+};
+
+constexpr Extended FourLn2 = 2.7725887222397812376689284858327063L;
+
+const ExactModel exactModels[] = {
+    {1,
+     [](Extended x, const Extended* p, Extended* d) {
+         const Extended e = std::exp(-p[1] * x);
+         d[0] = e;
+         d[1] = -p[0] * x * e;
+         d[2] = 1;
+         return p[0] * e + p[2];
+     }},
+    {5,
+     [](Extended x, const Extended* p, Extended* d) {
+         const Extended u = (x - p[1]) / p[2];
+         const Extended g = std::exp(-FourLn2 * u * u);
+         d[0] = g;
+         d[1] = p[0] * g * 2 * FourLn2 * u / p[2];
+         d[2] = p[0] * g * 2 * FourLn2 * u * u / p[2];
+         d[3] = 1;
+         d[4] = x;
+         return p[0] * g + p[3] + p[4] * x;
+     }},
+    {9,
+     [](Extended x, const Extended* p, Extended* d) {
+         // The module raises to the exponent rounded to double.
+         const Extended xp = std::pow(std::fabs(x), static_cast<Extended>(static_cast<double>(p[1])));
+         d[0] = xp;
+         d[1] = p[0] * xp * std::log(std::fabs(x));
+         d[2] = 1;
+         return p[0] * xp + p[2];
+     }},
+    {20,
+     [](Extended x, const Extended* p, Extended* d) {
+         const Extended e = std::exp(p[0] * x + p[1] * x * x);
+         d[0] = x * e;
+         d[1] = x * x * e;
+         return e - 1;
+     }},
+};
+
+// sqrt(diag(inverse(J'J)) * S / (m - n)) at P, by Gauss-Jordan elimination with partial pivoting.
+std::vector<Extended> ExactDeviations(const ExactModel& model, int32_t n)
+{
+    const int32_t m = GlobalVars.NPts;
+    std::vector<std::vector<Extended>> a(n, std::vector<Extended>(2 * n, 0));
+    Extended s = 0;
+    Extended d[8];
+    for (int32_t i = 1; i <= m; ++i) {
+        const Extended r = GetY(i) - model.f(GetX(i, 1), GlobalVars.P, d);
+        s += r * r;
+        for (int32_t j = 0; j < n; ++j)
+            for (int32_t k = 0; k < n; ++k) a[j][k] += d[j] * d[k];
+    }
+    for (int32_t j = 0; j < n; ++j) a[j][n + j] = 1;
+    for (int32_t c = 0; c < n; ++c) {
+        int32_t piv = c;
+        for (int32_t r = c + 1; r < n; ++r)
+            if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
+        std::swap(a[c], a[piv]);
+        const Extended q = a[c][c];
+        for (Extended& v : a[c]) v /= q;
+        for (int32_t r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const Extended f = a[r][c];
+            for (int32_t k = 0; k < 2 * n; ++k) a[r][k] -= f * a[c][k];
+        }
+    }
+    std::vector<Extended> dev;
+    for (int32_t j = 0; j < n; ++j) dev.push_back(std::sqrt(a[j][n + j] * s / (m - n)));
+    return dev;
+}
+
+TEST_F(Mdul001FitTest, NlsRecoversGeneratingParametersWithTheDeviationsAtTheSolution)
 {
     const ModelSetup setups[] = {
         {1, 1, 0, 1, 0, {10, 0.5L, 1}, 0, 10},             // exponential, one background term
@@ -124,22 +204,121 @@ TEST_F(Mdul001FitTest, NlsRecoversGeneratingParametersWithinThreeDeviations)
         {9, 1, 0, 0, 0, {2, 1.5L, 3}, 0.5L, 10},           // power curve with offset
         {20, 0, 0, 1, 2, {0.8L, -0.1L}, 0.1L, 6},          // boiling curve
     };
-    // The deviations come from the damped matrix of the last step. At 1e-10 the Gaussian's last step is one
-    // that lambda, raised trial by trial, shrank until it changed nothing (accepted at an equal objective),
-    // and its deviations are damped with it, some thousand times too small; 1e-6 stops before that.
-    TerminationCriterion = 1e-6L;
+    // The program's default criterion and a tight one, from two starts: the fits end at different points
+    // and lambdas, and the deviations are those of the undamped matrix at the final P every time.
     for (const ModelSetup& s : setups) {
-        SCOPED_TRACE(::testing::Message() << "function " << s.ftn);
+        const ExactModel& exact = *std::find_if(std::begin(exactModels), std::end(exactModels),
+                                                [&](const ExactModel& e) { return e.ftn == s.ftn; });
         Generate(s, 60, 0.05L, 2024 + s.ftn);
-        Start(s, 0.9L);
+        for (const Extended criterion : {1e-5L, 1e-10L}) {
+            for (const Extended factor : {0.9L, 1.2L}) {
+                SCOPED_TRACE(::testing::Message() << "function " << s.ftn << " criterion "
+                                                  << static_cast<double>(criterion) << " start x"
+                                                  << static_cast<double>(factor));
+                TerminationCriterion = criterion;
+                Start(s, factor);
+                ui.ClearCalls();
+                ASSERT_TRUE(RunFitFromRecord());
+                EXPECT_TRUE(ui.CallsOf("Error").empty());
+                const int32_t n = GlobalVars.NTerms;
+                const std::vector<Extended> dev = ExactDeviations(exact, n);
+                for (int32_t j = 1; j <= n; ++j) {
+                    const Extended truth = s.truth[j - 1];
+                    EXPECT_NEAR(static_cast<double>(PDev(j) / dev[j - 1]), 1, 1e-3) << "PDev" << j;
+                    EXPECT_LE(std::fabs(P(j) - truth), 3 * PDev(j))
+                        << "P" << j << " = " << static_cast<double>(P(j)) << " +- " << static_cast<double>(PDev(j));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Mdul001FitTest, LinearFitOfEqualExponentsIsTheMinimumNormSolution)
+{
+    // Function 12 with exponents (1, 1, 0): Y = P1 |X| + P2 |X| + P3. The slope is shared equally.
+    const ModelSetup line{11, 0, 1, 0, 0, {1, 3}, 1, 10};
+    Generate(line, 30, 0.1L, 5);
+    GlobalVars.FtnNum = 12;
+    GlobalVars.NTerms = 3;
+    GlobalVars.K[0] = 1;
+    GlobalVars.K[1] = 1;
+    GlobalVars.K[2] = 0;
+    AnalysisMethod = 2;
+    ASSERT_TRUE(RunFitFromRecord());
+    const Extended p1 = P(1), p2 = P(2), p3 = P(3);
+    const Extended d1 = PDev(1), d3 = PDev(3);
+    // The same data as a straight line (function 11, exponents 0 and 1: P1 + P2 X).
+    GlobalVars.FtnNum = 11;
+    GlobalVars.NTerms = 2;
+    ASSERT_TRUE(RunFitFromRecord());
+    EXPECT_NEAR(static_cast<double>((p1 + p2) / P(2)), 1, 1e-15);
+    EXPECT_NEAR(static_cast<double>(p1 / p2), 1, 1e-15);
+    EXPECT_NEAR(static_cast<double>(p3 / P(1)), 1, 1e-15);
+    // The intercept's deviation as the line's, but for the degrees of freedom (27 against 28).
+    EXPECT_NEAR(static_cast<double>(d3 / PDev(1)), std::sqrt(28.0 / 27.0), 1e-12);
+    EXPECT_GT(d1, 0);
+    EXPECT_LT(d1, PDev(2));
+}
+
+// ---- the module's own estimates -------------------------------------------------------------------------
+
+TEST_F(Mdul001FitTest, FitsFromTheModulesOwnEstimates)
+{
+    // Noise-free data from known parameters over set-ups like the module's examples; the estimates of
+    // FtnAutoEstimates start the fit (nls, or lls for the linear functions). Served: the parameters come
+    // back to 1e-6. Known limits of the estimates (not of the fit) are listed and only printed: the waves
+    // (22, 23) over more than a period, whose angle line cannot tell the frequency from the phase, and the
+    // saturating exponentials (25, 26), whose rate estimate -ln|Y(L)| / X(L) is negative once Y(L) > 1.
+    struct Case {
+        ModelSetup s;
+        bool served;
+    };
+    const Case cases[] = {
+        {{1, 1, 0, 1, 0, {10, 0.5L, 1}, 0, 10}, true},
+        {{2, 1, 0, 1, 0, {1, 5, 0.3L}, 0, 10}, true},
+        {{3, 0, 0, 0, 0, {0.5L}, 1, 10}, true},
+        {{4, 1, 0, 0, 0, {1, 0.5L, 5}, 0, 10}, true},
+        {{5, 1, 0, 0, 0, {10, 5, 2, 1, 0.2L}, 0, 10}, true},
+        {{6, 0, 0, 0, 0, {10, 5, 2, 1}, 0, 10}, true},
+        {{7, 0, 0, 0, 0, {4, 100, 1}, 0, 15}, true},
+        {{8, 1, 1, 0, 0, {1, 2}, 0, 10}, true},
+        {{9, 1, 0, 0, 0, {2, 1.5L, 3}, 0.5L, 10}, true},
+        {{10, 1, 1, 0, 0, {1, 0.5L, 0.2L}, 0, 5}, true},
+        {{11, 0, 2, 0, 0, {1, 2, 0.5L}, -3, 3}, true},
+        {{12, 0, 0, 0, 1, {1, 2}, 0, 10}, true},
+        {{13, 0, 0, 0, 0, {1, 2}, 0, 10}, true},
+        {{14, 0, 0, 0, 0, {1, 0.5L, 2}, 1, 10}, true},
+        {{15, 0, 0, 0, 0, {1, 2, 0.5L}, 1, 10}, true},
+        {{16, 0, 0, 0, 0, {5, 0.5L, 1}, 0, 10}, true},
+        {{17, 0, 0, 0, 0, {5, 0.5L, 1}, 0, 10}, true},
+        {{18, 0, 0, 0, 0, {5, 2, 1}, 0.1L, 10}, true},
+        {{19, 0, 0, 0, 0, {5, 2, 1}, 0.1L, 10}, true},
+        {{20, 0, 0, 1, 2, {0.8L, -0.1L}, 0.1L, 6}, true},
+        {{21, 0, 0, 0, 0, {0.5L, 0.1L, 1, 2}, 0.1L, 3}, true},
+        {{22, 1, 0, 0, 0, {2, 1.5L, 0.5L}, 0, 10}, false},
+        {{23, 1, 0, 0, 0, {2, 1.5L, 0.5L}, 0, 10}, false},
+        {{24, 0, 0, 1, 0, {3}, 0, 10}, true},
+        {{25, 1, 0, 0, 0, {0.1L, 5, 0.5L}, 0, 10}, false},
+        {{26, 1, 0, 0, 0, {5, 0.5L}, 0, 10}, false},
+    };
+    std::printf("function: parameters back from the module's estimates\n");
+    for (const Case& c : cases) {
+        const ModelSetup& s = c.s;
+        SCOPED_TRACE(::testing::Message() << "function " << s.ftn);
+        Generate(s, 40, 0, 1);
+        const auto n = static_cast<int32_t>(s.truth.size());
+        for (int32_t j = 1; j <= KXL_NVALS; ++j) P(j) = 0;
         ui.ClearCalls();
-        ASSERT_TRUE(RunFitFromRecord());
-        EXPECT_TRUE(ui.CallsOf("Error").empty());
-        for (int32_t j = 1; j <= GlobalVars.NTerms; ++j) {
-            const Extended truth = s.truth[j - 1];
-            EXPECT_GT(PDev(j), 0) << "P" << j;
-            EXPECT_LE(std::fabs(P(j) - truth), 3 * PDev(j))
-                << "P" << j << " = " << static_cast<double>(P(j)) << " +- " << static_cast<double>(PDev(j));
+        FtnAutoEstimates(s.ftn, GlobalVars.NC, TColNames(GlobalVars.ColNames), TIntValues(GlobalVars.FVS), n,
+                         GlobalVars.NKonsts, 1, TExtValues(GlobalVars.K), 1, GlobalVars.NPts, TVarExtValues(GlobalVars.P));
+        AnalysisMethod = GetFtnIsLinear(s.ftn) ? 2 : 0;
+        ui.AnswerConfirm(mrNo);  // a limit may run into MaxIters
+        // A fit that reaches the data exactly ends with the near-zero message, by design.
+        bool back = RunFitFromRecord() || Texts("Error") == std::vector<std::string>{rscerrchisqrnearzero};
+        for (int32_t j = 1; j <= n; ++j) back = back && std::fabs(P(j) / s.truth[j - 1] - 1) < 1e-6L;
+        std::printf("  %2d: %s%s\n", s.ftn, back ? "yes" : "no", c.served ? "" : " (a known limit of the estimates)");
+        if (c.served) {
+            EXPECT_TRUE(back);
         }
     }
 }

@@ -98,12 +98,13 @@ NistSet ReadNonlinear(const std::string& path)
     return set;
 }
 
-// Log relative error, or -log10 |x| against a certified 0; capped at 19 digits.
-double Lre(long double x, long double c)
+// Log relative error, or -log10 |x| against a certified 0; capped at the digits the file certifies (11 for
+// the nonlinear sets, 15 for the linear ones): agreement beyond them means nothing.
+double Lre(long double x, long double c, double digits)
 {
     const long double e = c == 0 ? std::fabs(x) : std::fabs((x - c) / c);
-    if (e == 0) return 19;
-    return std::min(19.0, static_cast<double>(-std::log10(e)));
+    if (e == 0) return digits;
+    return std::min(digits, static_cast<double>(-std::log10(e)));
 }
 
 std::string DataFile(const std::string& name)
@@ -154,12 +155,12 @@ TEST_F(NistFitTest, LinearSetsThroughPolynomialFunction)
         AnalysisMethod = 2;
         WeightingMode = 0;
         ASSERT_TRUE(RunFitFromRecord());
-        double pmin = 19, dmin = 19;
+        double pmin = 15, dmin = 15;
         for (int32_t j = 1; j <= n; ++j) {
-            const double lp = Lre(P(j), set.value[j - 1]);
-            const double ld = Lre(PDev(j), set.dev[j - 1]);
+            const double lp = Lre(P(j), set.value[j - 1], 15);
+            const double ld = Lre(PDev(j), set.dev[j - 1], 15);
             EXPECT_GE(lp, 10) << "P" << j;
-            EXPECT_GE(ld, 8) << "PDev" << j;
+            EXPECT_GE(ld, 10) << "PDev" << j;
             pmin = std::min(pmin, lp);
             dmin = std::min(dmin, ld);
         }
@@ -169,7 +170,7 @@ TEST_F(NistFitTest, LinearSetsThroughPolynomialFunction)
     }
 }
 
-TEST_F(NistFitTest, NonlinearSetsFromBothStarts)
+TEST_F(NistFitTest, NonlinearSetsFromBothStartsAndTheCertifiedValues)
 {
     struct Case {
         const char* name;
@@ -180,12 +181,14 @@ TEST_F(NistFitTest, NonlinearSetsFromBothStarts)
                           {"Kirby2", 10, 2, 2, 8.5},
                           {"Thurber", 10, 3, 3, 7.5},
                           {"DanWood", 9, 0, 0, 7.5}};
-    Print("NIST nonlinear (nls, 1e-15): set start  min parameter LRE  RSS LRE  iterations");
+    Print("NIST nonlinear (nls, 1e-15): set start  min parameter LRE  min deviation LRE  RSS LRE  iterations");
     for (const Case& c : cases) {
         const NistSet set = ReadNonlinear(DataFile(std::string("nls/") + c.name));
         const auto n = static_cast<int32_t>(set.value.size());
-        for (int start = 0; start < 2; ++start) {
-            SCOPED_TRACE(::testing::Message() << c.name << " start " << start + 1);
+        // Start 0 is the certified values themselves.
+        for (int start = 1; start <= 3; ++start) {
+            const int from = start % 3;
+            SCOPED_TRACE(::testing::Message() << c.name << " start " << from);
             LoadData(std::vector<Extended>(set.x.begin(), set.x.end()),
                      std::vector<Extended>(set.y.begin(), set.y.end()));
             GlobalVars.FtnNum = c.ftn;
@@ -195,7 +198,7 @@ TEST_F(NistFitTest, NonlinearSetsFromBothStarts)
             GlobalVars.MaxIters = 1000;
             GlobalVars.AnalyticalPartials = 1;
             for (int32_t j = 1; j <= n; ++j) {
-                P(j) = set.start[j - 1][start];
+                P(j) = from == 0 ? set.value[j - 1] : set.start[j - 1][from - 1];
                 PDev(j) = 0;
             }
             AnalysisMethod = 0;
@@ -204,13 +207,18 @@ TEST_F(NistFitTest, NonlinearSetsFromBothStarts)
             ui.ClearCalls();
             ASSERT_TRUE(RunFitFromRecord());
             EXPECT_TRUE(ui.CallsOf("Error").empty());
-            double pmin = 19;
-            for (int32_t j = 1; j <= n; ++j) pmin = std::min(pmin, Lre(P(j), set.value[j - 1]));
-            const double rss = Lre(ChiSquare * (set.x.size() - n), set.rss);
+            double pmin = 11, dmin = 11;
+            for (int32_t j = 1; j <= n; ++j) {
+                pmin = std::min(pmin, Lre(P(j), set.value[j - 1], 11));
+                const double ld = Lre(PDev(j), set.dev[j - 1], 11);
+                EXPECT_GE(ld, from == 0 ? 8 : 6) << "PDev" << j;
+                dmin = std::min(dmin, ld);
+            }
+            const double rss = Lre(ChiSquare * (set.x.size() - n), set.rss, 11);
             EXPECT_GE(pmin, c.paramLre);
             EXPECT_GE(rss, 9);
             char line[160];
-            std::snprintf(line, sizeof line, "  %-8s %d %6.2f %6.2f %5d", c.name, start + 1, pmin, rss,
+            std::snprintf(line, sizeof line, "  %-8s %d %6.2f %6.2f %6.2f %5d", c.name, from, pmin, dmin, rss,
                           FitIterations);
             Print(line);
         }

@@ -25,6 +25,7 @@ using testing::FakeHostUi;
 //   4  Y = P1*X1 + P2*X1^2, analytical dY/dP1 answered as 100 (no true value: it shows who wrote it)
 //   5  Y = 2*P1 - 3*P2   6  Y = NaN           7  records a library error on every call
 //   8  Y = P1*X1, analytical derivatives record a library error
+//   9  Y = exp(P1*X1) + P2*X1, analytical dY/dP2 = X1
 struct Models {
     static inline std::vector<Extended> seenP1;
     static inline int derivativeCalls = 0;
@@ -47,15 +48,17 @@ struct Models {
             case 5: *Y = 2 * P[0] - 3 * P[1]; break;
             case 6: *Y = std::numeric_limits<kxl_ext>::quiet_NaN(); break;
             case 7: Fail("model failed"); break;
+            case 9: *Y = std::exp(P[0] * X[0]) + P[1] * X[0]; break;
         }
         return KXL_S_OK;
     }
-    static int32_t Derivatives(int32_t FtnNum, const int32_t*, const kxl_ext*, const kxl_ext*, kxl_ext*,
+    static int32_t Derivatives(int32_t FtnNum, const int32_t*, const kxl_ext* X, const kxl_ext*, kxl_ext*,
                                kxl_ext* D)
     {
         ++derivativeCalls;
         if (FtnNum == 4) D[0] = 100;
         if (FtnNum == 8) Fail("derivatives failed");
+        if (FtnNum == 9) D[1] = X[0];
         return KXL_S_OK;
     }
 };
@@ -92,8 +95,9 @@ protected:
     std::array<Extended, KXL_NVALS> X{}, K{}, P{}, PDev{}, D{};
 };
 
-// Two evaluations per parameter, four when the first difference is not above ExtMinExtended.
-TEST_F(PartialDerivativesTest, CentralDifferencesWithTheRetryOnZeroAndNegativeDerivatives)
+// Two evaluations per parameter, four when the first difference vanishes (magnitude not above
+// ExtMinExtended); a negative derivative is not retried.
+TEST_F(PartialDerivativesTest, CentralDifferencesWithTheRetryOnAVanishingDerivative)
 {
     struct Case {
         const char* name;
@@ -104,7 +108,7 @@ TEST_F(PartialDerivativesTest, CentralDifferencesWithTheRetryOnZeroAndNegativeDe
     };
     const Case cases[] = {
         {"P1*X, relative step", 1, 3, 2, {3.003L, 2.997L}},
-        {"-P1*X, negative: retried", 2, 3, -2, {3.003L, 2.997L, 3.03L, 2.97L}},
+        {"-P1*X, negative: not retried", 2, 3, -2, {3.003L, 2.997L}},
         {"P1^2 at 0: step 1, retried with 10", 3, 0, 0, {1, -1, 10, -10}},
         {"P1 within Z counts as zero", 1, 1e-4930L, 2, {1, -1}},
         {"P1 just above Z", 1, 1e-4925L, 2, {1.001e-4925L, 0.999e-4925L}},
@@ -185,6 +189,25 @@ TEST_F(PartialDerivativesTest, FaultsReachTheCaller)
 
     P[0] = std::numeric_limits<Extended>::max();  // P1 + h overflows
     EXPECT_THROW(Partials(1), OverflowError);
+}
+
+// The central difference of exp(P1*X) with h = 0.001 P1 is off by about (h X)^2 / 6 of the derivative;
+// extrapolated from h and h/2 the h^2 term cancels. The module's entry is taken as it is.
+TEST_F(PartialDerivativesTest, SolutionPartialsExtrapolateTheDifferences)
+{
+    g.NTerms = 2;
+    g.AnalyticalPartials = 1;
+    P[0] = 1;
+    P[1] = 5;
+    const Extended exact = X[0] * std::exp(X[0]);
+    FitPartials(9, FVS, X, K, P, PDev, D);
+    EXPECT_GT(std::fabs(D[0] / exact - 1), 1e-7L);
+    Models::seenP1.clear();
+    SolutionPartials(9, FVS, X, K, P, PDev, D);
+    EXPECT_LT(std::fabs(D[0] / exact - 1), 1e-13L);
+    EXPECT_EQ(D[1], 2);
+    EXPECT_EQ(Models::seenP1.size(), 4u);  // steps h and h/2, none for P2
+    EXPECT_EQ(P[0], 1);
 }
 
 TEST_F(PartialDerivativesTest, YAbsPartialsSumsDeviationTimesDerivative)
