@@ -283,8 +283,13 @@ TEST_F(DataStoreTest, ModuleReachableAccessorsCheckIndices)
         {"VecIndexOfMin", [&] { YIndexOfMin(0, 2); }},
         {"VecIndexOfHalfRange", [&] { YIndexOfHalfRange(1, maxPts + 1); }},
         {"VecIndexOfMax", [&] { YIndexOfMax(maxPts + 1, maxPts + 1); }},
+        {"SwapDataColumns", [&] { SwapDataColumns(1, 4); }},
+        {"SwapDataColumns", [&] { SwapDataColumns(0, 3); }},
+        {"SwapDataColumns", [&] { SwapDataColumns(3, 4); }},
     };
+    const std::vector<std::vector<Extended>> before = {Column(1), Column(2), Column(3)};
     testing::ExpectEachOutOfRange(calls);
+    EXPECT_EQ((std::vector<std::vector<Extended>>{Column(1), Column(2), Column(3)}), before);
     VecFree(shortVec);
     // Outside 1..NC GetDataColumn does nothing, by design.
     TDynamic2DArray* v = nullptr;
