@@ -144,8 +144,8 @@ TEST_F(MainFormCreate, AStartupFileThatCannotBeReadIsReportedOnceAndTheWindowRun
     for (const QString& name : {folder, locked}) {
         SCOPED_TRACE(name.toStdString());
         if (name == locked && ::access(QFile::encodeName(locked).constData(), R_OK) == 0) {
-            // A process that reads every file (root) cannot show this row.
-            std::cout << "[  SKIPPED ] unreadable start-up file: this process may read any file\n";
+            // A process that reads every file (root) cannot show this row; the folder row still runs.
+            std::cout << "note: the unreadable start-up file row is left out: this process may read any file\n";
             continue;
         }
         ScriptedMsgBoxes boxes;
