@@ -165,7 +165,8 @@ std::string FormatDataLineError(const std::string& FileName, int64_t Line, std::
 {
     // The places are filled from left to right, so that a "%" in the file name is never read as one.
     const std::string_view format = rscerrfmtdatafilelinenotread;
-    const std::string_view args[] = {FileName, std::to_string(Line), Detail};
+    const std::string line = std::to_string(Line);
+    const std::string_view args[] = {FileName, line, Detail};
     std::string out;
     size_t from = 0;
     for (const std::string_view arg : args) {
