@@ -17,6 +17,7 @@
 #include "core/ExtMath.h"
 #include "core/Fft.h"
 #include "core/FloatError.h"
+#include "core/FpExpLog.h"
 #include "core/HostUi.h"
 
 namespace kx {
@@ -165,6 +166,18 @@ constexpr Extended DegToRad = Pi / 180;
 constexpr Extended RadToDeg = 180 / Pi;
 
 int32_t NPts() { return GlobalVars.NPts; }
+
+// |Base| raised to an Extended exponent, with ExtPower's rules for the zero cases (Base = 0 gives 0, then
+// Exponent = 0 gives 1). The exponent keeps its full precision and range; a result beyond the Extended
+// range overflows instead of becoming an infinity or a NaN in the column.
+Extended PowerOfAbs(Extended Base, Extended Exponent)
+{
+    if (CheckNaN(Base) == 0) return 0;
+    if (CheckNaN(Exponent) == 0) return 1;
+    const Extended a = std::fabs(Base);
+    if (std::isinf(Exponent) || std::isinf(a)) return FpPower(a, Exponent);
+    return CheckOverflow(FpPower(a, Exponent));
+}
 
 // Computes f(v) for every point v of column Src into the result vector and writes it to Dest.
 template <class F>
@@ -375,7 +388,7 @@ bool ColOpLog(int32_t Dest, int32_t, int32_t ColB, Extended)
 
 bool ColOp10Power(int32_t Dest, int32_t, int32_t ColB, Extended)
 {
-    return MapOne(Dest, ColB, [](Extended x) { return ExtPower(10, static_cast<double>(x)); });
+    return MapOne(Dest, ColB, [](Extended x) { return PowerOfAbs(10, x); });
 }
 
 bool ColOpSin(int32_t Dest, int32_t, int32_t ColB, Extended)
@@ -502,8 +515,7 @@ bool ColOpDivideConst(int32_t Dest, int32_t ColA, int32_t, Extended C)
 
 bool ColOpPower(int32_t Dest, int32_t ColA, int32_t, Extended C)
 {
-    const auto e = static_cast<double>(C);
-    return MapOne(Dest, ColA, [e](Extended a) { return ExtPower(std::fabs(a), e); });
+    return MapOne(Dest, ColA, [C](Extended a) { return PowerOfAbs(a, C); });
 }
 
 bool ColOpIntPower(int32_t Dest, int32_t ColA, int32_t, Extended C)

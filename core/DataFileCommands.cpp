@@ -82,7 +82,7 @@ int32_t JoinColumnCount(TextLineReader& reader)
 {
     const std::string first = reader.ReadLine();
     int32_t n = 0;
-    if (!ParseDataFileInteger(first, n)) throw ConversionError(first);
+    if (!ParseDataFileInteger(first, n)) throw IntegerConversionError(first);
     return n;
 }
 

@@ -54,7 +54,7 @@ bool OpenDataFileDialog();
 bool OpenDataFile(const std::string& FileName);
 
 // File Join: appends the points of a native file with the same column count, keeping the data set's
-// title and names. A first line that is not an integer throws ConversionError.
+// title and names. A first line that is not an integer throws IntegerConversionError.
 bool JoinDataFileDialog();
 
 // The Save As dialog (asking before an existing file is replaced), then SaveDataFile; on success

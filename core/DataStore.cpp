@@ -406,6 +406,9 @@ bool DeleteDataColumn(int32_t Col)
 void SwapDataColumns(int32_t A, int32_t B)
 {
     const int32_t nc = G().NC;
+    // A column outside the data set would read as zeros and be written into Y or SigmaY.
+    if (A < 1 || A > nc) OutOfRange("SwapDataColumns", "column", A);
+    if (B < 1 || B > nc) OutOfRange("SwapDataColumns", "column", B);
     if (A >= 1 && B >= 1 && A <= nc - 2 && B <= nc - 2) {
         Require("SwapDataColumns", XDataArray())->SwapColumns(A - 1, B - 1);
         return;

@@ -61,6 +61,7 @@ bool InsertDataPoints(int32_t After, int32_t Count);
 bool DeleteDataPoints(int32_t First, int32_t Count);
 bool AddXColumn();
 bool DeleteDataColumn(int32_t Col);
+// A or B outside 1..NC raises std::out_of_range and changes nothing.
 void SwapDataColumns(int32_t A, int32_t B);
 void SwapColumnNames(int32_t A, int32_t B);
 void ClearDataValues();

@@ -62,6 +62,7 @@ private:
     int32_t n_ = 0;
     bool changed_ = false;
     std::vector<std::string_view> words_;
+    std::vector<Extended> values_;
     std::string work_;
 };
 
@@ -138,11 +139,6 @@ bool DelimitedReader::Read()
 void DelimitedReader::AddPoint(std::string_view line)
 {
     kxl_global_vars& g = GlobalVars;
-    const int32_t pt = ++g.NPts;
-    if (pt % 100 == 0) {
-        ShowReadingProgress(pt);
-        AppProcessMessages();
-    }
     // A decimal character equal to the separator cannot occur inside a word.
     if (ReplacesDecimal(o_) && o_.DecimalChar != o_.Sep) {
         work_.assign(line);
@@ -150,16 +146,24 @@ void DelimitedReader::AddPoint(std::string_view line)
         line = work_;
     }
     SplitSeparatedFields(line, o_.Sep, words_);
+    // The whole point is converted before it is counted: a point that fails is not kept.
+    const size_t n = static_cast<size_t>(n_);
+    values_.resize(n);
+    for (size_t j = 1; j <= n; ++j) values_[j - 1] = Word(j);
+    const int32_t pt = ++g.NPts;
+    if (pt % 100 == 0) {
+        ShowReadingProgress(pt);
+        AppProcessMessages();
+    }
     if (n_ == 2) {
-        SetX(pt, 1, Word(1));
-        SetY(pt, Word(2));
+        SetX(pt, 1, values_[0]);
+        SetY(pt, values_[1]);
         SetSigmaY(pt, NewSigmaYIsOne ? 1 : 0);
         return;
     }
-    const size_t n = static_cast<size_t>(n_);
-    for (size_t j = 1; j <= n - 2; ++j) SetX(pt, static_cast<int32_t>(j), Word(j));
-    SetY(pt, Word(n - 1));
-    SetSigmaY(pt, Word(n));
+    for (size_t j = 1; j <= n - 2; ++j) SetX(pt, static_cast<int32_t>(j), values_[j - 1]);
+    SetY(pt, values_[n - 2]);
+    SetSigmaY(pt, values_[n - 1]);
 }
 
 bool ReadDelimited(const std::string& FileName, const ReadOptions& options, bool* DataChanged)
@@ -168,7 +172,8 @@ bool ReadDelimited(const std::string& FileName, const ReadOptions& options, bool
     if (!FileExistsForReading(FileName)) return false;
     TextLineReader reader(FileName);
     DelimitedReader r(reader, FileName, options);
-    return RunDataFileRead([&] { return r.Read(); }, DataChanged, [&] { return r.Changed(); });
+    const DataLineSource source{FileName, reader};
+    return RunDataFileRead([&] { return r.Read(); }, DataChanged, [&] { return r.Changed(); }, &source);
 }
 
 }  // namespace
@@ -198,8 +203,15 @@ bool ReadDelimitedDataFile(const std::string& FileName, char Sep, char Quote, bo
 
 bool ImportTextDataFile(const std::string& FileName, char Sep, char Quote, char DecimalChar)
 {
-    const bool ok = ReadDelimited(FileName, {Sep, Quote, DecimalChar, true}, nullptr);
+    bool changed = false;
+    const bool ok = ReadDelimited(FileName, {Sep, Quote, DecimalChar, true}, &changed);
     if (ok) DataFileName = FileName;
+    // The data set now holds part of another file: it must neither be saved over the previous one nor
+    // pass for saved.
+    if (!ok && changed) {
+        DataFileName.clear();
+        DataSaved = false;
+    }
     return ok;
 }
 

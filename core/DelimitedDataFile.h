@@ -30,7 +30,9 @@ bool ReadDelimitedDataFile(const std::string& FileName, char Sep, char Quote, bo
 
 // ReadDelimitedDataFile with a chosen decimal character (replaced by '.' in every word before it is
 // converted and in the heading line before the names are taken) and a first line of separators only taken
-// as an empty title. On success DataFileName becomes FileName; DataSaved is left as it was.
+// as an empty title. On success DataFileName becomes FileName; DataSaved is left as it was. A failure after
+// the data set was touched clears DataFileName and sets DataSaved False, as a failed open does, so that
+// the partial data are never saved over the previous file.
 bool ImportTextDataFile(const std::string& FileName, char Sep, char Quote, char DecimalChar);
 
 }  // namespace kx

@@ -64,22 +64,25 @@ bool ReadNativeContents(TextLineReader& reader, const std::string& FileName, boo
     const size_t needed = static_cast<size_t>(n);
     const Extended sigmaYForTwoColumns = NewSigmaYIsOne ? 1 : 0;
     std::vector<std::string_view> fields;
+    std::vector<Extended> values(needed);
     std::string_view line;
     while (g.NPts < g.MaxPts) {
         if (!reader.ReadDataLine(line)) break;
+        SplitBlankFields(line, fields);
+        if (fields.size() < needed) throw DataLineError(FormatMessageArg(rscerrfmtdatalinetooshort, line));
+        // The whole point is converted before it is counted: a point that fails is not kept.
+        for (size_t j = 0; j < needed; ++j) values[j] = Str2Float(fields[j]);
         const int32_t pt = ++g.NPts;
         ShowReadingProgress(pt);
         AppProcessMessages();
-        SplitBlankFields(line, fields);
-        if (fields.size() < needed) return false;
-        for (int32_t j = 1; j <= n - 2; ++j) SetX(pt, j, Str2Float(fields[static_cast<size_t>(j - 1)]));
+        for (int32_t j = 1; j <= n - 2; ++j) SetX(pt, j, values[static_cast<size_t>(j - 1)]);
         if (n == 2) {
-            SetX(pt, 1, Str2Float(fields[0]));
-            SetY(pt, Str2Float(fields[1]));
+            SetX(pt, 1, values[0]);
+            SetY(pt, values[1]);
             SetSigmaY(pt, sigmaYForTwoColumns);
         } else {
-            SetY(pt, Str2Float(fields[needed - 2]));
-            SetSigmaY(pt, Str2Float(fields[needed - 1]));
+            SetY(pt, values[needed - 2]);
+            SetSigmaY(pt, values[needed - 1]);
         }
     }
     if (g.NPts == g.MaxPts && !reader.AtDataEnd()) {
@@ -130,18 +133,24 @@ void FinishDataFileRead(bool Succeeded)
     for (kxl_ext& d : GlobalVars.PDev) d = 0;
 }
 
-bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const std::function<bool()>& Changed)
+bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const std::function<bool()>& Changed,
+                     const DataLineSource* Source)
 {
     const auto report = [&] {
         if (DataChanged != nullptr && Changed) *DataChanged = Changed();
     };
+    const auto showLineError = [&](int64_t Line, const std::exception& e) {
+        if (Source != nullptr) qvrErrorMsg(FormatDataLineError(Source->FileName, Line, e.what()));
+    };
     bool ok = false;
     try {
         ok = Read();
-    } catch (const ConversionError&) {
-        ok = false;
-    } catch (const TextReadError&) {
-        ok = false;
+    } catch (const ConversionError& e) {
+        showLineError(Source != nullptr ? Source->Reader.LineNumber() : 0, e);
+    } catch (const DataLineError& e) {
+        showLineError(Source != nullptr ? Source->Reader.LineNumber() : 0, e);
+    } catch (const TextReadError& e) {
+        showLineError(Source != nullptr ? Source->Reader.FailedLineNumber() : 0, e);
     } catch (...) {
         report();
         FinishDataFileRead(false);
@@ -152,14 +161,33 @@ bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const
     return ok;
 }
 
+std::string FormatDataLineError(const std::string& FileName, int64_t Line, std::string_view Detail)
+{
+    // The places are filled from left to right, so that a "%" in the file name is never read as one.
+    const std::string_view format = rscerrfmtdatafilelinenotread;
+    const std::string line = std::to_string(Line);
+    const std::string_view args[] = {FileName, line, Detail};
+    std::string out;
+    size_t from = 0;
+    for (const std::string_view arg : args) {
+        const size_t at = format.find('%', from);
+        out.append(format.substr(from, at - from));
+        out.append(arg);
+        from = at + 2;
+    }
+    out.append(format.substr(from));
+    return out;
+}
+
 bool ReadNativeDataFile(const std::string& FileName, bool* DataChanged)
 {
     bool changed = false;
     if (DataChanged != nullptr) *DataChanged = false;
     if (!FileExistsForReading(FileName)) return false;
     TextLineReader reader(FileName);
+    const DataLineSource source{FileName, reader};
     return RunDataFileRead([&] { return ReadNativeContents(reader, FileName, changed); }, DataChanged,
-                           [&] { return changed; });
+                           [&] { return changed; }, &source);
 }
 
 bool HaveDataToSave()

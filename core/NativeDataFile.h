@@ -13,19 +13,22 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace kx {
 
 class AtomicFileWriter;
+class TextLineReader;
 
 // Replaces the whole data set with the file's contents. False, silently and with nothing changed, when the
 // file does not exist. Column counts outside 2..MaxNC and more points than MaxPts are reported in the error
 // box (the first MaxPts points stay). A first line that is not an integer ends the read with False and
 // nothing changed; a short point line, a number that does not convert or a read error end it with False
-// and no message, keeping what was read so far (NPts counts the failed point). A file that exists but
-// cannot be opened throws FileError. On success the last fit's results are reset.
+// and one error box naming the file, the line and the offending text, keeping what was read before that
+// line (NPts counts only the points read completely). A file that exists but cannot be opened throws
+// FileError. On success the last fit's results are reset.
 // DataChanged (optional) tells whether the data set was touched, also when the answer is False.
 bool ReadNativeDataFile(const std::string& FileName, bool* DataChanged = nullptr);
 
@@ -44,9 +47,20 @@ inline constexpr std::string_view rscerrfmtdatafiletoofewcolumns =
 inline constexpr std::string_view rscerrfmtdatafiletoomanydatapts =
     "%s has too many data points! Only part of the data was retrieved.\r\nUse the 'Preferences' menu "
     "selection to\r\nincrease the maximum number of data points.";
+inline constexpr std::string_view rscerrfmtdatafilelinenotread = "Cannot read %s at line %d:\r\n%s";
+inline constexpr std::string_view rscerrfmtdatalinetooshort = "\"%s\" has too few values";
 inline constexpr std::string_view rscerrnodatatosave = "No data to save!";
 inline constexpr std::string_view rscreadingdatapt = "Reading data point: %d";
 inline constexpr std::string_view rscsigmay = "SigmaY";
+
+// The conversion error of a text that should be an integer; the message names the text.
+class IntegerConversionError : public std::runtime_error {
+public:
+    explicit IntegerConversionError(std::string_view text)
+        : std::runtime_error("'" + std::string(text) + "' is not a valid integer value")
+    {
+    }
+};
 
 // Line 1 of a native file: a decimal integer, optionally signed, with optional blanks around it. False
 // for anything else, an overflowing number included.
@@ -66,11 +80,28 @@ void ShowReadingProgress(int32_t Pt);
 // messages run and, after a successful read, resets the last fit's iteration count, chi-square, variance
 // and parameter deviations.
 void FinishDataFileRead(bool Succeeded);
+// A data line that cannot be read; the message is the detail shown after the file name and line number.
+class DataLineError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The file a read goes through, for the message of a line that fails.
+struct DataLineSource {
+    const std::string& FileName;
+    const TextLineReader& Reader;
+};
+
+// "Cannot read <file> at line <n>:" and the detail on the next line.
+std::string FormatDataLineError(const std::string& FileName, int64_t Line, std::string_view Detail);
+
 // Runs Read, the body of a read of an opened data file, and ends it with FinishDataFileRead: a number that
-// does not convert or a read error gives False; any other exception passes on after the read is finished.
-// DataChanged (optional) is set to Changed() before the read is finished, also when an exception passes.
+// does not convert, a DataLineError or a read error gives False, with one error box naming the file, the
+// line and the failure when Source is given and silently otherwise; any other exception passes on after
+// the read is finished. DataChanged (optional) is set to Changed() before the read is finished, also when
+// an exception passes.
 bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged = nullptr,
-                     const std::function<bool()>& Changed = {});
+                     const std::function<bool()>& Changed = {}, const DataLineSource* Source = nullptr);
 
 // False, after "No data to save!" (not while Monte Carlo data sets are being generated), when the data set
 // has no points.

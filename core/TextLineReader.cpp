@@ -77,6 +77,7 @@ bool TextLineReader::ReadRawLine(std::string_view& Line)
     if (pending_) {
         pending_ = false;
         Line = pendingLine_;
+        lineNumber_ = pendingNumber_;
         return true;
     }
     if (first_) {
@@ -104,6 +105,7 @@ bool TextLineReader::ReadRawLine(std::string_view& Line)
         Fill();
         scanned = pos_ + lineSoFar;
     }
+    lineNumber_ = ++linesTaken_;
     if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
     if (!IsValidUtf8(Line)) {
         decoded_ = Windows1252ToUtf8(Line);
@@ -129,6 +131,7 @@ bool TextLineReader::ReadDataLine(std::string_view& Line)
             // Keep the mark for AtDataEnd.
             pending_ = true;
             pendingLine_ = Line;
+            pendingNumber_ = lineNumber_;
             return false;
         }
         return true;
@@ -137,12 +140,19 @@ bool TextLineReader::ReadDataLine(std::string_view& Line)
 
 bool TextLineReader::AtDataEnd()
 {
+    // Reading ahead leaves the number of the line last handed out as it was.
+    const int64_t handedOut = lineNumber_;
     std::string_view line;
     for (;;) {
-        if (!ReadRawLine(line)) return true;
+        if (!ReadRawLine(line)) {
+            lineNumber_ = handedOut;
+            return true;
+        }
         if (IsBlankLine(line)) continue;
         pending_ = true;
         pendingLine_ = line;
+        pendingNumber_ = lineNumber_;
+        lineNumber_ = handedOut;
         return line.front() == EndOfFileMark;
     }
 }

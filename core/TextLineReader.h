@@ -49,6 +49,11 @@ public:
     // blank ones.
     bool AtDataEnd();
 
+    // The number of the line last handed out (1 for the first line of the file, 0 before it).
+    int64_t LineNumber() const { return lineNumber_; }
+    // The number of the line a read that failed was reading: the one after every line taken from the file.
+    int64_t FailedLineNumber() const { return linesTaken_ + 1; }
+
 private:
     bool ReadRawLine(std::string_view& Line);
     bool Fill();
@@ -62,6 +67,9 @@ private:
     bool first_ = true;
     bool pending_ = false;
     std::string_view pendingLine_;
+    int64_t pendingNumber_ = 0;
+    int64_t lineNumber_ = 0;
+    int64_t linesTaken_ = 0;
     std::string decoded_;
 };
 

@@ -152,11 +152,16 @@ void ShowFtnHelp(int32_t FtnNum)
     if (FtnNum >= FirstUDFNumber && FtnNum <= LastUDFNumber) {
         const std::vector<std::string> files = HelpFolderFiles();
         for (const char* ext : DocumentExtensions) {
-            const std::string tail = std::string(UDFTag) + num + ext;
+            // The pattern "*kxHelpUDF-<Num>*<ext>": any text may come before the tag and between the
+            // number and the extension.
+            const std::string tag = std::string(UDFTag) + num;
+            const std::string_view extension(ext);
             std::vector<std::string> found;
             for (const std::string& name : files) {
                 const std::string lower = Lower(name);
-                if (lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0)
+                if (!lower.ends_with(extension)) continue;
+                const std::size_t at = lower.find(tag);
+                if (at != std::string::npos && at + tag.size() <= lower.size() - extension.size())
                     found.push_back(name);
             }
             if (found.empty()) continue;

@@ -90,7 +90,10 @@ std::string MCDataFileName(std::string_view Folder, std::string_view Base, int32
 {
     char number[64];
     std::snprintf(number, sizeof number, "%.*d", Digits, Number);
-    return std::string(Folder) + "/" + std::string(Base) + number + ".dta";
+    std::string name(Folder);
+    // A folder given with its separator gets no second one.
+    if (!name.ends_with('/')) name += '/';
+    return name + std::string(Base) + number + ".dta";
 }
 
 bool CreateMCResultsFile(std::string& FileName)

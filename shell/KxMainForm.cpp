@@ -67,6 +67,18 @@ QString LibErrorText()
     return g.LibErrorMsg != nullptr ? QString::fromStdString(WstrToUtf8(g.LibErrorMsg)) : QString();
 }
 
+// A start-up step that may fail without ending the program (a data file that cannot be read, a settings
+// file that cannot be written): its failure is shown once and start-up goes on.
+template <class F>
+void RunStartupStep(F&& Step)
+{
+    try {
+        Step();
+    } catch (...) {
+        qvrErrorMsg(ExceptionText(std::current_exception()));
+    }
+}
+
 }  // namespace
 
 // ---- free functions ----
@@ -263,8 +275,11 @@ void TKxMainForm::FormCreate()
     }
     // 4.
     SetInstanceWindow(this);
-    if (FirstInstance)
-        WriteAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection, static_cast<int64_t>(winId()));
+    if (FirstInstance) {
+        RunStartupStep([this] {
+            WriteAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection, static_cast<int64_t>(winId()));
+        });
+    }
     // 5.
     setWindowIcon(MainIcon());
     // 6. The command ids are the actions' Tags since construction; a menu item is its action.
@@ -338,7 +353,7 @@ void TKxMainForm::OpenStartupDataFile()
     const QStringList arguments = FHooks.Arguments ? FHooks.Arguments() : QStringList();
     if (const std::optional<QString> named = StartupFileFromCommandLine(arguments)) {
         // A file named on the command line; the splash's second line is not touched.
-        if (!named->isEmpty() && FHooks.OpenDataFile(*named)) DataFileName = named->toStdString();
+        if (!named->isEmpty() && OpenStartupFile(*named)) DataFileName = named->toStdString();
         return;
     }
     if (!MruFileOpenOnStart || RecentFiles.Count() == 0) return;
@@ -348,11 +363,19 @@ void TKxMainForm::OpenStartupDataFile()
         splash->repaint();
     }
     const QString name = RecentFiles.First();
-    if (!name.isEmpty() && FHooks.OpenDataFile(name)) DataFileName = name.toStdString();
+    if (!name.isEmpty() && OpenStartupFile(name)) DataFileName = name.toStdString();
     if ((splash = KxSplashFrm()) != nullptr) {
         splash->qvrSL2->SetCaption(QString());
         repaint();
     }
+}
+
+bool TKxMainForm::OpenStartupFile(const QString& FileName)
+{
+    // A file that exists but cannot be read (a folder, no read permission): the data set stays empty.
+    bool ok = false;
+    RunStartupStep([&] { ok = FHooks.OpenDataFile(FileName); });
+    return ok;
 }
 
 void TKxMainForm::RunUpdateCheck()
@@ -360,7 +383,7 @@ void TKxMainForm::RunUpdateCheck()
     const TDateTime now = CurrentDateTime();
     if (!UpdateCheckDue(now)) return;
     UpdateCheckLast = now;
-    WriteGeneralSettings(IniFile, IniFileName, AllInstancesSection);
+    RunStartupStep([] { WriteGeneralSettings(IniFile, IniFileName, AllInstancesSection); });
     PostKxMsg(this, QVRM_CLICKCOMMAND, 2164, 0);
 }
 

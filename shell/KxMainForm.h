@@ -48,6 +48,7 @@ class TqvrStatusLine;
 void HandleApplicationException(std::exception_ptr Exception);
 
 // The menus of the main window, top to bottom.
+// Info is the menu bar itself: the Info command sits there without a menu (Menu(Info) is nullptr).
 enum class TMainMenu { File, Edit, Analyze, View, Options, OptionsFont, Info, Help };
 
 // One command of the main window.
@@ -212,6 +213,8 @@ private:
     void ApplyTabsLook();
     void SetMainFormSinkOnHost();
     void OpenStartupDataFile();
+    // OpenDataFile for the start-up file; a failure to read it is shown and answers False.
+    bool OpenStartupFile(const QString& FileName);
     void RunUpdateCheck();
     void FormClose();
     // Exit's rule: False with the run flags cleared while a run is under way, else the unsaved-data answer.

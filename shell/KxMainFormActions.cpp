@@ -130,15 +130,16 @@ struct TMenuDef {
     std::vector<int32_t> Separators;
 };
 
+// The top-level titles carry no mnemonic: Alt with a letter belongs to the commands (Alt+O is One point,
+// Alt+S Setup, Alt+N Analyze). Info has no menu: the Info command itself sits in the menu bar.
 const std::vector<TMenuDef> Menus = {
-    {M::File, "mnuFile", "&File", 30865, 17, {7, 13}},
-    {M::Edit, "mnuEdit", "&Edit", 30180, 26, {6, 9, 13, 18, 24}},
-    {M::Analyze, "mnuAnalyze", "&Analyze", 30875, 5, {1, 3}},
-    {M::View, "mnuView", "&View", 30880, 20, {5, 11, 17}},
-    {M::Options, "mnuOptions", "&Options", 0, 2, {}},
+    {M::File, "mnuFile", "File", 30865, 17, {7, 13}},
+    {M::Edit, "mnuEdit", "Edit", 30180, 26, {6, 9, 13, 18, 24}},
+    {M::Analyze, "mnuAnalyze", "Analyze", 30875, 5, {1, 3}},
+    {M::View, "mnuView", "View", 30880, 20, {5, 11, 17}},
+    {M::Options, "mnuOptions", "Options", 0, 2, {}},
     {M::OptionsFont, "mnuOptionsFont", "&Change font", 0, 3, {}},
-    {M::Info, "mnuInfo", "&Info", 30270, 1, {}},
-    {M::Help, "mnuHelp", "&Help", 30030, 10, {3, 8}},
+    {M::Help, "mnuHelp", "Help", 30030, 10, {3, 8}},
 };
 
 // Tool-bar separators after the groups (New, Open, Save), (Save As, Print Preview), (Print), (Cut, Copy,
@@ -223,8 +224,9 @@ void TKxMainForm::CreateMenusAndToolBar()
     // Options: the font submenu first, then Preferences.
     FMenus[M::Options]->insertMenu(FActions[2199], FMenus[M::OptionsFont]);
 
-    for (M top : {M::File, M::Edit, M::Analyze, M::View, M::Options, M::Info, M::Help})
-        MainMenu->addMenu(FMenus[top]);
+    for (M top : {M::File, M::Edit, M::Analyze, M::View, M::Options}) MainMenu->addMenu(FMenus[top]);
+    MainMenu->addAction(FActions[2176]);
+    MainMenu->addMenu(FMenus[M::Help]);
 
     std::vector<QAction*> buttons(static_cast<std::size_t>(ToolBarLength), nullptr);
     for (const TCommandDef& command : Commands)

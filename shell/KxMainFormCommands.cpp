@@ -160,7 +160,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
 {
     const TCommandDef* def = FindCommand(Id);
     if (def == nullptr || !def->Built) return false;
-    if (AnyRunFlagSet() && !RunsDuringRun(Id)) return false;
+    if (CommandsLocked() && !RunsDuringRun(Id)) return false;
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;
@@ -233,8 +233,8 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
 void TKxMainForm::FormUpdateMenu()
 {
     // Until the full command state is built: commands without their work stay disabled; while a run is under
-    // way only Exit and the view commands are offered; the printing commands stay hidden.
-    const bool running = AnyRunFlagSet();
+    // way (a fit included) only Exit and the view commands are offered; the printing commands stay hidden.
+    const bool running = CommandsLocked();
     for (const TCommandDef& def : MainCommands()) {
         KxAction* action = Action(def.Id);
         if (!def.Built)

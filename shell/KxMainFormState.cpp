@@ -31,6 +31,8 @@ bool AnyRunFlagSet()
            MultiFitRunning || DataSortRunning || ReportRunning;
 }
 
+bool CommandsLocked() { return AnyRunFlagSet() || FitRunning; }
+
 void ClearRunFlags()
 {
     kxl_global_vars& g = GlobalVars;

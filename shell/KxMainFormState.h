@@ -27,6 +27,9 @@ extern QPointer<TqvrDlgStatus> RunStatusDlg;
 bool AnyRunFlagSet();
 // Clears all seven run flags.
 void ClearRunFlags();
+// True while the commands are locked to Exit and the view commands: a run flag is set or a fit runs (a fit
+// is not one of the run flags that Exit clears, but nothing may open a file or start an analysis inside it).
+bool CommandsLocked();
 
 // Window look (grid-look settings group).
 extern bool TabsMultiLine;  // kept; a Qt tab bar has one row

@@ -7,7 +7,9 @@
 // After the loop the main window goes (its FormDestroy unloads the modules), the analysis state shuts
 // down, and the application globals are finalised, which writes the settings file.
 //
-// An exception out of start-up is shown in an "Error" box and ends the program with exit code 1. Inside
+// An exception out of start-up is shown in an "Error" box and ends the program with exit code 1 (a copy
+// already counted in is counted out again). A start-up file that cannot be read or a settings file that
+// cannot be written is not such an exception: the main window shows it and runs on. Inside
 // the event loop KxApplication hands every exception to its handler, which the main window installs.
 
 #include <QPointer>
@@ -143,9 +145,19 @@ int StartProgram()
 
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;
-    kx::TKxMainForm& form = mainForm.Create();
-    form.FormCreate();
-    form.show();
+    try {
+        kx::TKxMainForm& form = mainForm.Create();
+        form.FormCreate();
+        form.show();
+    } catch (...) {
+        // The copy was counted in; a start that ends here counts it out again, as closing the window would.
+        try {
+            kx::CloseInstance();
+        } catch (...) {
+            kx::ReportToStderr("Closing the instance", std::current_exception());
+        }
+        throw;
+    }
     return QApplication::exec();
 }
 

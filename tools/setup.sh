@@ -7,6 +7,7 @@ KX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   libgsl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
+  locales  # the locale sources: a test compiles a decimal-comma locale from them
 )
 
 kx_ensure_packages() {

@@ -141,6 +141,10 @@ TEST_F(ColumnOpsTest, EveryKernelGivesItsColumnWithItsArgumentsInPlace)
         {54, {-4, 0, 9}, {}, 0.5L, {2, 0, 3}},
         {54, {0, 2}, {}, -1, {0, 0.5L}},
         {54, {3, 0}, {}, 0, {1, 0}},
+        // Exponents beyond the double range, or finer than a double holds, are used in full.
+        {10, {-1e400L, 4000}, {}, 0, {0, 1e4000L}},
+        {54, {0.5L, 1, -1}, {}, 1e400L, {0, 1, 1}},
+        {54, {10}, {}, 1000 + 0x1p-50L, {1e1000L * (1 + 0x1p-50L * 2.302585092994045684017991454684364L)}},
         {55, {3, -2}, {}, 2.5L, {9, 4}},
         {55, {4, -0.5L}, {}, -1, {0.25L, -2}},
         {55, {3, 0}, {}, 0, {1, 0}},
@@ -272,6 +276,12 @@ TEST_F(ColumnOpsTest, FaultsLeaveDestUnchanged)
         {40, {1, big}, {1, big}, 0, Fault::Overflow},
         {44, {1, big}, {1, 1}, 0, Fault::Overflow},
         {52, {1, big}, {}, big, Fault::Overflow},
+        // Beyond the Extended range.
+        {10, {1, 5000}, {}, 0, Fault::Overflow},
+        {10, {1, 1e400L}, {}, 0, Fault::Overflow},
+        {54, {1, 2}, {}, 1e400L, Fault::Overflow},
+        {54, {1, 1e-10L}, {}, -1e400L, Fault::Overflow},
+        {54, {1, 10}, {}, 5000, Fault::Overflow},
         {54, {1, NaN}, {}, 2, Fault::InvalidOp},
         {55, {1, NaN}, {}, 2, Fault::InvalidOp},
         {56, {1, NaN}, {}, 3, Fault::InvalidOp},

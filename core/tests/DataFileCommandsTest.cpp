@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "core/AtomicFile.h"
 #include "core/DataFileCommands.h"
 #include "core/DataStore.h"
+#include "core/DelimitedDataFile.h"
 #include "core/ExtMath.h"
+#include "core/NativeDataFile.h"
 #include "core/FileError.h"
 #include "core/NumberText.h"
 #include "core/testing/DataFileFixture.h"
@@ -136,14 +139,42 @@ TEST_F(DataFileCommandsTest, OpenDialogKeepsTheNameAsChosen)
 
 TEST_F(DataFileCommandsTest, AFailedOpenNeverLeavesPartialDataUnderThePreviousName)
 {
-    // Failing after the data set was cleared: the name goes, so the next Save asks for one.
-    DataFileName = Temp("previous.dta");
-    DataSaved = true;
-    EXPECT_FALSE(OpenDataFile(Fixture("bad_number.dta")));
-    EXPECT_EQ(DataFileName, "");
-    EXPECT_FALSE(DataSaved);
+    // Failing on a bad number after the data set was cleared: one message naming file and line, the failed
+    // point not kept, the name gone, so the next Save asks for one.
+    struct Case {
+        std::string file;
+        std::function<bool(const std::string&)> read;
+        int line;
+        std::string word;
+    };
+    const std::vector<Case> cases = {
+        {"bad_number.dta", [](const std::string& f) { return OpenDataFile(f); }, 7, "five"},
+        {"bad_number.csv", [](const std::string& f) { return OpenDataFile(f); }, 3, "x"},
+        {"bad_number.csv", [](const std::string& f) { return ImportTextDataFile(f, ',', '"', '.'); }, 3, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui_.ClearCalls();
+        DataFileName = Temp("previous.dta");
+        DataSaved = true;
+        const std::string name = Fixture(c.file);
+        EXPECT_FALSE(c.read(name));
+        EXPECT_EQ(Texts("Error"), std::vector<std::string>{"Cannot read " + name + " at line " + std::to_string(c.line)
+                                                           + ":\r\nStr2Float: " + c.word
+                                                           + " is not a valid floating point string"});
+        EXPECT_EQ(GlobalVars.NPts, 1);
+        EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}}));
+        EXPECT_EQ(DataFileName, "");
+        EXPECT_FALSE(DataSaved);
+        ui_.AnswerVerify(mrYes);
+        ui_.CancelSaveFile();
+        EXPECT_FALSE(ConfirmSaveCurrentData());
+        EXPECT_EQ(ui_.CallsOf("SaveFile").size(), 1u);
+        EXPECT_FALSE(fs::exists(Temp("previous.dta")));
+    }
 
     // Failing before anything changed: the name stays; DataSaved follows the reader.
+    ui_.ClearCalls();
     SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}});
     DataFileName = Temp("previous.dta");
     DataSaved = true;
@@ -355,8 +386,14 @@ TEST_F(DataFileCommandsTest, JoinFailures)
                                                        + " is of the wrong type! It has the wrong number of data columns!"});
     EXPECT_EQ(DataRows(), before);
 
+    // A column count that is not an integer: the integer conversion's message, naming the text.
     ui_.AnswerOpenFile(Fixture("join_not_integer.dta"));
-    EXPECT_THROW(JoinDataFileDialog(), ConversionError);
+    try {
+        JoinDataFileDialog();
+        ADD_FAILURE() << "no conversion error";
+    } catch (const IntegerConversionError& e) {
+        EXPECT_STREQ(e.what(), "'x3' is not a valid integer value");
+    }
     EXPECT_EQ(DataRows(), before);
 
     // A bad number ends the join quietly; what was appended stays, the failed point counted.

@@ -20,6 +20,42 @@
 namespace kx {
 namespace {
 
+// The subtractive generator written out from its definition (modulus 1e9, seed constant 161803398,
+// lags 55 and 24): the first Count numbers after seeding with Seed.
+std::vector<Extended> SubtractiveDraws(int32_t Seed, int Count)
+{
+    constexpr int64_t MBIG = 1000000000;
+    int64_t state[56] = {};
+    int64_t mj = (Seed + int64_t{161803398}) % MBIG;
+    state[55] = mj;
+    int64_t mk = 1;
+    for (int i = 1; i <= 54; ++i) {
+        const int ii = (21 * i) % 55;
+        state[ii] = mk;
+        mk = mj - mk;
+        if (mk < 0) mk += MBIG;
+        mj = state[ii];
+    }
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int i = 1; i <= 55; ++i) {
+            state[i] -= state[1 + (i + 30) % 55];
+            if (state[i] < 0) state[i] += MBIG;
+        }
+    }
+    int next = 0;
+    int nextP = 31;
+    std::vector<Extended> out;
+    for (int k = 0; k < Count; ++k) {
+        if (++next == 56) next = 1;
+        if (++nextP == 56) nextP = 1;
+        mj = state[next] - state[nextP];
+        if (mj < 0) mj += MBIG;
+        state[next] = mj;
+        out.push_back(static_cast<Extended>(mj) * 1e-9L);
+    }
+    return out;
+}
+
 // A fresh analysis state with KURVEX_CONFIG_DIR pointing at a test folder.
 class AnalysisStateTest : public ::testing::Test {
 protected:
@@ -234,15 +270,27 @@ TEST_F(DataStoreTest, ColumnHelpers)
     EXPECT_THROW(ColumnScaleByDecade(2, 1, 3, 0), ZeroDivideError);
     EXPECT_EQ(Column(2), before);
 
-    // Noise: mean 0, sample deviation 1.
+    // Noise: the shared generator's next numbers in point order, less 0.5, centred and scaled to a sample
+    // deviation of 1. Seeding with -1 takes the sequence's first number, the column the next fifty.
     MakeDataSet({"X", "Y", "SigmaY"}, 50);
+    SubtractiveRandom(-1);
     ASSERT_TRUE(FillColumnWithNoise(2, 0, 0, 0));
+    std::vector<Extended> want = SubtractiveDraws(-1, 51);
+    want.erase(want.begin());
     Extended sum = 0;
+    for (Extended& v : want) {
+        v -= 0.5L;
+        sum += v;
+    }
     Extended ss = 0;
-    for (const Extended v : Column(2)) sum += v;
-    for (const Extended v : Column(2)) ss += v * v;
-    EXPECT_NEAR(double(sum), 0.0, 1e-15);
-    EXPECT_NEAR(double(ss / 49), 1.0, 1e-15);
+    for (Extended& v : want) {
+        v -= sum / 50;
+        ss += v * v;
+    }
+    for (Extended& v : want) v /= std::sqrt(ss / 49);
+    const std::vector<Extended> got = Column(2);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(double(got[i]), double(want[i]), 1e-15) << i;
 
     // With too few points there is nothing to compute, and no error.
     MakeDataSet({"X", "Y", "SigmaY"}, 1);
@@ -283,8 +331,13 @@ TEST_F(DataStoreTest, ModuleReachableAccessorsCheckIndices)
         {"VecIndexOfMin", [&] { YIndexOfMin(0, 2); }},
         {"VecIndexOfHalfRange", [&] { YIndexOfHalfRange(1, maxPts + 1); }},
         {"VecIndexOfMax", [&] { YIndexOfMax(maxPts + 1, maxPts + 1); }},
+        {"SwapDataColumns", [&] { SwapDataColumns(1, 4); }},
+        {"SwapDataColumns", [&] { SwapDataColumns(0, 3); }},
+        {"SwapDataColumns", [&] { SwapDataColumns(3, 4); }},
     };
+    const std::vector<std::vector<Extended>> before = {Column(1), Column(2), Column(3)};
     testing::ExpectEachOutOfRange(calls);
+    EXPECT_EQ((std::vector<std::vector<Extended>>{Column(1), Column(2), Column(3)}), before);
     VecFree(shortVec);
     // Outside 1..NC GetDataColumn does nothing, by design.
     TDynamic2DArray* v = nullptr;

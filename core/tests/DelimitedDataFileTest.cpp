@@ -60,6 +60,10 @@ TEST_F(DelimitedDataFileTest, ReadsFixtureFiles)
 {
     const Names xys = {"X", "Y", "SigmaY"};
     const Names beforeThree = {"b1", "b2", "b3"};
+    const auto BadWord = [](int line, const std::string& word) {
+        return "Cannot read %s at line " + std::to_string(line) + ":\r\nStr2Float: " + word
+               + " is not a valid floating point string";
+    };
     struct Case {
         std::string file;
         char sep;
@@ -80,9 +84,10 @@ TEST_F(DelimitedDataFileTest, ReadsFixtureFiles)
         {"title_heading.txt", '\t', 0, true, true, "", 3, 1, "Experiment", "second run", {"Time", "Level", "Error"},
          {{0.5, 1.5, 0.25}}},
         // A title with the separator in it is a heading; the real heading then fails as a point.
-        {"comma_title.csv", ',', '"', false, true, "", 3, 1, "", "", {"\"Decay", " fast\"", "SigmaY"}, {}},
+        {"comma_title.csv", ',', '"', false, true, BadWord(2, "\"X\""), 3, 0, "", "", {"\"Decay", " fast\"", "SigmaY"},
+         {}},
         // ... or, starting with a number, the first point.
-        {"number_title.sdf", ' ', 0, false, true, "", 3, 1, "", "", beforeThree, {}},
+        {"number_title.sdf", ' ', 0, false, true, BadWord(1, "apples"), 3, 0, "", "", beforeThree, {}},
         // Runs of separators are one; a missing word is 0; a line of separators only is a point of zeros.
         {"fields.csv", ',', '"', true, true, "", 3, 3, "", "", {"A", "B", "C"}, {{1, 3, 0}, {1, 2, 0}, {0, 0, 0}}},
         {"two_columns.csv", ',', '"', true, true, "", 3, 2, "Title", "", {"Time", "Count", "SigmaY"},
@@ -92,9 +97,10 @@ TEST_F(DelimitedDataFileTest, ReadsFixtureFiles)
         {"bom_crlf.csv", ',', '"', true, true, "", 3, 1, "Caf\xC3\xA9", "", xys, {{1, 2, 3}}},
         {"ten_points.csv", ',', '"', true, true, "", 3, 10, "", "", {"X", "Y", "S"}, {{1, 2, 1}}},
         {"eleven_points.csv", ',', '"', false, true, TooManyPoints, 3, 10, "", "", {"X", "Y", "S"}, {{1, 2, 1}}},
-        {"bad_number.csv", ',', '"', false, true, "", 3, 2, "", "", {"X", "Y", "S"}, {{1, 2, 3}}},
+        // A word that does not convert: the points before its line stay, the message names file and line.
+        {"bad_number.csv", ',', '"', false, true, BadWord(3, "x"), 3, 1, "", "", {"X", "Y", "S"}, {{1, 2, 3}}},
         // Point words are not unquoted.
-        {"quoted_number.csv", ',', '"', false, true, "", 3, 1, "", "", {"X", "Y", "S"}, {}},
+        {"quoted_number.csv", ',', '"', false, true, BadWord(2, "\"1\""), 3, 0, "", "", {"X", "Y", "S"}, {}},
         // Without a quote character nothing is unquoted.
         {"bom_crlf.csv", ',', 0, true, true, "", 3, 1, "\"Caf\xC3\xA9\"", "", {"\"X\"", "\"Y\"", "\"SigmaY\""},
          {{1, 2, 3}}},
@@ -214,16 +220,19 @@ TEST_F(DelimitedDataFileTest, ImportReplacesTheDecimalCharacterInWordsAndHeading
     EXPECT_TRUE(Texts("Error").empty());
 }
 
-TEST_F(DelimitedDataFileTest, ImportDoesNotDependOnTheUsersSeparatorAndKeepsTheNameOnFailure)
+TEST_F(DelimitedDataFileTest, ImportDoesNotDependOnTheUsersSeparatorAndKeepsTheNameWhenNothingChanged)
 {
     SetDecimalSeparator(',');
     ASSERT_TRUE(ImportTextDataFile(Fixture("decimal_comma.txt"), ';', '\0', ','));
     EXPECT_EQ(DataRows(), (Rows{{1.5, 2.5, 1}, {3.25, 4, 1}}));
     SetDecimalSeparator('.');
 
+    // Too few columns: nothing changed, so the previous name and state stay.
     DataFileName = "kept.dta";
-    EXPECT_FALSE(ImportTextDataFile(Fixture("bad_number.csv"), ',', '"', '.'));
+    DataSaved = true;
+    EXPECT_FALSE(ImportTextDataFile(Fixture("empty_lines.csv"), ',', '"', '.'));
     EXPECT_EQ(DataFileName, "kept.dta");
+    EXPECT_TRUE(DataSaved);
 }
 
 // ---- writing ----------------------------------------------------------------------------------------

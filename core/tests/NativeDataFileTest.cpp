@@ -215,9 +215,12 @@ TEST_F(NativeDataFileTest, ReadsFixtureFiles)
         {"after_line1.dta", true, true, "", 3, 0, "", "", {"", "", ""}, {}},
         {"inside_names.dta", true, true, "", 3, 0, "Cut", "", {"X", "", ""}, {}},
         {"ten_points.dta", true, true, "", 3, 10, "Ten", "", xys, {{1, 2, 1}}},
-        // Failures after the data set was cleared keep what was read, the failed point counted.
-        {"short_line.dta", false, true, "", 3, 2, "Short", "", xys, {{1, 2, 3}}},
-        {"bad_number.dta", false, true, "", 3, 2, "Bad", "", xys, {{1, 2, 3}}},
+        // Failures after the data set was cleared keep the points before the failed line and name it.
+        {"short_line.dta", false, true, "Cannot read %s at line 7:\r\n\"4 5\" has too few values", 3, 1, "Short", "",
+         xys, {{1, 2, 3}}},
+        {"bad_number.dta", false, true,
+         "Cannot read %s at line 7:\r\nStr2Float: five is not a valid floating point string", 3, 1, "Bad", "", xys,
+         {{1, 2, 3}}},
         {"eleven_points.dta", false, true, TooManyPoints, 3, 10, "Eleven", "", xys, {{1, 2, 1}, {2, 4, 1}}},
         // Failures before anything changed.
         {"empty.dta", false, false, "", 4, 2, "Before", "", beforeNames, before},

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <langinfo.h>
 #include <locale.h>
 #include <optional>
 #include <random>
@@ -412,15 +414,53 @@ TEST(Str2Float, RoundTripOfRandomFiniteValues)
     }
 }
 
-// Where the system has a locale with a decimal comma, switching to it changes nothing.
+// A locale with a decimal comma: an installed one, or else de_DE compiled with localedef into a scratch
+// folder named by LOCPATH, so that the test runs on every machine with the locale sources (package
+// "locales").
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+            locale_ = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
+            if (locale_ != static_cast<locale_t>(nullptr)) return;
+        }
+        char folder[] = "/tmp/kx-locale-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        folder_ = folder;
+        const std::string command = "localedef -i de_DE -f UTF-8 " + folder_ + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return;
+        const char* const oldPath = getenv("LOCPATH");
+        const std::optional<std::string> saved = oldPath != nullptr ? std::optional<std::string>(oldPath) : std::nullopt;
+        setenv("LOCPATH", folder_.c_str(), 1);
+        locale_ = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+        if (saved)
+            setenv("LOCPATH", saved->c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+    }
+    ~CommaLocale()
+    {
+        if (locale_ != static_cast<locale_t>(nullptr)) freelocale(locale_);
+        if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    locale_t Get() const { return locale_; }
+
+private:
+    locale_t locale_ = static_cast<locale_t>(nullptr);
+    std::string folder_;
+};
+
+// Switching the process to a locale with a decimal comma changes nothing.
 TEST(NumberText, IndependentOfTheProcessLocale)
 {
-    locale_t comma = static_cast<locale_t>(nullptr);
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
-        comma = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(nullptr));
-        if (comma != static_cast<locale_t>(nullptr)) break;
-    }
-    if (comma == static_cast<locale_t>(nullptr)) GTEST_SKIP() << "no locale with a decimal comma installed";
+    const CommaLocale commaLocale;
+    const locale_t comma = commaLocale.Get();
+    ASSERT_NE(comma, static_cast<locale_t>(nullptr)) << "no decimal-comma locale, and localedef could not make one";
+    ASSERT_STREQ(nl_langinfo_l(RADIXCHAR, comma), ",");
     const locale_t previous = uselocale(comma);
     const std::string written = Float2Str(-1.0L / 3.0L);
     const std::string general = FormatGeneralFloat(2.5e-7L, 15, '.');
@@ -436,7 +476,6 @@ TEST(NumberText, IndependentOfTheProcessLocale)
         commaRejected = true;
     }
     uselocale(previous);
-    freelocale(comma);
 
     EXPECT_EQ(written, "-0.33333333333333333");
     EXPECT_EQ(general, "2.5E-7");

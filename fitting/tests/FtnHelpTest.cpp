@@ -83,6 +83,8 @@ TEST_F(FtnHelpTest, PatternsMatchExactExtensionsInAnyCase)
     Touch(".kxHelpUDF-4905.rtf");
     fs::create_directory(help + "kxHelpUDF-4906.rtf");
     Touch("kxHelpUDF-49070.rtf");
+    Touch("MykxHelpUDF-4908 notes.pdf");
+    Touch("kxHelpUDF-4909.pdf.bak");
     Start();
 
     EXPECT_EQ(Shown(4901), "open notes%20kxhelpudf-4901.docx");  // .docx before .pdf
@@ -90,7 +92,10 @@ TEST_F(FtnHelpTest, PatternsMatchExactExtensionsInAnyCase)
     EXPECT_EQ(Shown(4904), "open kxHelpUDF-4904.docx");          // ".doc" does not take ".docx"
     EXPECT_EQ(Shown(4905), "");                                  // hidden
     EXPECT_EQ(Shown(4906), "");                                  // a folder
-    EXPECT_EQ(Shown(4907), "");
+    // Any text may follow the number before the extension, as the list shows such names too.
+    EXPECT_EQ(Shown(4907), "open kxHelpUDF-49070.rtf");
+    EXPECT_EQ(Shown(4908), "open MykxHelpUDF-4908%20notes.pdf");
+    EXPECT_EQ(Shown(4909), "");
 }
 
 TEST_F(FtnHelpTest, ANameWithBlanksQuotesAndSemicolonsIsOpenedVerbatim)

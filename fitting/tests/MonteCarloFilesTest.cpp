@@ -64,6 +64,7 @@ TEST(MonteCarloNamesTest, SplitsBaseNameAndTrailingNumber)
     EXPECT_EQ(MCDataFileName("/mc", "run", MCNumberDigits, 12), "/mc/run0000012.dta");
     EXPECT_EQ(MCDataFileName("/mc", "run", MCNumberDigits, 12345678), "/mc/run12345678.dta");
     EXPECT_EQ(MCDataFileName("/mc", "Run", 3, 5), "/mc/Run005.dta");
+    EXPECT_EQ(MCDataFileName("/mc/", "Run", 3, 5), "/mc/Run005.dta");
 }
 
 TEST(ShellTextTest, FileNameParts)

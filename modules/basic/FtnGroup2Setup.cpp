@@ -118,8 +118,9 @@ void Grp2SelectFTN(int32_t FtnNum, int32_t NC, int32_t& NFVS, int32_t& NTerms, i
         ask_integer(u"Number of parameters, P:", 1, IntMin(sat_add(columns, -2), 126), NTerms);
         NKonsts = NTerms;
         NIV = NTerms;
-        // The multi-fit counts always follow the data set passed in.
-        const int32_t xColumns = sat_add(NC, -2);
+        // The multi-fit counts always follow the data set passed in; without X columns (fewer than two
+        // columns, as before any data exist) there are none.
+        const int32_t xColumns = std::max(sat_add(NC, -2), 0);
         MF_NTerms = xColumns;
         MF_NKonsts = xColumns;
         MF_NIV = xColumns;

@@ -2,11 +2,18 @@
 // exception handler and the fit-error message.
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <iostream>
+
 #include <gtest/gtest.h>
 
+#include "core/AtomicFile.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
 #include "shell/InterfaceUtils.h"
@@ -27,6 +34,15 @@ std::vector<std::string> Texts(const ScriptedMsgBoxes& Boxes)
     std::vector<std::string> texts;
     for (const MsgBoxRequest& request : Boxes.Requests()) texts.push_back(request.Text.toStdString());
     return texts;
+}
+
+// The boxes besides the one about the missing libraries (the test window loads none).
+std::vector<MsgBoxRequest> OtherBoxes(const ScriptedMsgBoxes& Boxes)
+{
+    std::vector<MsgBoxRequest> others;
+    for (const MsgBoxRequest& request : Boxes.Requests())
+        if (request.Text != NoLibrariesText) others.push_back(request);
+    return others;
 }
 
 // A settings group that records when it is read and written, and may set values when read.
@@ -110,6 +126,72 @@ TEST_F(MainFormCreate, CommandLineNamesTheStartupFile)
         EXPECT_TRUE(DataFileName.empty());  // no open succeeded
         Form.reset();
     }
+}
+
+// A start-up file that exists but cannot be read: its message once, the window runs with the empty data
+// set, and closing it counts the copy out as usual.
+TEST_F(MainFormCreate, AStartupFileThatCannotBeReadIsReportedOnceAndTheWindowRuns)
+{
+    const QString folder = Dir.filePath(QStringLiteral("folder.dta"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString locked = Dir.filePath(QStringLiteral("locked.dta"));
+    {
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("3\nLocked\nX\nY\nSigmaY\n1 2 3\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    for (const QString& name : {folder, locked}) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == locked && ::access(QFile::encodeName(locked).constData(), R_OK) == 0) {
+            // A process that reads every file (root) cannot show this row; the folder row still runs.
+            std::cout << "note: the unreadable start-up file row is left out: this process may read any file\n";
+            continue;
+        }
+        ScriptedMsgBoxes boxes;
+        Arguments = {name};
+        InstanceNumber = 1;
+        ChangeInstanceCount(IniFile, IniFileName, AllInstancesSection, +1);
+        TMainFormHooks hooks = Hooks();
+        hooks.OpenDataFile = DefaultMainFormHooks().OpenDataFile;
+        hooks.CloseInstance = [] { CloseInstance(); };
+        Form = std::make_unique<TKxMainForm>(hooks);
+        TKxMainForm& form = *Form;
+        form.FormCreate();
+        const std::vector<MsgBoxRequest> shown = OtherBoxes(boxes);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Caption, QStringLiteral("Error"));
+        EXPECT_TRUE(shown[0].Text.contains(name)) << shown[0].Text.toStdString();
+        EXPECT_EQ(GlobalVars.NPts, 0);
+        EXPECT_TRUE(DataFileName.empty());
+        form.show();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.actFileExitExecute());
+        EXPECT_EQ(ReadInstanceCount(IniFile, IniFileName, AllInstancesSection), 0);
+        Form.reset();
+        InstanceNumber = 0;
+    }
+}
+
+// A settings file that cannot be written at start-up (the window handle, the update check's day): each
+// failure is shown and start-up goes on.
+TEST_F(MainFormCreate, FailedSettingsWritesAreShownAndStartUpGoesOn)
+{
+    ScriptedMsgBoxes boxes;
+    FirstInstance = true;
+    UpdateCheckAuto = true;
+    UpdateCheckFrequency = 30;
+    UpdateCheckLast = 0;
+    AtomicFileWriter::FailWritesAfterForTesting(0);
+    TKxMainForm& form = Make();
+    form.FormCreate();
+    AtomicFileWriter::FailWritesAfterForTesting(-1);
+    const std::vector<MsgBoxRequest> shown = OtherBoxes(boxes);
+    EXPECT_EQ(shown.size(), 2u);
+    for (const MsgBoxRequest& request : shown) EXPECT_EQ(request.Caption, QStringLiteral("Error"));
+    EXPECT_NE(UpdateCheckLast, 0);
+    form.show();
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(MainFormCreate, StoredTableSizesAreMadeBeforeTheFileAndAFailureFallsBackToTheDefaults)
@@ -205,7 +287,8 @@ TEST_F(MainFormExit, WhileARunIsUnderWayOnlyExitAndTheViewCommandsRun)
 {
     TKxMainForm& form = Make();
     form.ExecuteCommand(2308);
-    for (bool* flag : {&MonteCarloRunning, &MultiFitRunning, &DataSortRunning, &ReportRunning}) {
+    // A plain fit locks the commands as the runs do.
+    for (bool* flag : {&MonteCarloRunning, &MultiFitRunning, &DataSortRunning, &ReportRunning, &FitRunning}) {
         *flag = true;
         form.UpdateMenu();
         EXPECT_FALSE(form.ExecuteCommand(2096));

@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -144,9 +146,11 @@ TEST_F(MainFormCommands, MenusAndToolBarHoldTheCommandsInTheirPlaces)
         titles.push_back(top->text().toStdString());
         helps.push_back(top->property("HelpContext").toInt());
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&Analyze", "&View", "&Options", "&Info",
-                                                "&Help"}));
-    EXPECT_EQ(helps, (std::vector<int>{30865, 30180, 30875, 30880, 0, 30270, 30030}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Edit", "Analyze", "View", "Options", "&Info", "Help"}));
+    EXPECT_EQ(helps, (std::vector<int>{30865, 30180, 30875, 30880, 0, 0, 30030}));
+    // Info is the command itself, not a menu holding it.
+    EXPECT_EQ(form.MainMenu->actions()[5], form.Action(2176));
+    EXPECT_EQ(form.Menu(TMainMenu::Info), nullptr);
 
     EXPECT_EQ(ItemsOf(form.Menu(TMainMenu::File)->actions()),
               (Items{"actFileNew", "actFileOpen", "actFileImportTextData", "actFileJoin", ">mnuFileRecent",
@@ -209,7 +213,6 @@ TEST_F(MainFormCommands, MenusAndToolBarHoldTheCommandsInTheirPlaces)
     EXPECT_EQ(form.Menu(TMainMenu::OptionsFont)->title().toStdString(), "&Change font");
     EXPECT_EQ(ItemsOf(form.Menu(TMainMenu::OptionsFont)->actions()),
               (Items{"actOptionsFontDefault", "actOptionsFontChange", "actOptionsFontSystem"}));
-    EXPECT_EQ(ItemsOf(form.Menu(TMainMenu::Info)->actions()), (Items{"actInfo"}));
     EXPECT_EQ(
         ItemsOf(form.Menu(TMainMenu::Help)->actions()),
         (Items{"actHelpContents", "actHelpFtnCurrent", "actHelpUDF", "-", "actHelpCheckForUpdates",
@@ -263,6 +266,38 @@ TEST_F(MainFormCommands, CommandsNotBuiltStayDisabledAndPrintingStaysHidden)
     EXPECT_FALSE(form.Action(2131)->isEnabled());  // no pages
     form.ExecuteCommand(2308);
     EXPECT_TRUE(form.Action(2131)->isEnabled());
+}
+
+// Every command's shortcut, pressed on the main window, reaches its own command: no menu title's mnemonic
+// and no other command takes it, and Qt reports no ambiguous shortcut.
+TEST_F(MainFormCommands, EveryShortcutKeyReachesItsCommand)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& Message) { warnings.push_back(Message); });
+    TKxMainForm& form = Make();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    int pressed = 0;
+    for (const TCommandDef& def : MainCommands()) {
+        if (def.Shortcut[0] == '\0') continue;
+        SCOPED_TRACE(def.Name);
+        KxAction* action = form.Action(def.Id);
+        // Only the key's way to the command is looked at: the command's work is cut off, and the commands
+        // that are not available yet (One point, Analyze, the hidden printing commands) are made available.
+        action->disconnect(&form);
+        action->setVisible(true);
+        action->setEnabled(true);
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(&form, action->shortcut());
+        EXPECT_EQ(triggered.count(), 1) << action->shortcut().toString().toStdString();
+        ++pressed;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(pressed, 23);
+    for (const QString& warning : warnings) EXPECT_FALSE(warning.contains("mbiguous")) << warning.toStdString();
 }
 
 TEST_F(MainFormCommands, EveryViewCommandOpensItsPageOnceAndASecondCallActivatesIt)

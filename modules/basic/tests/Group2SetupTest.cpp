@@ -1,6 +1,10 @@
 // The set-up dialogues of the functions 21 to 30 through SelectFTN and the module's export: prompts and
 // Yes/No questions with their texts, bounds, start values and default buttons, and the counts, options,
 // names, constants and multi-fit counts they leave; Cancel, a closed box and answers beyond the bounds.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "Group1Program.h"
 
 namespace grp1program {
@@ -123,8 +127,18 @@ TEST_F(Group2SetupTest, MultipleLinearPreparesTheColumnSets) {
     g.GeneratingDataSet = 0;
 
     // Too few columns: a maximum below 1 gives 1, and answers beyond it are held to it.
-    run({"24: two columns", 24, 0, 0, 2, 3, {Num(5)}, {}, {{prompt, 1, 0, 3}}, 1, 1, 1, 0, 0, {}});
-    EXPECT_TRUE(g.MF_NKonsts == 0 && g.MF_NTerms == 0 && g.MF_NIV == 0);
+    // Fewer than two columns (no data yet): no X columns for the multi-fit either; the set-up is stored
+    // without a message.
+    for (const int32_t nc : {2, 1, 0}) {
+        const std::string what = "24: " + std::to_string(nc) + " columns";
+        run({what.c_str(), 24, 0, 0, nc, 3, {Num(5)}, {}, {{prompt, 1, static_cast<long double>(std::min(nc - 2, 0)), 3}}, 1, 1, 1, 0, 0, {}});
+        EXPECT_TRUE(g.MF_NKonsts == 0 && g.MF_NTerms == 0 && g.MF_NIV == 0);
+        EXPECT_TRUE(ui_.CallsOf("Error").empty());
+        std::ifstream in(config_ / "KxSelFtn.cfg");
+        const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(stored.find("[24]"), std::string::npos);
+        EXPECT_NE(stored.find("MF_NKonsts=0"), std::string::npos);
+    }
 }
 
 }  // namespace
