@@ -20,6 +20,7 @@ int32_t FitIterations = 0;
 Extended ChiSquare = 0;
 Extended FitVariance = 0;
 int32_t AnalysisMethod = 0;
+int32_t AnalysisType = 0;
 int32_t WeightingMode = 0;
 Extended TerminationCriterion = 1e-05L;
 bool StatusDlgDisplayFitting = true;
@@ -90,6 +91,7 @@ void StartupAnalysisState()
     FitVariance = 0;
     FitIterations = 0;
     AnalysisMethod = 0;
+    AnalysisType = 0;
     WeightingMode = 0;
     TerminationCriterion = 1e-05L;
     StatusDlgDisplayFitting = true;

@@ -23,6 +23,7 @@ extern int32_t FitIterations;
 extern Extended ChiSquare;
 extern Extended FitVariance;
 extern int32_t AnalysisMethod;   // 0 nls, 1 nlad, 2 lls, 3 llad
+extern int32_t AnalysisType;     // 0 normal, 1 Monte Carlo, 2 multi-fit
 extern int32_t WeightingMode;    // -3..2
 extern Extended TerminationCriterion;   // relative-change limit of the nonlinear fit
 extern bool StatusDlgDisplayFitting;    // show the fitting status dialog during a single analysis

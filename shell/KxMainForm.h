@@ -42,6 +42,7 @@ class QToolBar;
 namespace kx {
 
 class TqvrStatusLine;
+struct TCommandState;
 
 // Shows an exception that left an event handler: through the main window's handler when it exists,
 // otherwise its text in an "Error" box. Never throws.
@@ -78,6 +79,23 @@ const std::vector<TViewDef>& ViewCommands();
 const TViewDef* FindViewCommand(int32_t Id);
 // True for the view ids whose pages are graph pages.
 bool IsGraphViewId(int32_t Id);
+
+// The dialogs of the File and Options commands, supplied by the windows library when the program starts
+// (the shell cannot include it). While a hook is empty its command stays disabled.
+struct TMainFormCommandHooks {
+    // The data-titles dialog for a new data set (New): True on OK.
+    std::function<bool(const QString& Title, bool NewDataSet)> ShowDataTitlesDlg;
+    // The text-import dialog: 1 on OK; it sets DataFileName to the imported file's name.
+    std::function<int32_t()> ShowImportTextDlg;
+    // The preferences dialog: True on OK.
+    std::function<bool()> ShowPreferencesDlg;
+};
+TMainFormCommandHooks& MainFormCommandHooks();
+
+// The window caption: the title with "[instance]" unless the instance is 1, "-file" with a data file, then
+// " [points]".
+QString MainFormCaption(const QString& AppTitle, int32_t InstanceNumber, const QString& DataFileName,
+                        int32_t NPts);
 
 // The page of each view command: its factory and the page class's global reference, which the report
 // generator reads. A real page, once written, replaces its row's factory.
@@ -189,8 +207,11 @@ public:
     // True when the window was closed.
     bool actFileExitExecute();
     void PageControl1Change() override;
+    // A recent-files entry clicked: opens that file as Open does (its fit range clamped likewise).
+    void RecentFileClick(const QString& FileName);
 
-    // The minimal menu update and caption; the full command state replaces them.
+    // The command state of the program state (enabled, visible, the Analyze caption), applied to the
+    // actions; while a run is under way only Exit and the view commands stay enabled.
     void FormUpdateMenu();
     void FormUpdateFormCaption();
 
@@ -226,6 +247,21 @@ private:
     void MarkPages(int32_t StageMsg);
     void CloseSheetsWhere(const std::function<bool(TFormSheet*)>& Predicate);
     bool DataPageActive() const;
+    void ApplyCommandState(const TCommandState& State);
+    // The command's work exists and the dialog it needs is supplied.
+    bool CommandAvailable(int32_t Id) const;
+    void RemoveObsoleteRecentFiles();
+    // The File commands on the data set.
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actFileImportTextDataExecute();
+    void actFileJoinExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    // Sends the stage message (LParam 1) to every page, then lets the pending messages run.
+    void MarkPagesAndProcess(int32_t StageMsg);
+    // The window's menu update, then the active page's.
+    void UpdateMenus();
 
     TMainFormHooks FHooks;
     std::map<int32_t, KxAction*> FActions;

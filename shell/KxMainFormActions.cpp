@@ -24,12 +24,12 @@ using M = TMainMenu;
 
 // Name, caption, shortcut, id, help context, menu, place in the menu, place on the tool bar, built.
 const std::vector<TCommandDef> Commands = {
-    {"actFileNew", "&New", "Ctrl+N", 2141, 30005, M::File, 0, 0, false},
-    {"actFileOpen", "&Open...", "Ctrl+O", 2142, 30010, M::File, 1, 1, false},
-    {"actFileImportTextData", "&Import text data...", "", 2139, 32185, M::File, 2, -1, false},
-    {"actFileJoin", "&Join...", "", 2140, 30020, M::File, 3, -1, false},
-    {"actFileSave", "&Save", "Ctrl+S", 2149, 30025, M::File, 5, 2, false},
-    {"actFileSaveAs", "Save &as...", "", 2150, 30030, M::File, 6, 4, false},
+    {"actFileNew", "&New", "Ctrl+N", 2141, 30005, M::File, 0, 0, true},
+    {"actFileOpen", "&Open...", "Ctrl+O", 2142, 30010, M::File, 1, 1, true},
+    {"actFileImportTextData", "&Import text data...", "", 2139, 32185, M::File, 2, -1, true},
+    {"actFileJoin", "&Join...", "", 2140, 30020, M::File, 3, -1, true},
+    {"actFileSave", "&Save", "Ctrl+S", 2149, 30025, M::File, 5, 2, true},
+    {"actFileSaveAs", "Save &as...", "", 2150, 30030, M::File, 6, 4, true},
     {"actFilePageHeader", "Page &header...", "", 2143, 30035, M::File, 8, -1, true},
     {"actFilePageSetup", "Pag&e setup...", "", 2144, 30040, M::File, 9, -1, true},
     {"actFilePrint", "&Print...", "Ctrl+P", 2145, 30045, M::File, 10, 7, true},

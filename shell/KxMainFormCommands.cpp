@@ -9,24 +9,25 @@
 #include <QVBoxLayout>
 
 #include "core/AnalysisState.h"
+#include "core/DataStore.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/FtnHelp.h"
+#include "fitting/ModuleHost.h"
+#include "shell/AppGlobals.h"
+#include "shell/CommandState.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxMainForm.h"
 #include "shell/KxMainFormIcons.h"
 #include "shell/KxMainFormInternal.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QvrStatusLine.h"
+#include "shell/SingleInstance.h"
 
 namespace kx {
 
 using mainform::SheetAt;
 
 namespace {
-
-// The commands that run while a run flag is set: Exit and the view commands.
-bool RunsDuringRun(int32_t Id)
-{
-    return Id == 2136 || FindViewCommand(Id) != nullptr;
-}
 
 const TCommandDef* FindCommand(int32_t Id)
 {
@@ -158,9 +159,8 @@ void TKxMainForm::PageControl1Change()
 
 bool TKxMainForm::ExecuteCommand(int32_t Id)
 {
-    const TCommandDef* def = FindCommand(Id);
-    if (def == nullptr || !def->Built) return false;
-    if (CommandsLocked() && !RunsDuringRun(Id)) return false;
+    if (!CommandAvailable(Id)) return false;
+    if (CommandsLocked() && !CommandRunsDuringRun(Id)) return false;
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;
@@ -192,6 +192,12 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
             }
             break;
         case 2136: actFileExitExecute(); break;
+        case 2141: actFileNewExecute(); break;
+        case 2142: actFileOpenExecute(); break;
+        case 2139: actFileImportTextDataExecute(); break;
+        case 2140: actFileJoinExecute(); break;
+        case QVRM_FILESAVE: actFileSaveExecute(); break;
+        case QVRM_FILESAVEAS: actFileSaveAsExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -232,37 +238,91 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
 
 void TKxMainForm::FormUpdateMenu()
 {
-    // Until the full command state is built: commands without their work stay disabled; while a run is under
-    // way (a fit included) only Exit and the view commands are offered; the printing commands stay hidden.
-    const bool running = CommandsLocked();
-    for (const TCommandDef& def : MainCommands()) {
-        KxAction* action = Action(def.Id);
-        if (!def.Built)
-            action->setEnabled(false);
-        else if (running)
-            action->setEnabled(RunsDuringRun(def.Id));
+    kxl_global_vars& g = GlobalVars;
+    TCommandStateInput in;
+    in.NPts = g.NPts;
+    in.FirstPt = g.FirstPt;
+    in.LastPt = g.LastPt;
+    in.NTerms = g.NTerms;
+    in.FtnNum = g.FtnNum;
+    in.AnalysisType = AnalysisType;
+    in.DataSaved = DataSaved;
+    in.WordInstalled = WordInstalled;
+    in.LibreOfficeInstalled = LibreOfficeInstalled;
+    in.UDFHelpFilesPresent = !UDFHelpFiles.empty();
+    in.PageCount = PageControl1->count();
+    in.RunActive = CommandsLocked();
+    if (g.FtnNum > 0 && g.NPts >= 2) {
+        // The update runs on every page's request: a library error here counts as "not permitted" and is
+        // dropped rather than shown again and again.
+        try {
+            in.MultiFitPermitted = FtnMultiFitPermitted(g.FtnNum);
+        } catch (...) {
+            in.MultiFitPermitted = false;
+        }
+        if (g.LibError != 0) {
+            in.MultiFitPermitted = false;
+            g.LibError = 0;
+        }
     }
-    for (int32_t id : {2143, 2144, 2145, 2146}) {
-        Action(id)->setEnabled(false);
-        Action(id)->setVisible(false);
+    const TCommandState state = ComputeCommandState(in);
+    DataSaved = state.DataSaved;
+    if (state.AnalyzeCaption != nullptr) Action(2053)->setText(QString::fromUtf8(state.AnalyzeCaption));
+    ApplyCommandState(state);
+    RemoveObsoleteRecentFiles();
+}
+
+void TKxMainForm::ApplyCommandState(const TCommandState& State)
+{
+    for (const TCommandStateRow& row : State.Rows) {
+        KxAction* action = Action(row.Id);
+        if (action == nullptr) continue;
+        if (row.Enabled.has_value()) action->setEnabled(*row.Enabled && CommandAvailable(row.Id));
+        action->setVisible(row.Visible);
     }
-    if (running) return;
-    const bool pages = PageControl1->count() > 0;
-    for (int32_t id : {2130, 2131, 2147, 2110}) Action(id)->setEnabled(pages);
-    // The data-editing commands: the active page enables those that apply to it (message 2188).
-    for (int32_t id : {2086, 2087, 2088, 2089, 2096, 2098, 2100, 2102, 2109, 2111, 2113, 2118, 2119})
-        Action(id)->setEnabled(false);
-    for (int32_t id : {2220, 2177}) {
-        Action(id)->setEnabled(false);
-        Action(id)->setVisible(false);
+    // Commands the table does not name follow only whether their work exists.
+    for (const TCommandDef& def : MainCommands())
+        if (State.Find(def.Id) == nullptr && !CommandAvailable(def.Id)) Action(def.Id)->setEnabled(false);
+}
+
+bool TKxMainForm::CommandAvailable(int32_t Id) const
+{
+    const TCommandDef* def = FindCommand(Id);
+    if (def == nullptr || !def->Built) return false;
+    // The commands whose dialogs the windows library supplies stay off until it has.
+    const TMainFormCommandHooks& hooks = MainFormCommandHooks();
+    switch (Id) {
+        case 2141: return static_cast<bool>(hooks.ShowDataTitlesDlg);
+        case 2139: return static_cast<bool>(hooks.ShowImportTextDlg);
+        case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
+        default: return true;
     }
-    Action(2136)->setEnabled(true);
-    for (const TViewDef& view : ViewCommands()) Action(view.Id)->setEnabled(true);
+}
+
+void TKxMainForm::RemoveObsoleteRecentFiles()
+{
 }
 
 void TKxMainForm::FormUpdateFormCaption()
 {
-    setWindowTitle(AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle);
+    const QString appTitle = AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle;
+    setWindowTitle(MainFormCaption(appTitle, InstanceNumber, QString::fromStdString(DataFileName),
+                                   GlobalVars.NPts));
+}
+
+QString MainFormCaption(const QString& AppTitle, int32_t InstanceNumber, const QString& DataFileName,
+                        int32_t NPts)
+{
+    QString title = AppTitle;
+    if (InstanceNumber != 1) title += QLatin1Char('[') + QString::number(InstanceNumber) + QLatin1Char(']');
+    if (!DataFileName.isEmpty()) title += QLatin1Char('-') + DataFileName;
+    return title + QStringLiteral(" [") + QString::number(NPts) + QLatin1Char(']');
+}
+
+TMainFormCommandHooks& MainFormCommandHooks()
+{
+    static TMainFormCommandHooks hooks;
+    return hooks;
 }
 
 // ---- messages ----
@@ -311,8 +371,9 @@ bool TKxMainForm::HandleKxMsg(KxMsgEvent& Msg)
             // A menu item is its action: action, menu item and tool button change together.
             QAction* item = FindMenuItemByTag(MainMenu, tag);
             if (item != nullptr) {
+                // A page never re-enables what a run has locked.
                 if (Msg.Msg == QVRM_ENABLECOMMAND)
-                    item->setEnabled(Msg.LParam != 0);
+                    item->setEnabled(Msg.LParam != 0 && (!CommandsLocked() || CommandRunsDuringRun(tag)));
                 else
                     item->setVisible(Msg.LParam != 0);
             }

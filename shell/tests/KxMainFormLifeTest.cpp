@@ -262,7 +262,8 @@ TEST_F(MainFormCreate, TabPositionAndStatusLineFollowTheSettings)
     EXPECT_EQ(form.PageControl1->tabPosition(), QTabWidget::South);
     EXPECT_TRUE(form.StatusLine->isHidden());
     EXPECT_TRUE(form.StatusLine->Caption().isEmpty());
-    EXPECT_EQ(form.windowTitle(), AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle);
+    EXPECT_EQ(form.windowTitle(),
+              MainFormCaption(AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle, InstanceNumber, "", 0));
 }
 
 TEST_F(MainFormCreate, PagesCleanUpBeforeTheLibrariesAreUnloaded)
@@ -287,6 +288,7 @@ TEST_F(MainFormExit, WhileARunIsUnderWayOnlyExitAndTheViewCommandsRun)
 {
     TKxMainForm& form = Make();
     form.ExecuteCommand(2308);
+    GlobalVars.NPts = 5;  // Data graph is offered
     // A plain fit locks the commands as the runs do.
     for (bool* flag : {&MonteCarloRunning, &MultiFitRunning, &DataSortRunning, &ReportRunning, &FitRunning}) {
         *flag = true;

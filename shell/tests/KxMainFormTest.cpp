@@ -254,7 +254,7 @@ TEST_F(MainFormCommands, CommandsNotBuiltStayDisabledAndPrintingStaysHidden)
 {
     TKxMainForm& form = Make();
     form.UpdateMenu();
-    for (int id : {2141, 2142, 2139, 2140, 2149, 2150, 2053, 2055, 2054, 2165, 2164,
+    for (int id : {2141, 2139, 2053, 2055, 2054, 2165, 2164,
                    2161, 2194, 2199, 2099, 2101, 2105, 2106, 2104, 2107, 2117}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(form.Action(id)->isEnabled());
@@ -434,7 +434,7 @@ TEST_F(MainFormMessages, ClickCommandAnswersWhetherItClicked)
     // Analyze is disabled: nothing happens, result 0.
     EXPECT_EQ(SendKxMsg(&form, QVRM_CLICKCOMMAND, 2053, 0), 0);
     EXPECT_EQ(SendKxMsg(&form, QVRM_CLICKCOMMAND, 9999, 0), 0);
-    EXPECT_EQ(SendKxMsg(&form, QVRM_CLICKCOMMAND, 2310, 0), 1);
+    EXPECT_EQ(SendKxMsg(&form, QVRM_CLICKCOMMAND, 2308, 0), 1);
     EXPECT_EQ(form.PageControl1->count(), 1);
     // A hidden command is not clicked either.
     form.Action(2315)->setVisible(false);

@@ -1,0 +1,140 @@
+// The main window's File commands on the data set as a whole: New, Open, Import text data, Join, Save,
+// Save as and the recent-file click. The data-file services do the reading and writing and ask their own
+// questions; the commands keep the flags, the stage of the pages, the caption, the recent-files list and
+// the data folder up to date. File names keep their case.
+
+#include <QFileInfo>
+
+#include "core/AnalysisState.h"
+#include "core/DataFileCommands.h"
+#include "core/DataStore.h"
+#include "core/WindowMessages.h"
+#include "fitting/ShellText.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/KxMainForm.h"
+
+namespace kx {
+
+namespace {
+
+// The folder of a file name with its trailing separator; empty for an empty name.
+std::string FolderOf(const std::string& FileName)
+{
+    if (FileName.empty()) return {};
+    const QString path = QFileInfo(QString::fromStdString(FileName)).path();
+    return (path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')).toStdString();
+}
+
+// An analysis never reads points that the data set does not hold.
+void ClampFitRange()
+{
+    kxl_global_vars& g = GlobalVars;
+    if (g.LastPt > g.NPts) g.LastPt = g.NPts;
+    if (g.FirstPt >= g.LastPt) g.FirstPt = 1;
+}
+
+}  // namespace
+
+void TKxMainForm::MarkPagesAndProcess(int32_t StageMsg)
+{
+    SendToAllChildren(StageMsg, 0, 1);
+    shell::AppProcessMessages();
+}
+
+void TKxMainForm::UpdateMenus()
+{
+    UpdateMenu();
+    if (GetActiveChildForm() != nullptr) UpdateActiveChildMenu();
+}
+
+void TKxMainForm::actFileNewExecute()
+{
+    if (!FHooks.ConfirmSaveCurrentData()) return;
+    const auto& titles = MainFormCommandHooks().ShowDataTitlesDlg;
+    if (!titles || !titles(QStringLiteral("New Data"), true)) return;
+    DataSaved = false;
+    ClearDataValues();
+    GlobalVars.NPts = 1;
+    if (NewSigmaYIsOne) SetSigmaY(1, 1.0L);
+    DataFileName.clear();
+    MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+    UpdateFormCaption();
+    ViewCommand(QVRM_VIEWDATA);
+    UpdateActiveChildForm();
+}
+
+void TKxMainForm::actFileOpenExecute()
+{
+    {
+        HourglassCursor hourglass;
+        shell::AppProcessMessages();
+        if (OpenDataFileDialog()) {
+            DataSaved = true;
+            UpdateFormCaption();
+            ClampFitRange();
+            RecentFiles.Add(QString::fromStdString(DataFileName));
+            DataFolder = FolderOf(DataFileName);
+            MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+            ViewCommand(QVRM_VIEWDATA);
+        }
+    }
+    UpdateMenus();
+}
+
+void TKxMainForm::actFileImportTextDataExecute()
+{
+    const auto& import = MainFormCommandHooks().ShowImportTextDlg;
+    if (!import || import() != 1) return;
+    DataSaved = false;
+    DataFileName = ChangeFileExt(DataFileName, rscfileext_dta);
+    MarkPagesAndProcess(QVRM_SETCONTENTSPENDING);
+    ViewCommand(QVRM_VIEWDATA);
+    UpdateFormCaption();
+    UpdateActiveChildForm();
+}
+
+void TKxMainForm::actFileJoinExecute()
+{
+    {
+        HourglassCursor hourglass;
+        if (JoinDataFileDialog()) {
+            DataSaved = false;
+            DataFolder = FolderOf(DataFileName);
+            UpdateFormCaption();
+            MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+            ViewCommand(QVRM_VIEWDATA);
+        }
+    }
+    UpdateMenus();
+}
+
+void TKxMainForm::actFileSaveExecute()
+{
+    if (GetActiveChildForm() == nullptr) return;
+    SendToActiveChild(QVRM_FILESAVE, 0, 0);
+    shell::AppProcessMessages();
+    UpdateMenus();
+}
+
+void TKxMainForm::actFileSaveAsExecute()
+{
+    SendToActiveChild(QVRM_FILESAVEAS, 0, 0);
+    shell::AppProcessMessages();
+    RecentFiles.Add(QString::fromStdString(DataFileName));
+    UpdateFormCaption();
+}
+
+void TKxMainForm::RecentFileClick(const QString& FileName)
+{
+    if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(FileName)) return;
+    DataFileName = FileName.toStdString();
+    DataSaved = true;
+    ClampFitRange();
+    RecentFiles.Add(FileName);
+    MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+    ViewCommand(QVRM_VIEWDATA);
+    UpdateFormCaption();
+    UpdateActiveChildForm();
+}
+
+}  // namespace kx

@@ -1,0 +1,220 @@
+// The File commands of the main window on the real data-file services, with temporary files and scripted
+// dialogs; the stage messages they send are recorded by the pages.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/DataFileCommands.h"
+#include "core/HostUi.h"
+#include "core/WindowMessages.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/QtHostUi.h"
+#include "shell/tests/MainFormTestSupport.h"
+
+namespace kx::testing {
+namespace {
+
+class MainFormFileCommands : public MainFormFixture {
+protected:
+    MainFormFileCommands() { SetHostUi(&Ui); }
+    ~MainFormFileCommands() override
+    {
+        Form.reset();
+        MainFormCommandHooks() = {};
+        SetHostUi(nullptr);
+    }
+
+    // The window with the program's own data-file reader behind the recent-file click.
+    TKxMainForm& MakeReal()
+    {
+        TMainFormHooks hooks = Hooks();
+        hooks.OpenDataFile = [](const QString& Name) { return OpenDataFile(Name.toStdString()); };
+        hooks.ConfirmSaveCurrentData = [] { return ConfirmSaveCurrentData(); };
+        Form = std::make_unique<TKxMainForm>(hooks);
+        return *Form;
+    }
+
+    // A native data file of Points rows in a folder of the temporary directory.
+    QString WriteData(const QString& Name, int Points)
+    {
+        const QString path = Dir.filePath(Name);
+        QDir().mkpath(QFileInfo(path).path());
+        std::string text = "3\nTitle\nX\nY\nSigmaY\n";
+        for (int i = 1; i <= Points; ++i) text += std::to_string(i) + " " + std::to_string(2 * i) + " 1\n";
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return path;
+    }
+
+    // The stage messages (2231, 2232, 2149, 2150) the pages received, "<tag>:<msg>/<w>/<l>".
+    static std::vector<std::string> Stages()
+    {
+        std::vector<std::string> out;
+        for (const std::string& entry : MsgPage::Log())
+            for (const char* msg : {":2231/", ":2232/", ":2149/", ":2150/"})
+                if (entry.find(msg) != std::string::npos) out.push_back(entry);
+        MsgPage::Log().clear();
+        return out;
+    }
+
+    QtHostUi Ui;
+};
+
+TEST_F(MainFormFileCommands, OpenKeepsTheNameClampsTheRangeAndMarksThePages)
+{
+    TKxMainForm& form = MakeReal();
+    const QString file = WriteData("Data/Run1.DTA", 10);
+    struct Case {
+        int32_t First, Last, NewFirst, NewLast;
+    };
+    for (const Case& c : {Case{5, 50, 5, 10}, Case{20, 50, 1, 10}, Case{2, 8, 2, 8}}) {
+        SCOPED_TRACE(c.First);
+        GlobalVars.FirstPt = c.First;
+        GlobalVars.LastPt = c.Last;
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            EXPECT_EQ(Call.Title, "File Open");
+            Call.FileName = file;
+            return true;
+        });
+        ASSERT_TRUE(form.ExecuteCommand(2142));
+        EXPECT_EQ(GlobalVars.NPts, 10);
+        EXPECT_EQ(GlobalVars.FirstPt, c.NewFirst);
+        EXPECT_EQ(GlobalVars.LastPt, c.NewLast);
+    }
+    EXPECT_EQ(QString::fromStdString(DataFileName), file);
+    EXPECT_TRUE(form.windowTitle().endsWith("-" + file + " [10]")) << form.windowTitle().toStdString();
+    EXPECT_EQ(DataFolder, Dir.filePath("Data").toStdString() + "/");
+    EXPECT_EQ(form.RecentFiles.Items(), QStringList{file});
+    EXPECT_TRUE(DataSaved);
+    EXPECT_TRUE(form.Action(2308)->isEnabled());
+    EXPECT_TRUE(form.Action(2140)->isEnabled());  // the menu was updated
+    // The data page was opened by the first Open and marked by the later ones.
+    EXPECT_EQ(Stages(), (std::vector<std::string>{"2308:2231/0/1", "2308:2231/0/1"}));
+
+    // A cancelled dialog changes nothing.
+    ResponderGuard cancel(Responders().FileDialog, [](FileDialogCall&) { return false; });
+    form.ExecuteCommand(2142);
+    EXPECT_EQ(QString::fromStdString(DataFileName), file);
+    EXPECT_TRUE(Stages().empty());
+}
+
+TEST_F(MainFormFileCommands, RecentFileClickOpensAndClampsTheRangeAsOpenDoes)
+{
+    TKxMainForm& form = MakeReal();
+    const QString file = WriteData("b.dta", 10);
+    GlobalVars.FirstPt = 20;
+    GlobalVars.LastPt = 50;
+    form.RecentFileClick(file);
+    EXPECT_EQ(GlobalVars.FirstPt, 1);
+    EXPECT_EQ(GlobalVars.LastPt, 10);
+    EXPECT_EQ(QString::fromStdString(DataFileName), file);
+    EXPECT_EQ(form.RecentFiles.Items(), QStringList{file});
+    EXPECT_EQ(Stages(), std::vector<std::string>{});  // the data page opens after the marking
+    EXPECT_NE(PageIndexByTag(form.PageControl1, QVRM_VIEWDATA), -1);
+
+    // A file that cannot be read leaves everything as it was.
+    {
+        ScriptedMsgBoxes boxes(mrOk);
+        form.RecentFileClick(Dir.filePath("gone.dta"));
+    }
+    EXPECT_EQ(QString::fromStdString(DataFileName), file);
+    EXPECT_EQ(GlobalVars.NPts, 10);
+}
+
+TEST_F(MainFormFileCommands, NewImportAndPreferencesNeedTheirDialogs)
+{
+    TKxMainForm& form = MakeReal();
+    form.UpdateMenu();
+    for (int32_t id : {2141, 2139}) {
+        EXPECT_FALSE(form.Action(id)->isEnabled()) << id;
+        EXPECT_FALSE(form.ExecuteCommand(id)) << id;
+    }
+    EXPECT_FALSE(form.Action(2199)->isEnabled());
+
+    std::vector<QString> titles;
+    bool titlesOk = false;
+    MainFormCommandHooks().ShowDataTitlesDlg = [&](const QString& Title, bool NewDataSet) {
+        EXPECT_TRUE(NewDataSet);
+        titles.push_back(Title);
+        return titlesOk;
+    };
+    form.UpdateMenu();
+    EXPECT_TRUE(form.Action(2141)->isEnabled());
+    // Cancelled in the titles dialog: the data set and its name stay.
+    DataFileName = "/d/old.dta";
+    GlobalVars.NPts = 0;
+    form.ExecuteCommand(2141);
+    EXPECT_EQ(DataFileName, "/d/old.dta");
+    EXPECT_EQ(titles, std::vector<QString>{"New Data"});
+    titlesOk = true;
+    form.ExecuteCommand(2141);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_EQ(GlobalVars.NPts, 1);
+    EXPECT_EQ(GetSigmaY(1), 1.0L);
+    EXPECT_FALSE(DataSaved);
+    EXPECT_EQ(form.windowTitle().right(4), " [1]");
+    ASSERT_NE(PageIndexByTag(form.PageControl1, QVRM_VIEWDATA), -1);
+
+    int32_t importAnswer = 2;
+    MainFormCommandHooks().ShowImportTextDlg = [&] {
+        DataFileName = "/d/v1.2/x";
+        return importAnswer;
+    };
+    form.UpdateMenu();
+    EXPECT_TRUE(form.Action(2139)->isEnabled());
+    DataSaved = true;
+    form.ExecuteCommand(2139);
+    EXPECT_TRUE(DataSaved);
+    Stages();
+    importAnswer = 1;
+    form.ExecuteCommand(2139);
+    EXPECT_EQ(DataFileName, "/d/v1.2/x.dta");
+    EXPECT_FALSE(DataSaved);
+    EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2232/0/1"});
+}
+
+TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage)
+{
+    TKxMainForm& form = MakeReal();
+    const QString first = WriteData("one/a.dta", 3);
+    const QString second = WriteData("two/b.dta", 2);
+    form.RecentFileClick(first);
+    Stages();
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+        EXPECT_EQ(Call.Title, "File Join");
+        Call.FileName = second;
+        return true;
+    });
+    ASSERT_TRUE(form.ExecuteCommand(2140));
+    EXPECT_EQ(GlobalVars.NPts, 5);
+    EXPECT_FALSE(DataSaved);
+    EXPECT_EQ(DataFolder, Dir.filePath("one").toStdString() + "/");
+    EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2231/0/1"});
+    EXPECT_TRUE(form.Action(2149)->isEnabled());
+
+    form.ExecuteCommand(2149);
+    EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2149/0/0"});
+    // Save as adds the name whether or not the page saved.
+    DataFileName = "/nowhere/c.dta";
+    form.ExecuteCommand(2150);
+    EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2150/0/0"});
+    EXPECT_EQ(form.RecentFiles.First(), "/nowhere/c.dta");
+    EXPECT_TRUE(form.windowTitle().contains("-/nowhere/c.dta ["));
+
+    // Without a page Save sends nothing.
+    form.ExecuteCommand(2130);
+    RunDeferredDeletes();
+    form.ExecuteCommand(2149);
+    EXPECT_TRUE(Stages().empty());
+}
+
+}  // namespace
+}  // namespace kx::testing
