@@ -31,6 +31,11 @@
 #include "shell/QvrStatusLine.h"
 #include "shell/SingleInstance.h"
 
+namespace kx {
+// The result and statistics pages into the view table (results library).
+void RegisterResultPages();
+}  // namespace kx
+
 namespace {
 
 constexpr int ExitFailure = 1;
@@ -141,6 +146,7 @@ int StartProgram()
     if (kx::DisplaySplashScreen) ShowSplash();
     if (!kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash)) return 0;
 
+    kx::RegisterResultPages();
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;
     kx::TKxMainForm& form = mainForm.Create();
