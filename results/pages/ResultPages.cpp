@@ -50,6 +50,29 @@ void SetUpResultGrid(TKGrid& Grid, int32_t Cols, int32_t Rows, int32_t FixedCols
         if (Grid.Cols(c).FmtStr4FmtFlt.isEmpty()) Grid.Cols(c).FmtStr4FmtFlt = Grid.DfltFmtStr4FmtFlt;
 }
 
+// A contents stage that processes events can be asked for again meanwhile: the request is noted and the
+// stage runs once more when it is done, unless the page is closing.
+TNotifyEvent ReentrantStage(bool& InStage, bool& Rerun, const bool& Closing, std::function<void()> Body)
+{
+    return [&InStage, &Rerun, &Closing, Body = std::move(Body)] {
+        if (InStage) {
+            Rerun = true;
+            return;
+        }
+        InStage = true;
+        try {
+            do {
+                Rerun = false;
+                Body();
+            } while (Rerun && !Closing);
+        } catch (...) {
+            InStage = false;
+            throw;
+        }
+        InStage = false;
+    };
+}
+
 }  // namespace
 
 QString ResultNumberText(const TKGrid& Grid, int32_t Col, Extended Value, bool ForDisplay)
@@ -73,19 +96,7 @@ void TPgCustomFit::FormCreate()
     Grid1->OnGetTextData = [](int32_t ACol, int32_t ARow, QString& AText, bool) {
         AText = Q(GetFitHeaderText(ACol + 1, ARow + 1));
     };
-    OnUpdateFormContents = [this] {
-        // A stage that processes events can be asked for again meanwhile: it runs once more afterwards.
-        if (FInStage) {
-            FRerun = true;
-            return;
-        }
-        FInStage = true;
-        do {
-            FRerun = false;
-            FormUpdateFormContents();
-        } while (FRerun && !FClosing);
-        FInStage = false;
-    };
+    OnUpdateFormContents = ReentrantStage(FInStage, FRerun, FClosing, [this] { FormUpdateFormContents(); });
     ContentsPending = true;
     UpdateForm();
 }
@@ -333,18 +344,7 @@ void TPgCustomNPStatsW::FormCreate()
     Grid1->OnGetTextData = [](int32_t ACol, int32_t ARow, QString& AText, bool) {
         AText = Q(GetDataHeaderText(ACol, ARow + 1));
     };
-    OnUpdateFormContents = [this] {
-        if (FInStage) {
-            FRerun = true;
-            return;
-        }
-        FInStage = true;
-        do {
-            FRerun = false;
-            Contents();
-        } while (FRerun && !FClosing);
-        FInStage = false;
-    };
+    OnUpdateFormContents = ReentrantStage(FInStage, FRerun, FClosing, [this] { Contents(); });
     ContentsPending = true;
     UpdateForm();
 }
