@@ -12,4 +12,9 @@ extern int32_t AutoAdjRowCount;  // 10000
 // Grid text export (clipboard, text files) takes the cell texts as shown rather than the stored values.
 extern bool CopyDataAsDisplayed;  // True
 
+// The fit table shows the relative deviations of the parameters.
+extern bool IncludeRSDInFitWindow;  // True
+// The fit graphs show (and the graph's residual histogram counts) all points, not only the analysis range.
+extern bool DisplayAllDataInFitGraphs;  // False
+
 }  // namespace kx

@@ -33,6 +33,11 @@
 #include "shell/QvrStatusLine.h"
 #include "shell/SingleInstance.h"
 
+namespace kx {
+// The result and statistics pages into the view table (results library).
+void RegisterResultPages();
+}  // namespace kx
+
 namespace {
 
 constexpr int ExitFailure = 1;
@@ -143,6 +148,7 @@ int StartProgram()
     if (kx::DisplaySplashScreen) ShowSplash();
     if (!kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash)) return 0;
 
+    kx::RegisterResultPages();
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;
     try {

@@ -1,0 +1,258 @@
+// The statistics of the statistics pages: standard statistics (with the certified univariate sets),
+// Pearson, Kendall, Spearman and the helpers of the pair pages.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/AnalysisState.h"
+#include "core/FpErfGamma.h"
+#include "core/RankCorrelation.h"
+#include "core/testing/FakeHostUi.h"
+#include "results/calc/Statistics.h"
+
+namespace kx::testing {
+namespace {
+
+// A 1-based vector freed with the object.
+class Vec {
+public:
+    explicit Vec(const std::vector<Extended>& values)
+    {
+        if (!VecCreate(v_, static_cast<int32_t>(values.size()))) throw std::bad_alloc();
+        for (size_t i = 0; i < values.size(); ++i) VecSet(v_, static_cast<int32_t>(i + 1), values[i]);
+    }
+    ~Vec() { VecFree(v_); }
+    Vec(const Vec&) = delete;
+    Vec& operator=(const Vec&) = delete;
+    TDynamic2DArray* get() const { return v_; }
+    int32_t size() const { return VecLength(v_); }
+
+private:
+    TDynamic2DArray* v_ = nullptr;
+};
+
+// Log relative error: the number of matching significant digits (17 for an exact match).
+double Lre(Extended value, Extended certified)
+{
+    const Extended rel = std::fabs(value - certified) / std::fabs(certified);
+    return rel == 0 ? 17.0 : static_cast<double>(-std::log10(rel));
+}
+
+class StatisticsTest : public ::testing::Test {
+protected:
+    FakeHostUi ui;
+};
+
+TEST_F(StatisticsTest, PairOrderAndRange)
+{
+    const std::vector<std::pair<int32_t, int32_t>> three{{1, 2}, {1, 3}, {2, 3}};
+    EXPECT_EQ(ColumnPairs(3), three);
+    EXPECT_EQ(ColumnPairs(5).size(), 10u);
+
+    StartupAnalysisState();
+    GlobalVars.NPts = 20;
+    GlobalVars.FirstPt = 5;
+    GlobalVars.LastPt = 50;
+    EXPECT_EQ(CurrentStatsRange().First, 5);
+    EXPECT_EQ(CurrentStatsRange().Last, 20);
+    GlobalVars.FirstPt = 0;
+    EXPECT_EQ(CurrentStatsRange().Count(), 20);
+    ShutdownAnalysisState();
+
+    EXPECT_EQ(MinimumPointsMessage(3), "Minimum of 3 data points required to do these stats");
+}
+
+TEST_F(StatisticsTest, StandardStatsOfASmallRange)
+{
+    // Elements 2..5 of the column; element 1 and 6 lie outside the range.
+    Vec v({100, 3, 1, 4, 2, -100});
+    StandardStats s;
+    ASSERT_TRUE(CalcStandardStats(v.get(), 2, 5, s));
+    EXPECT_EQ(s.Minimum, 1);
+    EXPECT_EQ(s.Maximum, 4);
+    EXPECT_EQ(s.Mean, 2.5L);
+    EXPECT_EQ(s.Median, 2.5L);  // even n: the two middle elements
+    EXPECT_NEAR(static_cast<double>(s.StdDev), std::sqrt(5.0 / 3.0), 1e-15);
+    EXPECT_EQ(s.AveDev, 1);
+    EXPECT_NEAR(static_cast<double>(s.Skew), 0, 1e-15);
+    EXPECT_NEAR(static_cast<double>(s.Kurtosis), 0.9225, 1e-15);
+
+    Vec odd({5, 1, 9});
+    ASSERT_TRUE(CalcStandardStats(odd.get(), 1, 3, s));
+    EXPECT_EQ(s.Median, 5);
+
+    Vec constant({7, 7, 7, 7});
+    ASSERT_TRUE(CalcStandardStats(constant.get(), 1, 4, s));
+    EXPECT_EQ(s.StdDev, 0);
+    EXPECT_EQ(s.Skew, 0);
+    EXPECT_EQ(s.Kurtosis, 0);
+}
+
+TEST_F(StatisticsTest, NormalSampleKurtosisIsNearThree)
+{
+    // Deterministic normal quantiles by the inverse of erfc's relation through bisection-free sampling.
+    std::vector<Extended> values;
+    const int n = 2001;
+    for (int i = 1; i <= n; ++i) {
+        // A Box-Muller pair from a fixed lattice.
+        const double u1 = (i + 0.5) / (n + 1.0), u2 = std::fmod(i * 0.6180339887, 1.0);
+        values.push_back(std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2));
+    }
+    Vec v(values);
+    StandardStats s;
+    ASSERT_TRUE(CalcStandardStats(v.get(), 1, n, s));
+    EXPECT_NEAR(static_cast<double>(s.Kurtosis), 3.0, 0.3);
+}
+
+struct UnivSet {
+    std::vector<Extended> data;
+    Extended mean = 0, sd = 0;
+};
+
+UnivSet ReadUniv(const std::string& name)
+{
+    std::ifstream in(std::string(KX_UNIV_DATA) + "/" + name + ".dat");
+    UnivSet set;
+    std::string line;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        const auto after = [&](const std::string& key) {
+            return std::strtold(line.c_str() + line.find(key) + key.size(), nullptr);
+        };
+        if (line.find("ybar:") != std::string::npos) set.mean = after("ybar:");
+        if (line.find("(denom. = n-1)") != std::string::npos) set.sd = after("s:");
+        if (lineNo >= 61) {
+            std::istringstream tokens(line);
+            std::string t;
+            while (tokens >> t) set.data.push_back(std::strtold(t.c_str(), nullptr));
+        }
+    }
+    return set;
+}
+
+TEST_F(StatisticsTest, CertifiedUnivariateSets)
+{
+    for (const char* name : {"Lew", "Lottery", "Mavro", "Michelso", "NumAcc1", "NumAcc2", "NumAcc3", "NumAcc4",
+                             "PiDigits"}) {
+        UnivSet set = ReadUniv(name);
+        ASSERT_FALSE(set.data.empty()) << name;
+        Vec v(set.data);
+        StandardStats s;
+        ASSERT_TRUE(CalcStandardStats(v.get(), 1, v.size(), s));
+        EXPECT_GE(Lre(s.Mean, set.mean), 13) << name;
+        // NumAcc4's inputs, rounded to the nearest 80-bit values, carry only about 12 digits of its spread.
+        const double sdMin = std::string(name) == "NumAcc4" ? 11.5 : 13;
+        EXPECT_GE(Lre(s.StdDev, set.sd), sdMin) << name;
+        if (std::string(name) == "NumAcc4") RecordProperty("NumAcc4SdLre", std::to_string(Lre(s.StdDev, set.sd)));
+    }
+}
+
+TEST_F(StatisticsTest, PearsonOnNorris)
+{
+    std::ifstream in(KX_NORRIS_DATA);
+    std::string line;
+    std::vector<Extended> x, y;
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (lineNo < 61) continue;
+        std::istringstream tokens(line);
+        Extended a, b;
+        std::string ta, tb;
+        if (!(tokens >> ta >> tb)) continue;
+        a = std::strtold(ta.c_str(), nullptr);
+        b = std::strtold(tb.c_str(), nullptr);
+        y.push_back(a);
+        x.push_back(b);
+    }
+    ASSERT_EQ(x.size(), 36u);
+    Vec vx(x), vy(y);
+    const PearsonStats p = CalcPearsonR(vx.get(), vy.get(), 36);
+    EXPECT_GE(Lre(p.R2, 0.999993745883712L), 12);
+    EXPECT_LT(p.ProbR, 1e-30L);
+}
+
+TEST_F(StatisticsTest, PearsonLimitsAndGuards)
+{
+    Vec x({1, 2, 3, 4, 5}), up({3, 5, 7, 9, 11}), down({10, 8, 6, 4, 2}), flat({1, 1, 1, 1, 1});
+    const PearsonStats pos = CalcPearsonR(x.get(), up.get(), 5);
+    EXPECT_EQ(pos.R, 1);
+    EXPECT_EQ(pos.ProbR, 0);
+    EXPECT_EQ(pos.Z, std::numeric_limits<Extended>::infinity());
+    const PearsonStats neg = CalcPearsonR(x.get(), down.get(), 5);
+    EXPECT_EQ(neg.R, -1);
+    EXPECT_EQ(neg.Z, -std::numeric_limits<Extended>::infinity());
+    // A constant column: r 0 through the guard, a complete row.
+    const PearsonStats c = CalcPearsonR(x.get(), flat.get(), 5);
+    EXPECT_EQ(c.R, 0);
+    EXPECT_EQ(c.Z, 0);
+    EXPECT_NEAR(static_cast<double>(c.ProbR), 1.0, 1e-15);
+}
+
+TEST_F(StatisticsTest, KendallCountsTiesIntoOneSideOnly)
+{
+    struct Case {
+        std::vector<Extended> x, y;
+        Extended tau;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, {1, 3, 2, 4}, Extended(4) / 6},
+        {{1, 1, 2}, {1, 2, 3}, 2 / std::sqrt(Extended(6))},  // a tie in x counts for y only
+        {{1, 2, 3}, {5, 5, 5}, 0},                              // a constant column
+    };
+    for (const auto& c : cases) {
+        Vec x(c.x), y(c.y);
+        const int32_t n = x.size();
+        KendallStats k;
+        ASSERT_TRUE(CalcKendallTau(x.get(), y.get(), n, k, [] { return true; }));
+        EXPECT_NEAR(static_cast<double>(k.Tau), static_cast<double>(c.tau), 1e-18);
+        const Extended var = (4.0L * n + 10) / (9.0L * n * (n - 1));
+        EXPECT_NEAR(static_cast<double>(k.ZTau), static_cast<double>(c.tau / std::sqrt(var)), 1e-15);
+        EXPECT_EQ(k.ProbTau, Erfc(std::fabs(k.ZTau) / 1.4142136L));
+    }
+}
+
+TEST_F(StatisticsTest, KendallStopsWhenTickSaysSo)
+{
+    Vec x({1, 2, 3, 4, 5}), y({5, 3, 4, 1, 2});
+    int ticks = 0;
+    KendallStats k;
+    k.Tau = 42;
+    EXPECT_FALSE(CalcKendallTau(x.get(), y.get(), 5, k, [&] { return ++ticks < 4; }));
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(k.Tau, 42);  // untouched
+}
+
+TEST_F(StatisticsTest, SpearmanLeavesItsInputsAlone)
+{
+    const std::vector<Extended> xs{3, 1, 4, 1, 5, 9, 2, 6}, ys{2, 7, 1, 8, 2, 8, 1, 8};
+    Vec x(xs), y(ys);
+    const SpearmanStats s = CalcSpearman(x.get(), y.get(), 8);
+    for (int i = 1; i <= 8; ++i) EXPECT_EQ(VecGet(x.get(), i), xs[i - 1]);
+    Vec x2(xs), y2(ys);
+    SpearmanStats direct;
+    SpearmanRank(x2.get(), y2.get(), 8, direct.D, direct.ZD, direct.ProbD, direct.Rs, direct.ProbRs);
+    EXPECT_EQ(s.D, direct.D);
+    EXPECT_EQ(s.Rs, direct.Rs);
+    EXPECT_EQ(s.ProbRs, direct.ProbRs);
+    EXPECT_EQ(s.ZD, direct.ZD);
+    EXPECT_EQ(s.ProbD, direct.ProbD);
+}
+
+TEST_F(StatisticsTest, ConstantColumns)
+{
+    Vec c({1, 2, 2, 2, 3}), one({1});
+    EXPECT_TRUE(VecIsConstant(c.get(), 2, 4));
+    EXPECT_FALSE(VecIsConstant(c.get(), 1, 4));
+    EXPECT_TRUE(VecIsConstant(one.get(), 1, 1));
+    EXPECT_EQ(ConstantColumnsMessage({}), "");
+    EXPECT_EQ(ConstantColumnsMessage({"SigmaY"}), "Constant over the analysis range, correlation not defined: SigmaY");
+    EXPECT_EQ(ConstantColumnsMessage({"X2", "SigmaY"}),
+              "Constant over the analysis range, correlation not defined: X2, SigmaY");
+}
+
+}  // namespace
+}  // namespace kx::testing
