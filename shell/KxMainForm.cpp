@@ -33,6 +33,7 @@
 #include "shell/KxMainFormInternal.h"
 #include "shell/KxSplashFrm.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PreferencesSettings.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrDlgStatus.h"
 #include "shell/QvrStatusLine.h"
@@ -172,7 +173,12 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     addActions(ActionList1->actions());
     // The groups of the window's section; each does nothing until its settings group is built.
     SettingsGroups = {
-        {"GridLook", {}, {}}, {"Font", {}, {}}, {"RecentFiles", {}, {}}, {"Preferences", {}, {}}};
+        {"GridLook", {}, {}}, {"Font", {}, {}}, {"RecentFiles", {}, {}},
+        {"Preferences",
+         [this](const QString& Section) { ReadPreferences(IniFile, IniFileName, Section.toStdString(), this); },
+         [this](const QString& Section) {
+             WritePreferences(IniFile, IniFileName, Section.toStdString(), false, this);
+         }}};
     AddComponent(ActionList1);
     AddComponent(MainMenu);
     AddComponent(StatusLine);
