@@ -8,8 +8,8 @@
 #include "core/testing/SeparatorScope.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/PartialDerivatives.h"
-#include "fitting/tests/FitTestSupport.h"
 #include "results/calc/FitTables.h"
+#include "results/tests/LineModelFixture.h"
 
 namespace kx::testing {
 namespace {
@@ -91,28 +91,13 @@ TEST(FitTablesTest, SensitivityHeadingIsUtf8)
     EXPECT_EQ(SensitivityHeading(12), "(\xE2\x88\x82Y/\xE2\x88\x82P12)*P12");
 }
 
-class FitRowsTest : public FitFixture {
+class FitRowsTest : public LineModelFixture {
 protected:
     void SetUp() override
     {
-        FitFixture::SetUp();
-        // y = P1 + P2 * x with a pole at x = 5 when P3 is set (a failing point).
-        TestModels::model = [](int32_t, const Extended* X, Extended* P) -> Extended {
-            if (P[2] != 0 && X[0] == 5) throw std::runtime_error("pole");
-            return P[0] + P[1] * X[0];
-        };
-        GlobalVars.FtnNum = TestFtnFirst;
-        GlobalVars.NTerms = 2;
-        P(1) = 1;
-        P(2) = 2;
+        LineModelFixture::SetUp();
         PDev(1) = 0.1L;
         PDev(2) = 0.2L;
-        std::vector<Extended> x, y;
-        for (int i = 1; i <= 10; ++i) {
-            x.push_back(i);
-            y.push_back(1 + 2 * i + (i % 2 ? 0.25L : -0.25L));
-        }
-        LoadData(x, y);
     }
 };
 

@@ -10,35 +10,20 @@
 
 #include "core/GridText.h"
 #include "core/Preferences.h"
-#include "fitting/tests/FitTestSupport.h"
 #include "results/pages/ResultPages.h"
+#include "results/tests/LineModelFixture.h"
 #include "shell/tests/FormTestSupport.h"
 
 namespace kx::testing {
 namespace {
 
-class ResultPagesTest : public FitFixture {
+class ResultPagesTest : public LineModelFixture {
 protected:
     void SetUp() override
     {
-        FitFixture::SetUp();
-        // y = P1 + P2 * x, failing at x = 5 while P3 is not 0.
-        TestModels::model = [](int32_t, const Extended* X, Extended* P) -> Extended {
-            if (P[2] != 0 && X[0] == 5) throw std::runtime_error("pole");
-            return P[0] + P[1] * X[0];
-        };
-        GlobalVars.FtnNum = TestFtnFirst;
-        GlobalVars.NTerms = 2;
-        P(1) = 1;
-        P(2) = 2;
+        LineModelFixture::SetUp();
         PDev(1) = 0.5L;
         PDev(2) = 0.25L;
-        std::vector<Extended> x, y;
-        for (int i = 1; i <= 10; ++i) {
-            x.push_back(i);
-            y.push_back(1 + 2 * i + (i % 2 ? 0.25L : -0.25L));
-        }
-        LoadData(x, y);
         FitVariance = 0.0625L;
         AnalysisMethod = 0;
     }
