@@ -289,7 +289,8 @@ TEST_F(SingleInstanceTest, ActivationRestoresTheWindowOrRaisesItsModalDialog)
     QWidget window;
     StartFirstCopy(window);
     EXPECT_EQ(Send(Frame(5, QByteArray("a\0b\0c", 5))), true);
-    EXPECT_FALSE(window.isMinimized());
+    // On a real X server the state change of the earlier minimise can still be on its way: poll.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, WaitMs));
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window, WaitMs));
 
     QDialog dialog(&window);
@@ -298,7 +299,7 @@ TEST_F(SingleInstanceTest, ActivationRestoresTheWindowOrRaisesItsModalDialog)
     ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
     window.showMinimized();
     EXPECT_EQ(Send(Frame(0, {})), true);
-    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, WaitMs));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, WaitMs));
 }
 
