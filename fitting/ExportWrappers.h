@@ -26,6 +26,18 @@ extern bool CheckSortedBeforeInitialEstimates;
 // drops those of a trial point that it rejects.
 extern bool EvalFTNShowsErrors;
 
+// Clears EvalFTNShowsErrors for its scope and puts the previous value back, also when an exception leaves.
+class QuietEvalFTN {
+public:
+    QuietEvalFTN() : FSaved(EvalFTNShowsErrors) { EvalFTNShowsErrors = false; }
+    ~QuietEvalFTN() { EvalFTNShowsErrors = FSaved; }
+    QuietEvalFTN(const QuietEvalFTN&) = delete;
+    QuietEvalFTN& operator=(const QuietEvalFTN&) = delete;
+
+private:
+    bool FSaved;
+};
+
 // An error a module recorded, with the module's text unchanged (UTF-8).
 class LibraryError : public std::runtime_error {
 public:

@@ -80,18 +80,6 @@ bool IsFloatFault(const std::exception& e)
     return false;
 }
 
-// EvalFTN leaves the errors to the step while it runs.
-class QuietEvalFTN {
-public:
-    QuietEvalFTN() : FSaved(EvalFTNShowsErrors) { EvalFTNShowsErrors = false; }
-    ~QuietEvalFTN() { EvalFTNShowsErrors = FSaved; }
-    QuietEvalFTN(const QuietEvalFTN&) = delete;
-    QuietEvalFTN& operator=(const QuietEvalFTN&) = delete;
-
-private:
-    bool FSaved;
-};
-
 // How a step ended.
 enum class StepEnd {
     Failed,     // its message shown, or cancelled

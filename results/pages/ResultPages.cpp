@@ -296,8 +296,7 @@ const Extended* TPgSen::Row(int32_t Pt)
     if ((FCache.size() + 1) * size_t(FNTerms) * sizeof(Extended) > MemoryBudget / 2) FCache.clear();
     std::vector<Extended>& row = FCache[Pt];
     row.assign(size_t(FNTerms), Extended(0));
-    const bool shows = EvalFTNShowsErrors;
-    EvalFTNShowsErrors = false;  // never a box from inside a paint
+    QuietEvalFTN quiet;  // never a box from inside a paint
     try {
         ComputeSensitivityRow(Pt, row);
     } catch (const std::exception& e) {
@@ -308,7 +307,6 @@ const Extended* TPgSen::Row(int32_t Pt)
             QTimer::singleShot(0, [text] { qvrErrorMsg(text); });
         }
     }
-    EvalFTNShowsErrors = shows;
     return row.data();
 }
 
