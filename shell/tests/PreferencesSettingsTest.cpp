@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -15,6 +17,8 @@
 #include "core/ReportElements.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
+#include "fitting/FtnLists.h"
+#include "fitting/MonteCarloFiles.h"
 #include "fitting/MultiFitFiles.h"
 #include "shell/AppGlobals.h"
 #include "shell/KxMainFormState.h"
@@ -284,6 +288,15 @@ TEST_F(PreferencesSettingsTest, WindowBoundsAreStoredAt96PixelsPerInch)
     other.setGeometry(33, 44, 301, 203);
     ReadPreferences(ini_, fileName_, "other", &other);
     EXPECT_EQ(other.geometry(), QRect(33, 44, 301, 203));
+
+    // Bounds saved on a screen that is gone: the window comes back onto the primary screen with its size.
+    SetPreferencesPixelsPerInch([] { return 96; });
+    Store("Left", "-20000");
+    Store("Top", "-20000");
+    Read(&window);
+    ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
+    EXPECT_EQ(window.geometry(),
+              QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), QSize(640, 480)));
 }
 
 TEST_F(PreferencesSettingsTest, TheStoredWorkingFolderElseTheProgramFolderBecomesCurrent)
@@ -317,6 +330,84 @@ TEST_F(PreferencesSettingsTest, TheWorkingFolderIsWrittenWithoutATrailingSeparat
     Write();
     DataFileName.clear();
     EXPECT_EQ(Stored("DataDir"), "/tmp/some/where");
+}
+
+// Keys are written in the table's order: a reader of an older program reads by name, but people compare sections
+// by eye and the groups (constants, parameters, options) must stay together.
+TEST_F(PreferencesSettingsTest, KeysAreWrittenInTableOrder)
+{
+    // The results-file names live with the Monte Carlo and multi-fit files and are not preferences to reset.
+    struct TRestore {
+        std::vector<std::string> saved{MonteCarlo_ResultsDataSet_Title, MonteCarlo_ResultsDataSet_SubTitle,
+                                       MultiFit_Configs_FileName, MultiFit_ResultsDataSet_FileName,
+                                       MultiFit_ResultsDataSet_Title, MultiFit_ResultsDataSet_SubTitle};
+        ~TRestore()
+        {
+            MonteCarlo_ResultsDataSet_Title = saved[0];
+            MonteCarlo_ResultsDataSet_SubTitle = saved[1];
+            MultiFit_Configs_FileName = saved[2];
+            MultiFit_ResultsDataSet_FileName = saved[3];
+            MultiFit_ResultsDataSet_Title = saved[4];
+            MultiFit_ResultsDataSet_SubTitle = saved[5];
+        }
+    } restore;
+    for (std::string* text : {&MonteCarlo_DataPathName, &MonteCarlo_BaseDataFileName, &MonteCarlo_DataFileName_First,
+                              &MonteCarlo_DataFileName_Last, &MonteCarlo_ResultsDataSet_FileName,
+                              &MonteCarlo_ResultsDataSet_Title, &MonteCarlo_ResultsDataSet_SubTitle,
+                              &MultiFit_Configs_FileName, &MultiFit_ResultsDataSet_FileName,
+                              &MultiFit_ResultsDataSet_Title, &MultiFit_ResultsDataSet_SubTitle,
+                              &MultiFit_Configs_Title, &MultiFit_Configs_SubTitle})
+        *text = "x";
+    GlobalVars.NKonsts = 1;
+    GlobalVars.NTerms = 1;
+    QWidget window;
+    Write(&window);
+    ini_->UpdateFile();
+
+    std::vector<std::string> expected = {
+        "Height", "Left", "Top", "Width", "DataDir", "FtnNum", "FtnIsLinear", "NIV", "FirstPt", "LastPt",
+        "AutoAdjRowCount", "ApplyGraphPropsImmediately", "AlwaysRedrawGraphs", "ForceInitialEstimates",
+        "CheckSortedBeforeInitialEstimates", "CopyDataAsDisplayed", "CopyGraphsAsType", "ReturnAppendsRow",
+        "DeleteSelectedRowsOnPaste", "AllowOnePtDelete", "ConstrainParameters", "AnalyticalPartials",
+        "Generate Report After Fit", "Wmode", "QLimit", "MaxIters", "MaxCircIters", "StatusDlgDisplaySorting",
+        "StatusDlgDisplayFitting", "StatusDlgDisplayMCGenerating", "StatusDlgDisplayMCFitting",
+        "StatusDlgDisplayMFGenerating", "StatusDlgDisplayReporting", "StatusDlgDisplayMFFitting", "Analysis Method",
+        "Analysis Type", "GenerateErrors", "AddNoiseKind", "NoiseSD", "LimitYValues", "MinYLimit", "MaxYLimit",
+        "SpaceLog", "SpaceAllLog", "MonteCarlo_DataPathName", "MonteCarlo_BaseDataFileName",
+        "MonteCarlo_DataFileName_First", "MonteCarlo_DataSetNum_First", "MonteCarlo_DataFileName_Last",
+        "MonteCarlo_DataSetNum_Last", "UseAllDataInFit", "GenerateDataSigmaY", "IncludeRSDInFitWindow",
+        "MonteCarlo_ResultsDataSet_FileName", "MonteCarlo_ResultsDataSet_Title", "MonteCarlo_ResultsDataSet_SubTitle",
+        "MultiFit_Configs_FileName", "MultiFit_ResultsDataSet_FileName", "MultiFit_ResultsDataSet_Title",
+        "MultiFit_ResultsDataSet_SubTitle", "MultiFit_Configs_Title", "MultiFit_Configs_SubTitle", "DfltNbrFmt",
+        "MF_NKonsts", "NKonsts", "KName1", "K1", "MF_NTerms", "NTerms", "PName1", "P1", "PLL1", "PUL1", "MF_NFVS",
+        "NFVS"};
+    for (int i = 1; i <= 126; ++i)
+        if (at1(GlobalVars.FVS, i) != 0) expected.push_back("FVS" + std::to_string(i));
+    for (const char* key : {"MaxPts", "MaxNC", "DisplayStatusLine", "DisplayAllDataInFitGraphs"})
+        expected.push_back(key);
+    if (FtnNames)
+        for (int32_t i = 0; i < FtnNames->Count(); ++i)
+            expected.push_back("Ftn" + std::to_string(FtnNames->Objects(i)->FtnNumber) + "Cat");
+    for (const char* key : {"LastFtnSetUp", "RptAppendToExistingDoc", "RptKind", "RptHeadingStyleLevel"})
+        expected.push_back(key);
+    for (int i = 0; i < 16; ++i) {
+        expected.push_back("RptENames" + std::to_string(i));
+        expected.push_back("RptEChecked" + std::to_string(i));
+    }
+
+    QFile file(QString::fromStdString(fileName_));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<std::string> written;
+    bool inSection = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith('[')) {
+            inSection = line == QStringLiteral("[%1]").arg(kSection);
+            continue;
+        }
+        if (inSection && line.contains('=')) written.push_back(line.section('=', 0, 0).trimmed().toStdString());
+    }
+    EXPECT_EQ(written, expected);
 }
 
 }  // namespace
