@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "shell/AppGlobals.h"
 #include "shell/KxFont.h"
@@ -82,26 +83,54 @@ void ReadFontSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& File
         static_cast<uint8_t>(ini.ReadInteger(Section, FontKey(Prefix, "Style"), d.Style) & FontStyleMask);
 }
 
+namespace {
+
+// One key of the grid-look group and its variable (exactly one of the three pointers is set).
+struct TLookKey {
+    const char* Key;
+    bool* Flag;
+    TColor* Color;
+    QString* Text;
+};
+
+// The group's keys in the order they are written and read.
+const std::vector<TLookKey>& GridLookKeys()
+{
+    static const std::vector<TLookKey> keys = {
+        {"AlternateRowClrs", &AlternateRowClrs, nullptr, nullptr},
+        {"AlternateRowClr1", nullptr, &AlternateRowClr1, nullptr},
+        {"AlternateRowClr2", nullptr, &AlternateRowClr2, nullptr},
+        {"GridAtoZStartsEditing", &GridAtoZStartsEditing, nullptr, nullptr},
+        {"AppFormDataPath", nullptr, nullptr, &AppFormDataPath},
+        {"TabsMultiLine", &TabsMultiLine, nullptr, nullptr},
+        {"TabsAtTop", &TabsAtTop, nullptr, nullptr},
+        {"TabImagesShow", &TabImagesShow, nullptr, nullptr},
+        {"RtnAppendsRow", &RtnAppendsRow, nullptr, nullptr},
+        {"RtnMovesToNextField", &RtnMovesToNextField, nullptr, nullptr},
+        {"GridLinesClr", nullptr, &GridLinesClr, nullptr},
+        {"GridLinesHorizontalShow", &GridLinesHorizontalShow, nullptr, nullptr},
+        {"GridLinesVerticalShow", &GridLinesVerticalShow, nullptr, nullptr},
+        {"SaveChangesOnClose", &SaveChangesOnClose, nullptr, nullptr},
+        {"SaveChangesOnTabChanging", &SaveChangesOnTabChanging, nullptr, nullptr},
+    };
+    return keys;
+}
+
+}  // namespace
+
 void WriteGridLookSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
                            std::string_view Section, bool EraseFirst)
 {
     if (!Prepare(Ini, FileName, Section, EraseFirst)) return;
     TqvrIniFile& ini = *Ini;
-    ini.WriteBool(Section, "AlternateRowClrs", AlternateRowClrs);
-    ini.WriteInteger(Section, "AlternateRowClr1", AlternateRowClr1);
-    ini.WriteInteger(Section, "AlternateRowClr2", AlternateRowClr2);
-    ini.WriteBool(Section, "GridAtoZStartsEditing", GridAtoZStartsEditing);
-    ini.WriteString(Section, "AppFormDataPath", AppFormDataPath.toStdString());
-    ini.WriteBool(Section, "TabsMultiLine", TabsMultiLine);
-    ini.WriteBool(Section, "TabsAtTop", TabsAtTop);
-    ini.WriteBool(Section, "TabImagesShow", TabImagesShow);
-    ini.WriteBool(Section, "RtnAppendsRow", RtnAppendsRow);
-    ini.WriteBool(Section, "RtnMovesToNextField", RtnMovesToNextField);
-    ini.WriteInteger(Section, "GridLinesClr", GridLinesClr);
-    ini.WriteBool(Section, "GridLinesHorizontalShow", GridLinesHorizontalShow);
-    ini.WriteBool(Section, "GridLinesVerticalShow", GridLinesVerticalShow);
-    ini.WriteBool(Section, "SaveChangesOnClose", SaveChangesOnClose);
-    ini.WriteBool(Section, "SaveChangesOnTabChanging", SaveChangesOnTabChanging);
+    for (const TLookKey& k : GridLookKeys()) {
+        if (k.Flag != nullptr)
+            ini.WriteBool(Section, k.Key, *k.Flag);
+        else if (k.Color != nullptr)
+            ini.WriteInteger(Section, k.Key, *k.Color);
+        else
+            ini.WriteString(Section, k.Key, k.Text->toStdString());
+    }
     // Fixed values that no reader takes back.
     ini.WriteBool(Section, "StatusLineVisible", false);
     ini.WriteBool(Section, "GridTabAppendsRow", true);
@@ -112,22 +141,14 @@ void ReadGridLookSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& 
 {
     if (!EnsureIniFile(Ini, FileName)) return;
     const TqvrIniFile& ini = *Ini;
-    AlternateRowClrs = ini.ReadBool(Section, "AlternateRowClrs", AlternateRowClrs);
-    AlternateRowClr1 = ini.ReadInteger(Section, "AlternateRowClr1", AlternateRowClr1);
-    AlternateRowClr2 = ini.ReadInteger(Section, "AlternateRowClr2", AlternateRowClr2);
-    GridAtoZStartsEditing = ini.ReadBool(Section, "GridAtoZStartsEditing", GridAtoZStartsEditing);
-    AppFormDataPath =
-        QString::fromStdString(ini.ReadString(Section, "AppFormDataPath", AppFolder.toStdString()));
-    TabsMultiLine = ini.ReadBool(Section, "TabsMultiLine", TabsMultiLine);
-    TabsAtTop = ini.ReadBool(Section, "TabsAtTop", TabsAtTop);
-    TabImagesShow = ini.ReadBool(Section, "TabImagesShow", TabImagesShow);
-    RtnAppendsRow = ini.ReadBool(Section, "RtnAppendsRow", RtnAppendsRow);
-    RtnMovesToNextField = ini.ReadBool(Section, "RtnMovesToNextField", RtnMovesToNextField);
-    GridLinesClr = ini.ReadInteger(Section, "GridLinesClr", GridLinesClr);
-    GridLinesHorizontalShow = ini.ReadBool(Section, "GridLinesHorizontalShow", GridLinesHorizontalShow);
-    GridLinesVerticalShow = ini.ReadBool(Section, "GridLinesVerticalShow", GridLinesVerticalShow);
-    SaveChangesOnClose = ini.ReadBool(Section, "SaveChangesOnClose", SaveChangesOnClose);
-    SaveChangesOnTabChanging = ini.ReadBool(Section, "SaveChangesOnTabChanging", SaveChangesOnTabChanging);
+    for (const TLookKey& k : GridLookKeys()) {
+        if (k.Flag != nullptr)
+            *k.Flag = ini.ReadBool(Section, k.Key, *k.Flag);
+        else if (k.Color != nullptr)
+            *k.Color = ini.ReadInteger(Section, k.Key, *k.Color);
+        else  // the folder of the pages' save-as dialogs falls back to the program folder
+            *k.Text = QString::fromStdString(ini.ReadString(Section, k.Key, AppFolder.toStdString()));
+    }
 }
 
 void WriteMRUSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName, std::string_view Section,
