@@ -324,6 +324,17 @@ TEST_F(WindowLook, TheWindowKeepsItsFontAndRecentFilesInItsSection)
     EXPECT_EQ(form.dfsMRUFileList1->Count(), 0);
 }
 
+TEST_F(WindowLook, SaveAsWithoutANameListsTheEmptyNameUntilTheNextUpdate)
+{
+    TKxMainForm& form = Make();
+    form.ExecuteCommand(2308);
+    DataFileName.clear();
+    ASSERT_TRUE(form.ExecuteCommand(2150));  // the page saved nothing (its dialog was cancelled)
+    EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{QString()});
+    form.UpdateMenu();
+    EXPECT_EQ(form.dfsMRUFileList1->Count(), 0);
+}
+
 TEST_F(WindowLook, TheRecentFilesAreLockedDuringARun)
 {
     TKxMainForm& form = Make();
