@@ -39,6 +39,7 @@
 #include "shell/QvrStatusLine.h"
 #include "shell/SingleInstance.h"
 #include "shell/StartupCommandLine.h"
+#include "shell/WindowLookSettings.h"
 
 namespace kx {
 
@@ -131,6 +132,7 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
       StatusLine(new TqvrStatusLine),
       MainMenu(new QMenuBar(this)),
       ActionList1(new QActionGroup(this)),
+      dfsMRUFileList1(new TdfsMRUFileList(this)),
       FHooks(std::move(Hooks))
 {
     LiveMainForm = this;
@@ -171,9 +173,30 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     ConnectTabContextMenu();
     // The shortcuts work wherever the focus is in the window, also while a menu's item is hidden.
     addActions(ActionList1->actions());
-    // The groups of the window's section; each does nothing until its settings group is built.
+    SetWindowFont(AppFont);
+    // The groups of the window's section, in the order they are read and written.
     SettingsGroups = {
-        {"GridLook", {}, {}}, {"Font", {}, {}}, {"RecentFiles", {}, {}},
+        {"GridLook",
+         [](const QString& Section) { ReadGridLookSettings(IniFile, IniFileName, Section.toStdString()); },
+         [](const QString& Section) {
+             WriteGridLookSettings(IniFile, IniFileName, Section.toStdString(), false);
+         }},
+        {"Font",
+         [this](const QString& Section) {
+             TKxFont font = WindowFont;
+             ReadFontSettings(IniFile, IniFileName, Section.toStdString(), "Font", &font);
+             SetWindowFont(font);
+         },
+         [this](const QString& Section) {
+             WriteFontSettings(IniFile, IniFileName, Section.toStdString(), "Font", &WindowFont, false);
+         }},
+        {"RecentFiles",
+         [this](const QString& Section) {
+             ReadMRUSettings(IniFile, IniFileName, Section.toStdString(), dfsMRUFileList1);
+         },
+         [this](const QString& Section) {
+             WriteMRUSettings(IniFile, IniFileName, Section.toStdString(), dfsMRUFileList1, false);
+         }},
         {"Preferences",
          [this](const QString& Section) { ReadPreferences(IniFile, IniFileName, Section.toStdString(), this); },
          [this](const QString& Section) {
@@ -208,6 +231,7 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     OnUpdateFormCaption = [this] { FormUpdateFormCaption(); };
     OnFormSettingsRead = [this] { FormFormSettingsRead(); };
     OnFormSettingsSave = [this] { FormFormSettingsSave(); };
+    OnEnableControls = [this] { FormEnableControls(); };
 
     SetMainFormSinkOnHost();
     KxApplication::SetExceptionHandler(
@@ -290,7 +314,7 @@ void TKxMainForm::FormCreate()
     setWindowIcon(MainIcon());
     // 6. The command ids are the actions' Tags since construction; a menu item is its action.
     // 7.
-    RecentFiles.SetMaximum(MruMax);
+    dfsMRUFileList1->SetMaximum(MruMax);
     // 8.
     if (FHooks.LoadModules) FHooks.LoadModules();
     // 9. A stored choice read at step 12 wins.
@@ -324,7 +348,7 @@ void TKxMainForm::FormCreate()
     OpenStartupDataFile();
     // 14.
     if (g.NPts > 0) {
-        RecentFiles.Add(QString::fromStdString(DataFileName));
+        dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
         PostKxMsg(this, QVRM_VIEWDATA, 0, 0);
     }
     // 15.
@@ -362,13 +386,13 @@ void TKxMainForm::OpenStartupDataFile()
         if (!named->isEmpty() && OpenStartupFile(*named)) DataFileName = named->toStdString();
         return;
     }
-    if (!MruFileOpenOnStart || RecentFiles.Count() == 0) return;
+    if (!MruFileOpenOnStart || dfsMRUFileList1->Count() == 0) return;
     TKxSplashFrm* splash = KxSplashFrm();
     if (DisplaySplashScreen && splash != nullptr) {
         splash->qvrSL2->SetCaption(QString::fromLatin1(rscloadingdata) + QStringLiteral("..."));
         splash->repaint();
     }
-    const QString name = RecentFiles.First();
+    const QString name = dfsMRUFileList1->First();
     if (!name.isEmpty() && OpenStartupFile(name)) DataFileName = name.toStdString();
     if ((splash = KxSplashFrm()) != nullptr) {
         splash->qvrSL2->SetCaption(QString());

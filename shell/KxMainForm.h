@@ -30,6 +30,7 @@
 
 #include "shell/KxAction.h"
 #include "shell/KxMainFormState.h"
+#include "shell/MRUFileList.h"
 #include "shell/PgCtrlChildForm.h"
 #include "shell/PgCtrlFormext.h"
 
@@ -193,8 +194,12 @@ public:
     KxAction* Action(const char* Name) const;
     QMenu* Menu(TMainMenu Which) const;
 
-    // The small recent-files list.
-    TRecentFiles RecentFiles;
+    // The recent-files list, placed after Join in the File menu.
+    TdfsMRUFileList* const dfsMRUFileList1;
+
+    // The window's font, stored with the instance's settings; SetWindowFont also gives it to the window.
+    TKxFont WindowFont;
+    void SetWindowFont(const TKxFont& Font);
 
     // ---- commands ----
     // Runs the command of that id as its action would, whatever the action's state, except that while a
@@ -214,6 +219,10 @@ public:
     // actions; while a run is under way only Exit and the view commands stay enabled.
     void FormUpdateMenu();
     void FormUpdateFormCaption();
+    // The tab position (and the menu update) when the window is activated with pages open.
+    void FormActivate();
+    // The status line's visibility and the tab position, whatever the page count.
+    void FormEnableControls();
 
     // Closes the graph pages (sheets out of the notebook at once, deleted later), last to first.
     void CloseGraphPages();
@@ -224,6 +233,7 @@ public:
 
 protected:
     bool event(QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     bool HandleKxMsg(KxMsgEvent& Msg) override;
 
@@ -262,6 +272,13 @@ private:
     void MarkPagesAndProcess(int32_t StageMsg);
     // The window's menu update, then the active page's.
     void UpdateMenus();
+    // The Options commands.
+    void actOptionsFontDefaultExecute();
+    void actOptionsFontChangeExecute();
+    void actOptionsFontSystemExecute();
+    void actOptionsPrefsExecute();
+    // After a font change: the active page redraws its controls and the window lays itself out again.
+    void RefreshAfterFontChange();
 
     TMainFormHooks FHooks;
     std::map<int32_t, KxAction*> FActions;

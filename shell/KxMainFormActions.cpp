@@ -84,10 +84,10 @@ const std::vector<TCommandDef> Commands = {
     {"actRefresh", "&Refresh", "F5", 2220, 0, M::View, 18, -1, true},
     {"actInitialize", "Initiali&ze", "Ctrl+F5", 2177, 0, M::View, 19, -1, true},
 
-    {"actOptionsFontDefault", "Kurvex &Default", "", 2196, 0, M::OptionsFont, 0, -1, false},
-    {"actOptionsFontChange", "&Font...", "", 2194, 0, M::OptionsFont, 1, -1, false},
-    {"actOptionsFontSystem", "&System", "", 2198, 0, M::OptionsFont, 2, -1, false},
-    {"actOptionsPrefs", "&Preferences...", "", 2199, 0, M::Options, 1, -1, false},
+    {"actOptionsFontDefault", "Kurvex &Default", "", 2196, 0, M::OptionsFont, 0, -1, true},
+    {"actOptionsFontChange", "&Font...", "", 2194, 0, M::OptionsFont, 1, -1, true},
+    {"actOptionsFontSystem", "&System", "", 2198, 0, M::OptionsFont, 2, -1, true},
+    {"actOptionsPrefs", "&Preferences...", "", 2199, 0, M::Options, 1, -1, true},
 
     {"actInfo", "&Info", "", 2176, 0, M::Info, 0, -1, true},
 
@@ -216,11 +216,9 @@ void TKxMainForm::CreateMenusAndToolBar()
     QAction* hidden = FMenus[M::View]->actions().at(17);
     hidden->setVisible(false);
     hidden->setEnabled(false);
-    // The recent-files submenu's place in the File menu; its entries come with the File commands.
-    QMenu* recent = new QMenu(QStringLiteral("&Recent files"), FMenus[M::File]);
-    recent->setObjectName(QStringLiteral("mnuFileRecent"));
-    recent->menuAction()->setVisible(false);
-    FMenus[M::File]->insertMenu(FActions[2149], recent);
+    // The recent-files list places its entries after Join.
+    dfsMRUFileList1->OnMRUItemClick = [this](const QString& FileName) { RecentFileClick(FileName); };
+    dfsMRUFileList1->SetFileMenu(FMenus[M::File], FActions[2140]);
     // Options: the font submenu first, then Preferences.
     FMenus[M::Options]->insertMenu(FActions[2199], FMenus[M::OptionsFont]);
 

@@ -198,6 +198,10 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2140: actFileJoinExecute(); break;
         case QVRM_FILESAVE: actFileSaveExecute(); break;
         case QVRM_FILESAVEAS: actFileSaveAsExecute(); break;
+        case 2196: actOptionsFontDefaultExecute(); break;
+        case 2194: actOptionsFontChangeExecute(); break;
+        case 2198: actOptionsFontSystemExecute(); break;
+        case 2199: actOptionsPrefsExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -270,6 +274,7 @@ void TKxMainForm::FormUpdateMenu()
     if (state.AnalyzeCaption != nullptr) Action(2053)->setText(QString::fromUtf8(state.AnalyzeCaption));
     ApplyCommandState(state);
     RemoveObsoleteRecentFiles();
+    dfsMRUFileList1->SetEnabled(!in.RunActive);
 }
 
 void TKxMainForm::ApplyCommandState(const TCommandState& State)
@@ -301,6 +306,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
 
 void TKxMainForm::RemoveObsoleteRecentFiles()
 {
+    dfsMRUFileList1->RemoveObsoleteItems();
 }
 
 void TKxMainForm::FormUpdateFormCaption()

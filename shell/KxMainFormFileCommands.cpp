@@ -72,7 +72,7 @@ void TKxMainForm::actFileOpenExecute()
             DataSaved = true;
             UpdateFormCaption();
             ClampFitRange();
-            RecentFiles.Add(QString::fromStdString(DataFileName));
+            dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
             DataFolder = FolderOf(DataFileName);
             MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
             ViewCommand(QVRM_VIEWDATA);
@@ -120,17 +120,19 @@ void TKxMainForm::actFileSaveAsExecute()
 {
     SendToActiveChild(QVRM_FILESAVEAS, 0, 0);
     shell::AppProcessMessages();
-    RecentFiles.Add(QString::fromStdString(DataFileName));
+    dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
     UpdateFormCaption();
 }
 
 void TKxMainForm::RecentFileClick(const QString& FileName)
 {
+    // The entries are no commands of the table: the run lock is checked here.
+    if (CommandsLocked()) return;
     if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(FileName)) return;
     DataFileName = FileName.toStdString();
     DataSaved = true;
     ClampFitRange();
-    RecentFiles.Add(FileName);
+    dfsMRUFileList1->AddItem(FileName);
     MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
     ViewCommand(QVRM_VIEWDATA);
     UpdateFormCaption();

@@ -17,10 +17,18 @@ TColor GridLinesClr = 0xC0C0C0;
 bool GridLinesHorizontalShow = true;
 bool GridLinesVerticalShow = true;
 bool AlternateRowClrs = false;
+bool GridAtoZStartsEditing = true;
+bool RtnAppendsRow = true;
+bool RtnMovesToNextField = true;
+bool SaveChangesOnClose = true;
+bool SaveChangesOnTabChanging = true;
 QString KeptStatusText;
 
 int32_t MruMax = 10;
 bool MruFileOpenOnStart = true;
+bool MruDisplay = true;
+bool MruSeparator = false;
+bool MruSeparatorBelow = false;
 
 int32_t RptKind = 0;
 
@@ -43,20 +51,6 @@ void ClearRunFlags()
     MultiFitRunning = false;
     DataSortRunning = false;
     ReportRunning = false;
-}
-
-void TRecentFiles::SetMaximum(int32_t Maximum)
-{
-    FMaximum = Maximum < 1 ? 1 : Maximum;
-    while (FItems.size() > FMaximum) FItems.removeLast();
-}
-
-void TRecentFiles::Add(const QString& FileName)
-{
-    if (FileName.isEmpty()) return;
-    FItems.removeAll(FileName);
-    FItems.prepend(FileName);
-    while (FItems.size() > FMaximum) FItems.removeLast();
 }
 
 }  // namespace kx

@@ -2,7 +2,7 @@
 
 // Program-wide state that the main window reads and the commands, runs and settings groups of other areas
 // write: the run flags kept outside the analysis record, the analysis runs' status dialog, the window-look
-// settings, the report back-end choice and the small recent-files list.
+// settings and the report back-end choice.
 
 #include <QPointer>
 #include <QString>
@@ -41,33 +41,24 @@ extern TColor GridLinesClr;            // silver
 extern bool GridLinesHorizontalShow;   // True
 extern bool GridLinesVerticalShow;     // True
 extern bool AlternateRowClrs;          // False
+// Read back and written again; nothing else uses them.
+extern bool GridAtoZStartsEditing;     // True
+extern bool RtnAppendsRow;             // True
+extern bool RtnMovesToNextField;       // True
+extern bool SaveChangesOnClose;        // True
+extern bool SaveChangesOnTabChanging;  // True
 // The status text kept by message 2239.
 extern QString KeptStatusText;
 
 // Recent files (recent-files settings group).
 extern int32_t MruMax;
 extern bool MruFileOpenOnStart;
+// The list's display properties while the preferences dialog edits them.
+extern bool MruDisplay;         // True
+extern bool MruSeparator;       // False
+extern bool MruSeparatorBelow;  // False
 
 // The chosen word processor of the reports: 0 none yet, 1 Word, 2 LibreOffice Writer.
 extern int32_t RptKind;
-
-// The recent-files list: most recent first, at most Maximum entries; adding a listed name moves it to the
-// top. Names keep their case.
-class TRecentFiles {
-public:
-    int32_t Maximum() const { return FMaximum; }
-    // At least 1; the oldest entries beyond it are dropped.
-    void SetMaximum(int32_t Maximum);
-    void Add(const QString& FileName);
-    void Clear() { FItems.clear(); }
-    const QStringList& Items() const { return FItems; }
-    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-    // The newest entry; empty when the list is empty.
-    QString First() const { return FItems.isEmpty() ? QString() : FItems.front(); }
-
-private:
-    int32_t FMaximum = 10;
-    QStringList FItems;
-};
 
 }  // namespace kx

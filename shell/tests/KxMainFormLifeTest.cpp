@@ -76,18 +76,20 @@ TEST_F(MainFormCreate, SettingsAreReadBeforeTheStartupFileAndViewDataRunsAfterFo
 {
     ScriptedMsgBoxes boxes;
     TKxMainForm& form = Make();
-    form.SettingsGroups.push_back(
-        RecordingGroup(Events, [&form] { form.RecentFiles.Add("/data/Recent.dta"); }));
+    // A file that exists: the menu update drops names whose files are gone.
+    const QString recent = Dir.filePath(QStringLiteral("Recent.dta"));
+    ASSERT_TRUE(QFile(recent).open(QIODevice::WriteOnly));
+    form.SettingsGroups.push_back(RecordingGroup(Events, [&] { form.dfsMRUFileList1->AddItem(recent); }));
     form.FormCreate();
     EXPECT_EQ(Events, (std::vector<std::string>{"LoadModules", "Read " + form.SettingsSection.toStdString(),
-                                                "Open /data/Recent.dta"}));
-    EXPECT_EQ(DataFileName, "/data/Recent.dta");
+                                                "Open " + recent.toStdString()}));
+    EXPECT_EQ(DataFileName, recent.toStdString());
     // 2308 was posted, not run.
     EXPECT_EQ(form.PageControl1->count(), 0);
     QCoreApplication::sendPostedEvents();
     ASSERT_EQ(form.PageControl1->count(), 1);
     EXPECT_EQ(qobject_cast<TFormSheet*>(form.PageControl1->widget(0))->Tag, 2308);
-    EXPECT_EQ(form.RecentFiles.First(), QStringLiteral("/data/Recent.dta"));
+    EXPECT_EQ(form.dfsMRUFileList1->First(), recent);
 }
 
 TEST_F(MainFormCreate, CommandLineNamesTheStartupFile)
@@ -114,8 +116,8 @@ TEST_F(MainFormCreate, CommandLineNamesTheStartupFile)
         TKxMainForm& form = Make();
         form.SettingsGroups.push_back(TSettingsGroup{"mru",
                                                      [&form](const QString&) {
-                                                         form.RecentFiles.Add("/data/Older.dta");
-                                                         form.RecentFiles.Add("/data/Newest.dta");
+                                                         form.dfsMRUFileList1->AddItem("/data/Older.dta");
+                                                         form.dfsMRUFileList1->AddItem("/data/Newest.dta");
                                                      },
                                                      {}});
         form.FormCreate();

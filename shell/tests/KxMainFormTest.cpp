@@ -153,7 +153,7 @@ TEST_F(MainFormCommands, MenusAndToolBarHoldTheCommandsInTheirPlaces)
     EXPECT_EQ(form.Menu(TMainMenu::Info), nullptr);
 
     EXPECT_EQ(ItemsOf(form.Menu(TMainMenu::File)->actions()),
-              (Items{"actFileNew", "actFileOpen", "actFileImportTextData", "actFileJoin", ">mnuFileRecent",
+              (Items{"actFileNew", "actFileOpen", "actFileImportTextData", "actFileJoin", ">mnuFileReopen",
                      "actFileSave", "actFileSaveAs", "-", "actFilePageHeader", "actFilePageSetup",
                      "actFilePrint", "actFilePrintPreview", "actFilePrintToClpbrd", "-",
                      "actFileCloseCurrentTab", "actFileCloseAllTabs", "actFileExit"}));
@@ -255,7 +255,7 @@ TEST_F(MainFormCommands, CommandsNotBuiltStayDisabledAndPrintingStaysHidden)
     TKxMainForm& form = Make();
     form.UpdateMenu();
     for (int id : {2141, 2139, 2053, 2055, 2054, 2165, 2164,
-                   2161, 2194, 2199, 2099, 2101, 2105, 2106, 2104, 2107, 2117}) {
+                   2161, 2199, 2099, 2101, 2105, 2106, 2104, 2107, 2117}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(form.Action(id)->isEnabled());
         EXPECT_FALSE(form.ExecuteCommand(id));

@@ -92,7 +92,7 @@ TEST_F(MainFormFileCommands, OpenKeepsTheNameClampsTheRangeAndMarksThePages)
     EXPECT_EQ(QString::fromStdString(DataFileName), file);
     EXPECT_TRUE(form.windowTitle().endsWith("-" + file + " [10]")) << form.windowTitle().toStdString();
     EXPECT_EQ(DataFolder, Dir.filePath("Data").toStdString() + "/");
-    EXPECT_EQ(form.RecentFiles.Items(), QStringList{file});
+    EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{file});
     EXPECT_TRUE(DataSaved);
     EXPECT_TRUE(form.Action(2308)->isEnabled());
     EXPECT_TRUE(form.Action(2140)->isEnabled());  // the menu was updated
@@ -116,7 +116,7 @@ TEST_F(MainFormFileCommands, RecentFileClickOpensAndClampsTheRangeAsOpenDoes)
     EXPECT_EQ(GlobalVars.FirstPt, 1);
     EXPECT_EQ(GlobalVars.LastPt, 10);
     EXPECT_EQ(QString::fromStdString(DataFileName), file);
-    EXPECT_EQ(form.RecentFiles.Items(), QStringList{file});
+    EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{file});
     EXPECT_EQ(Stages(), std::vector<std::string>{});  // the data page opens after the marking
     EXPECT_NE(PageIndexByTag(form.PageControl1, QVRM_VIEWDATA), -1);
 
@@ -206,7 +206,7 @@ TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage
     DataFileName = "/nowhere/c.dta";
     form.ExecuteCommand(2150);
     EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2150/0/0"});
-    EXPECT_EQ(form.RecentFiles.First(), "/nowhere/c.dta");
+    EXPECT_EQ(form.dfsMRUFileList1->First(), "/nowhere/c.dta");
     EXPECT_TRUE(form.windowTitle().contains("-/nowhere/c.dta ["));
 
     // Without a page Save sends nothing.
