@@ -1,8 +1,5 @@
 #include "fitting/MonteCarloFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +12,7 @@
 #include "core/HostUi.h"
 #include "core/NumberText.h"
 #include "core/WideText.h"
+#include "fitting/AnalysisRuns.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/ShellText.h"
 
@@ -143,20 +141,7 @@ bool AppendMCResultsRow(const std::string& FileName)
     row += CrLf;
 
     // The row is appended in place: the file already holds the rows of the earlier fits.
-    const int fd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) throw FileError::CannotOpen(FileName, errno);
-    size_t done = 0;
-    while (done < row.size()) {
-        const ssize_t n = ::write(fd, row.data() + done, row.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            RaiseWriteError(FileName, std::strerror(error));
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);  // the row has reached the file; an error on closing changes nothing
+    TAppendedFile(FileName).Append(row);
     return true;
 }
 

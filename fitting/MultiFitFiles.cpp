@@ -161,39 +161,9 @@ std::string ConfigLine()
     return line;
 }
 
-// The lines of a text file without their CR LF ends (no empty line after a final line end).
-std::vector<std::string> ReadLines(const std::string& FileName, size_t maxLines = SIZE_MAX)
-{
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) throw FileError::CannotOpen(FileName, errno != 0 ? errno : ENOENT);
-    std::vector<std::string> lines;
-    std::string line;
-    while (lines.size() < maxLines && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-    }
-    if (in.bad()) throw FileError::CannotOpen(FileName, EIO);
-    return lines;
-}
-
-// The TAB-separated words of a line: leading TABs skipped, a run of TABs separates once.
-std::vector<std::string_view> TabWords(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && line[i] == '\t') ++i;
-        if (i >= line.size()) break;
-        const size_t end = std::min(line.find('\t', i), line.size());
-        words.push_back(line.substr(i, end - i));
-        i = end;
-    }
-    return words;
-}
-
 int32_t FirstWordNumber(std::string_view line)
 {
-    const auto words = TabWords(line);
+    const auto words = MFConfigFields(line, false);
     return StrToIntStrict(words.empty() ? std::string_view() : words.front());
 }
 
@@ -237,6 +207,114 @@ std::string ResultsHeader(bool tabs)
 }
 
 }  // namespace
+
+std::vector<std::string> ReadTextLines(const std::string& FileName, size_t MaxLines)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    if (!in) throw FileError::CannotOpen(FileName, errno != 0 ? errno : ENOENT);
+    std::vector<std::string> lines;
+    std::string line;
+    while (lines.size() < MaxLines && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    if (in.bad()) throw FileError::CannotOpen(FileName, EIO);
+    return lines;
+}
+
+std::vector<std::string_view> MFConfigFields(std::string_view Line, bool BlanksSeparate)
+{
+    const std::string_view separators = BlanksSeparate ? std::string_view("\t ") : std::string_view("\t");
+    std::vector<std::string_view> fields;
+    size_t i = 0;
+    while (i < Line.size()) {
+        i = std::min(Line.find_first_not_of(separators, i), Line.size());
+        if (i >= Line.size()) break;
+        const size_t end = std::min(Line.find_first_of(separators, i), Line.size());
+        fields.push_back(Line.substr(i, end - i));
+        i = end;
+    }
+    return fields;
+}
+
+namespace {
+
+constexpr const char* HeadFieldNames[] = {"number", "MF_NFVS", "NFVS", "MF_NKonsts", "NKonsts",
+                                          "MF_NTerms", "NTerms", "MF_NIV", "NIV", "FtnNum"};
+
+[[noreturn]] void RaiseFieldError(const std::string& Field, const std::string& Reason)
+{
+    throw MFConfigError(Field + ": " + Reason);
+}
+
+const std::string_view& FieldAt(const std::vector<std::string_view>& Fields, size_t Index, const std::string& Name)
+{
+    if (Index >= Fields.size()) RaiseFieldError(Name, "missing");
+    return Fields[Index];
+}
+
+int32_t IntField(const std::vector<std::string_view>& Fields, size_t Index, const std::string& Name)
+{
+    const std::string_view text = FieldAt(Fields, Index, Name);
+    int32_t value = 0;
+    if (!ParseDecimalInt(text, value)) RaiseFieldError(Name, "'" + std::string(text) + "' is not a valid integer value");
+    return value;
+}
+
+Extended RealField(const std::vector<std::string_view>& Fields, size_t Index, const std::string& Name)
+{
+    const std::string_view text = FieldAt(Fields, Index, Name);
+    try {
+        return Str2Float(text);
+    } catch (const std::exception& e) {
+        RaiseFieldError(Name, e.what());
+    }
+}
+
+}  // namespace
+
+TMFConfigHead ParseMFConfigHead(const std::vector<std::string_view>& Fields)
+{
+    int32_t v[10];
+    for (size_t i = 0; i < 10; ++i) v[i] = IntField(Fields, i, HeadFieldNames[i]);
+    return TMFConfigHead{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]};
+}
+
+const char* MFConfigCountOutOfRange(const TMFConfigHead& Head, int32_t& Value)
+{
+    const int32_t counts[] = {Head.MF_NFVS, Head.NFVS,   Head.MF_NKonsts, Head.NKonsts,
+                              Head.MF_NTerms, Head.NTerms, Head.MF_NIV,     Head.NIV};
+    for (size_t i = 0; i < 8; ++i) {
+        if (counts[i] < 0 || counts[i] > KXL_NVALS) {
+            Value = counts[i];
+            return HeadFieldNames[i + 1];
+        }
+    }
+    return nullptr;
+}
+
+TMFConfigLine ParseMFConfigLine(std::string_view Line, int32_t MaxNIV)
+{
+    const std::vector<std::string_view> fields = MFConfigFields(Line, true);
+    TMFConfigLine c;
+    c.Head = ParseMFConfigHead(fields);
+    const TMFConfigHead& h = c.Head;
+    int32_t bad = 0;
+    if (const char* name = MFConfigCountOutOfRange(h, bad))
+        RaiseFieldError(name, std::to_string(bad) + " lies outside 0 to " + std::to_string(KXL_NVALS));
+    if (h.NIV > MaxNIV)
+        RaiseFieldError("NIV", std::to_string(h.NIV) + " exceeds the " + std::to_string(std::max(MaxNIV, 0)) +
+                                   " X columns of the data set");
+    if (h.FtnNum < 1) RaiseFieldError("FtnNum", std::to_string(h.FtnNum) + " is no function number");
+    size_t at = 10;
+    for (int32_t i = 0; i < h.MF_NFVS; ++i, ++at)
+        c.FVS[static_cast<size_t>(i)] = IntField(fields, at, "FVS" + std::to_string(i + 1));
+    for (int32_t i = 0; i < h.MF_NKonsts; ++i, ++at)
+        c.K[static_cast<size_t>(i)] = RealField(fields, at, "K" + std::to_string(i + 1));
+    for (int32_t i = 0; i < h.MF_NTerms; ++i, ++at)
+        c.P[static_cast<size_t>(i)] = RealField(fields, at, "P" + std::to_string(i + 1));
+    return c;
+}
 
 bool OpenMFConfigFile()
 {
@@ -308,13 +386,13 @@ bool WriteMFConfig()
 
 bool MFConfigFirstNumber(const std::string& FileName, int32_t& First)
 {
-    for (const std::string& line : ReadLines(FileName)) First = std::min(First, FirstWordNumber(line));
+    for (const std::string& line : ReadTextLines(FileName)) First = std::min(First, FirstWordNumber(line));
     return true;
 }
 
 bool MFConfigLastNumber(const std::string& FileName, int32_t& Last)
 {
-    for (const std::string& line : ReadLines(FileName)) Last = std::max(Last, FirstWordNumber(line));
+    for (const std::string& line : ReadTextLines(FileName)) Last = std::max(Last, FirstWordNumber(line));
     return true;
 }
 
@@ -331,26 +409,24 @@ bool ReadMFConfig(std::string& ResultsFileName)
         qvrErrorMsg("Configuration file " + configs + " not found!");
         return false;
     }
-    const std::vector<std::string> lines = ReadLines(configs, 1);
-    const auto words = TabWords(lines.empty() ? std::string_view() : std::string_view(lines.front()));
-    int32_t v[9];
-    for (size_t i = 0; i < 9; ++i) v[i] = StrToIntStrict(i + 1 < words.size() ? words[i + 1] : std::string_view());
-    for (size_t i = 0; i < 8; ++i) {
-        if (v[i] < 0 || v[i] > KXL_NVALS) {
-            qvrErrorMsg("Configuration file " + configs + ": the count " + std::to_string(v[i]) +
-                        " lies outside 0 to " + std::to_string(KXL_NVALS) + ".");
-            return false;
-        }
+    const std::vector<std::string> lines = ReadTextLines(configs, 1);
+    const TMFConfigHead head =
+        ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : std::string_view(lines.front()), false));
+    int32_t bad = 0;
+    if (MFConfigCountOutOfRange(head, bad) != nullptr) {
+        qvrErrorMsg("Configuration file " + configs + ": the count " + std::to_string(bad) + " lies outside 0 to " +
+                    std::to_string(KXL_NVALS) + ".");
+        return false;
     }
-    g.MF_NFVS = v[0];
-    g.NFVS = v[1];
-    g.MF_NKonsts = v[2];
-    g.NKonsts = v[3];
-    g.MF_NTerms = v[4];
-    g.NTerms = v[5];
-    g.MF_NIV = v[6];
-    g.NIV = v[7];
-    g.FtnNum = v[8];
+    g.MF_NFVS = head.MF_NFVS;
+    g.NFVS = head.NFVS;
+    g.MF_NKonsts = head.MF_NKonsts;
+    g.NKonsts = head.NKonsts;
+    g.MF_NTerms = head.MF_NTerms;
+    g.NTerms = head.NTerms;
+    g.MF_NIV = head.MF_NIV;
+    g.NIV = head.NIV;
+    g.FtnNum = head.FtnNum;
 
     std::string text = MultiFit_ResultsDataSet_Title;
     if (!MultiFit_ResultsDataSet_SubTitle.empty()) text += "@SUBTITLE@" + MultiFit_ResultsDataSet_SubTitle;

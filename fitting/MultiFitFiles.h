@@ -3,9 +3,16 @@
 // The multi-fit configuration file (one TAB-separated line per configuration, written while a module
 // enumerates the configurations of a function) and the title and header of the multi-fit results file.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/Extended.h"
+#include "modules/kxl_abi.h"
 
 namespace kx {
 
@@ -43,6 +50,44 @@ bool WriteMFConfig();
 // when the file cannot be read and std::invalid_argument for a line that does not begin with an integer.
 bool MFConfigFirstNumber(const std::string& FileName, int32_t& First);
 bool MFConfigLastNumber(const std::string& FileName, int32_t& Last);
+
+// The first MaxLines lines of a text file without their line ends (CR LF or LF; no empty line after a final
+// line end). Throws FileError when the file cannot be opened or read.
+std::vector<std::string> ReadTextLines(const std::string& FileName, size_t MaxLines = SIZE_MAX);
+
+// A configuration line that cannot be used; the message begins with the field it names.
+class MFConfigError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The fields of a configuration line: the first line of the file is split at TABs only, the other lines at
+// runs of TABs and blanks. Leading separators are skipped; a run of separators separates once.
+std::vector<std::string_view> MFConfigFields(std::string_view Line, bool BlanksSeparate);
+
+// The ten leading integers of a configuration line.
+struct TMFConfigHead {
+    int32_t Number = 0;
+    int32_t MF_NFVS = 0, NFVS = 0, MF_NKonsts = 0, NKonsts = 0, MF_NTerms = 0, NTerms = 0, MF_NIV = 0, NIV = 0;
+    int32_t FtnNum = 0;
+};
+// Reads the ten leading fields as decimal integers. Throws MFConfigError naming the first field that is
+// missing or no integer.
+TMFConfigHead ParseMFConfigHead(const std::vector<std::string_view>& Fields);
+// The name and value of the first of the eight counts outside 0..126; nullptr when all lie within.
+const char* MFConfigCountOutOfRange(const TMFConfigHead& Head, int32_t& Value);
+
+// One whole configuration: its head and the FVS, K and P values it carries.
+struct TMFConfigLine {
+    TMFConfigHead Head;
+    std::array<int32_t, KXL_NVALS> FVS{};
+    std::array<Extended, KXL_NVALS> K{};
+    std::array<Extended, KXL_NVALS> P{};
+};
+// Reads a configuration line (fields at runs of TABs and blanks): the head, then MF_NFVS integers, MF_NKonsts
+// and MF_NTerms reals (Str2Float). Every count must lie in 0..126, NIV also within MaxNIV, FtnNum must be
+// positive and the line must hold every value its counts announce; otherwise MFConfigError naming the field.
+TMFConfigLine ParseMFConfigLine(std::string_view Line, int32_t MaxNIV);
 
 // Loads the counts and function number of the configuration file's first line into the record and writes
 // the results file's title and header (".tdf" with TABs, ".sdf" in columns of 25 characters; any other

@@ -120,6 +120,8 @@ TMainFormHooks DefaultMainFormHooks()
     hooks.ConfirmSaveCurrentData = [] { return kx::ConfirmSaveCurrentData(); };
     hooks.CloseInstance = [] { kx::CloseInstance(); };
     hooks.UnloadModules = [] { UnloadFtnModules(); };
+    hooks.RunFit = kx::RunFit;
+    hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
     return hooks;
 }
 

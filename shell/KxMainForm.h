@@ -28,6 +28,7 @@
 #include <map>
 #include <vector>
 
+#include "fitting/FitDriver.h"
 #include "shell/KxAction.h"
 #include "shell/KxMainFormState.h"
 #include "shell/MRUFileList.h"
@@ -90,6 +91,9 @@ struct TMainFormCommandHooks {
     std::function<int32_t()> ShowImportTextDlg;
     // The preferences dialog: True on OK.
     std::function<bool()> ShowPreferencesDlg;
+    // The report of the current analysis (GenerateReport), set by the report library; while it is empty a
+    // report after a fit is not written.
+    std::function<void()> GenerateReport;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 
@@ -145,6 +149,9 @@ struct TMainFormHooks {
     std::function<bool()> ConfirmSaveCurrentData;
     // The close part of the instance rule (CloseInstance).
     std::function<void()> CloseInstance;
+    // The fit driver (RunFit) and the initial estimates (FtnAutoEstimates) of the Analyze command and its runs.
+    std::function<decltype(kx::RunFit)> RunFit;
+    std::function<decltype(kx::FtnAutoEstimates)> FtnAutoEstimates;
 };
 // The hooks with the program's routines.
 TMainFormHooks DefaultMainFormHooks();
@@ -224,6 +231,25 @@ public:
     // The status line's visibility and the tab position, whatever the page count.
     void FormEnableControls();
 
+    // ---- analysis ----
+    // Analyze: one fit, a Monte Carlo run or a multi-fit run by AnalysisType. Refused while one is under way.
+    void actAnalyzeAnalyzeExecute();
+    // One fit of the current set-up (a fit exception ends it silently); then the report after the fit.
+    // Answers FitSucceeded.
+    bool DoOneAnalysis();
+    // Whether a Monte Carlo run may start: the results file is new, or the user chose to append to it or
+    // to replace it. Saves the parameters into MCInitialP.
+    bool PrepareMCResultsFile();
+    // Fits the data sets after MCDataSetNumber up to MonteCarlo_DataSetNum_Last; True when the run ended by
+    // loading its results file.
+    bool RunMonteCarloAnalysis();
+    // Whether a multi-fit run may start (the configuration file exists and its first line reads; the results
+    // file is new or the user chose to append to it or to replace it).
+    bool PrepareMFResultsFile();
+    // Fits the configurations after MFConfigNumber up to MFConfigNumberLast; True when the run ended by
+    // loading its results file.
+    bool RunMultiFitAnalysis();
+
     // Closes the graph pages (sheets out of the notebook at once, deleted later), last to first.
     void CloseGraphPages();
 
@@ -279,6 +305,16 @@ private:
     void actOptionsPrefsExecute();
     // After a font change: the active page redraws its controls and the window lays itself out again.
     void RefreshAfterFontChange();
+    // The analysis runs' steps (shell/KxMainFormAnalysis.cpp).
+    void RunEstimates();
+    void CallRunFit(bool ShowStatusDialog);
+    void ShowRunException(std::exception_ptr Exception);
+    void SetRunStatus(const QString& Text, const QString& DialogLine2);
+    void SetRunProgress(int32_t Position);
+    void ShowRunStatusDlg(const QString& Caption);
+    void EndRunDisplay(bool ShowDataPage);
+    bool LoadRunResults(const std::string& FileName);
+    void ReportAfterRunFit(int32_t StageMsg);
 
     TMainFormHooks FHooks;
     std::map<int32_t, KxAction*> FActions;

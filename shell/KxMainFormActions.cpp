@@ -62,7 +62,7 @@ const std::vector<TCommandDef> Commands = {
     {"actEditProperties", "&Properties...", "", 2110, 30160, M::Edit, 25, -1, true},
 
     {"actAnalyzeSetup", "&Setup...", "Alt+S", 2055, 30165, M::Analyze, 0, 20, false},
-    {"actAnalyzeAnalyze", "&Analyze", "Alt+N", 2053, 30170, M::Analyze, 2, 21, false},
+    {"actAnalyzeAnalyze", "&Analyze", "Alt+N", 2053, 30170, M::Analyze, 2, 21, true},
     {"actAnalyzeOnePoint", "&One point...", "Alt+O", 2054, 30180, M::Analyze, 4, -1, false},
 
     {"actViewDataGraph", "&data graph", "", 2310, 30190, M::View, 0, -1, true},

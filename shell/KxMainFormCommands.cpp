@@ -192,6 +192,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
             }
             break;
         case 2136: actFileExitExecute(); break;
+        case 2053: actAnalyzeAnalyzeExecute(); break;
         case 2141: actFileNewExecute(); break;
         case 2142: actFileOpenExecute(); break;
         case 2139: actFileImportTextDataExecute(); break;

@@ -8,6 +8,8 @@ namespace kx {
 bool DataSortRunning = false;
 bool ReportRunning = false;
 QPointer<TqvrDlgStatus> RunStatusDlg;
+bool AnalyzeRunning = false;
+std::array<Extended, 126> MCInitialP{};
 
 bool TabsMultiLine = false;
 bool TabsAtTop = true;
@@ -39,7 +41,7 @@ bool AnyRunFlagSet()
            MultiFitRunning || DataSortRunning || ReportRunning;
 }
 
-bool CommandsLocked() { return AnyRunFlagSet() || FitRunning; }
+bool CommandsLocked() { return AnyRunFlagSet() || FitRunning || AnalyzeRunning; }
 
 void ClearRunFlags()
 {

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 
+#include "core/Extended.h"
 #include "shell/KxFont.h"
 #include "shell/QvrDlgStatus.h"
 
@@ -23,12 +25,28 @@ extern bool ReportRunning;
 // The status dialog of the running analysis or generation, or nullptr.
 extern QPointer<TqvrDlgStatus> RunStatusDlg;
 
+// Set while the Analyze command is under way, from its first step to its last (estimates, fit, runs, the
+// page refresh after them, the report), so that no second Analyze starts inside it. Not a run flag: Exit
+// neither looks at it nor clears it.
+extern bool AnalyzeRunning;
+// Sets AnalyzeRunning for its lifetime and clears it on every way out.
+class TAnalyzeGuard {
+public:
+    TAnalyzeGuard() { AnalyzeRunning = true; }
+    ~TAnalyzeGuard() { AnalyzeRunning = false; }
+    TAnalyzeGuard(const TAnalyzeGuard&) = delete;
+    TAnalyzeGuard& operator=(const TAnalyzeGuard&) = delete;
+};
+// The parameter values saved before a Monte Carlo run; every data set's fit starts from them.
+extern std::array<Extended, 126> MCInitialP;
+
 // True while any of the seven run flags is set.
 bool AnyRunFlagSet();
 // Clears all seven run flags.
 void ClearRunFlags();
-// True while the commands are locked to Exit and the view commands: a run flag is set or a fit runs (a fit
-// is not one of the run flags that Exit clears, but nothing may open a file or start an analysis inside it).
+// True while the commands are locked to Exit and the view commands: a run flag is set, a fit runs or the
+// Analyze command is under way (neither is one of the run flags that Exit clears, but nothing may open a
+// file or start an analysis inside them).
 bool CommandsLocked();
 
 // Window look (grid-look settings group).

@@ -1,0 +1,109 @@
+#include "fitting/AnalysisRuns.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "core/AnalysisState.h"
+#include "core/FileError.h"
+#include "core/NumberText.h"
+#include "fitting/MonteCarloFiles.h"
+#include "fitting/MultiFitFiles.h"
+#include "fitting/ShellText.h"
+
+namespace kx {
+
+int32_t RunProgress(int64_t N, int64_t First, int64_t Last)
+{
+    const int64_t divisor = Last - First + 1;
+    if (divisor < 1) return 0;
+    return static_cast<int32_t>(std::clamp<int64_t>((N - First) * 100 / divisor, 0, 100));
+}
+
+int32_t DecimalDigits(int32_t N)
+{
+    int32_t digits = 1;
+    for (int64_t n = N; n >= 10; n /= 10) ++digits;
+    return digits;
+}
+
+std::string FindMCDataFile(std::string_view Folder, std::string_view Base, int32_t N,
+                           const std::function<bool(const std::string&)>& FileExists)
+{
+    const int32_t digits = DecimalDigits(N);
+    for (int32_t width = MCNumberDigits;; --width) {
+        std::string name = MCDataFileName(Folder, Base, width, N);
+        if (width <= 1 || width <= digits || FileExists(name)) return name;
+    }
+}
+
+int32_t ReadMCResultsColumnCount(const std::string& FileName)
+{
+    const std::vector<std::string> lines = ReadTextLines(FileName, 1);
+    int32_t count = 0;
+    if (lines.empty() || !ParseDecimalInt(lines.front(), count)) return -1;
+    return count;
+}
+
+int32_t ReadMFResultsFieldCount(const std::string& FileName)
+{
+    const std::vector<std::string> lines = ReadTextLines(FileName, 2);
+    if (lines.size() < 2) return 0;
+    return static_cast<int32_t>(MFConfigFields(lines[1], false).size());
+}
+
+std::string MFResultsRow(bool Tabs, bool Linear)
+{
+    const kxl_global_vars& g = GlobalVars;
+    const char separator = Tabs ? '\t' : ' ';
+    std::string row = std::to_string(MFConfigNumber);
+    auto add = [&](const std::string& value) {
+        row += separator;
+        row += value;
+    };
+    add(Float2Str(std::sqrt(std::fabs(FitVariance))));
+    if (!Linear) add(std::to_string(FitIterations));
+    add(std::to_string(g.MF_NFVS));
+    add(std::to_string(g.NFVS));
+    for (int32_t i = 1; i <= g.MF_NFVS; ++i) add(i <= g.NFVS ? std::to_string(g.FVS[i - 1]) : "0");
+    add(std::to_string(g.MF_NKonsts));
+    add(std::to_string(g.NKonsts));
+    for (int32_t i = 1; i <= g.MF_NKonsts; ++i) add(i <= g.NKonsts ? Float2Str(g.K[i - 1]) : "0");
+    add(std::to_string(g.MF_NTerms));
+    add(std::to_string(g.NTerms));
+    for (int32_t i = 1; i <= g.MF_NTerms; ++i) {
+        add(i <= g.NTerms ? Float2Str(g.P[i - 1]) : "0");
+        add(i <= g.NTerms ? Float2Str(g.PDev[i - 1]) : "0");
+    }
+    return row + "\r\n";
+}
+
+TAppendedFile::TAppendedFile(const std::string& FileName) : FPath(FileName)
+{
+    FFd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (FFd < 0) throw FileError::CannotOpen(FileName, errno);
+}
+
+TAppendedFile::~TAppendedFile()
+{
+    if (FFd >= 0) ::close(FFd);  // every row has reached the file; an error on closing changes nothing
+}
+
+void TAppendedFile::Append(std::string_view Text)
+{
+    size_t done = 0;
+    while (done < Text.size()) {
+        const ssize_t n = ::write(FFd, Text.data() + done, Text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("Cannot write file \"" + FPath + "\": " + std::strerror(errno));
+        }
+        done += static_cast<size_t>(n);
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,561 @@
+// The Analyze command and its runs: one fit of the current data set, the Monte Carlo run over a numbered
+// series of data-set files and the multi-fit run over the configurations of a file, each run writing one
+// results row per successful fit and loading its results file at the end. Everything runs on the GUI
+// thread: pending messages run between the steps, and the runs poll Cancel of their status dialog and their
+// run flag, which Exit clears. Every way out of a run frees its status dialog, clears its flag, closes its
+// files, clears the status line and brings the pages up to date.
+
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/AnalysisState.h"
+#include "core/DataStore.h"
+#include "core/FileError.h"
+#include "core/Preferences.h"
+#include "core/WindowMessages.h"
+#include "fitting/AnalysisRuns.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/MonteCarloFiles.h"
+#include "fitting/MultiFitFiles.h"
+#include "fitting/ShellText.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/KxApplication.h"
+#include "shell/KxMainForm.h"
+#include "shell/MessageBoxes.h"
+#include "shell/QvrDlgStatus.h"
+#include "shell/QvrStatusLine.h"
+
+namespace kx {
+
+namespace {
+
+inline constexpr const char* rscfittingmcdatasets = "Fitting Monte Carlo data sets...";
+inline constexpr const char* rscfittingmfdataset = "Fitting Multi-Fit data set...";
+inline constexpr const char* rscreading = "Reading...";
+inline constexpr const char* rsccalculating = "Calculating...";
+inline constexpr const char* rscsaving = "Saving: ";
+inline constexpr const char* rscfmt_processingfile = "Processing file: %s";
+inline constexpr const char* rscsearchingmfconfig = "Searching for multi-fit config.:";
+inline constexpr const char* rscfmt_processingconfig = "Processing configuration: %d of %d";
+inline constexpr const char* rscfmt_mfconfigfilenotexist = "The Multi-Fit configuration file %s does not exist.";
+inline constexpr const char* rscfmt_overwriteresults = "Overwrite results file: %s?";
+inline constexpr const char* rscerrresultscolumnsdiffer =
+    "Number of data colums in the results file is different\r\nfrom the number of columns that will be in the "
+    "results.\r\nOverwrite the results file?";
+inline constexpr int32_t QVRM_VIEWFIT = 2315;
+
+QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+
+QString WithName(const char* Format, const std::string& Name)
+{
+    return QString::fromUtf8(Format).replace(QStringLiteral("%s"), Q(Name));
+}
+
+bool FileExists(const std::string& Name)
+{
+    std::error_code ec;
+    return std::filesystem::exists(Name, ec);
+}
+
+int32_t RunQuestion(const char* Caption, const QString& Text, TMsgDlgButtons Buttons, int32_t DefaultResult)
+{
+    return qvrMsgDlg(QString::fromUtf8(Caption), Text, TMsgDlgType::mtConfirmation, Buttons, DefaultResult, 0);
+}
+
+void FreeRunStatusDlg()
+{
+    TqvrDlgStatus* dlg = RunStatusDlg;
+    RunStatusDlg = nullptr;
+    FreeStatusDlg(dlg);
+}
+
+void SetRunDlgLine(int32_t Line, const QString& Text)
+{
+    if (RunStatusDlg != nullptr) StatusDlgSetText(RunStatusDlg, Line, Text);
+}
+
+bool RunCancelled()
+{
+    return RunStatusDlg != nullptr && RunStatusDlg->Cancelled;
+}
+
+void GenerateReportNow()
+{
+    if (const auto& report = MainFormCommandHooks().GenerateReport) report();
+}
+
+std::string LowerExt(const std::string& Name)
+{
+    std::string ext = ExtractFileExt(Name);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+QString ConfigLineError(const std::string& FileName, int32_t Line, const char* What)
+{
+    return QStringLiteral("Configuration file %1, line %2: %3").arg(Q(FileName)).arg(Line).arg(QString::fromUtf8(What));
+}
+
+}  // namespace
+
+// ---- steps shared by the runs ----
+
+void TKxMainForm::RunEstimates()
+{
+    kxl_global_vars& g = GlobalVars;
+    if (g.ForceInitialEstimates == 0 || AnalysisMethod == 2 || !FHooks.FtnAutoEstimates) return;
+    FHooks.FtnAutoEstimates(g.FtnNum, g.NC, TColNames(g.ColNames), TIntValues(g.FVS), g.NTerms, g.NKonsts, g.NIV,
+                            TExtValues(g.K), g.FirstPt, g.LastPt, TVarExtValues(g.P));
+}
+
+void TKxMainForm::CallRunFit(bool ShowStatusDialog)
+{
+    kxl_global_vars& g = GlobalVars;
+    // A request raised between fits (by the exception handler) ends nothing later.
+    FitAbortRequested = false;
+    if (!FHooks.RunFit) {
+        FitSucceeded = false;
+        return;
+    }
+    FitSucceeded = FHooks.RunFit(XDataArray(), YDataArray(), SigmaYDataArray(), TVarExtValues(g.P),
+                                 TVarExtValues(g.PDev), g.ConstrainParameters != 0, TExtValues(g.PLL),
+                                 TExtValues(g.PUL), ChiSquare, FitVariance, TerminationCriterion, FitIterations,
+                                 TExtValues(g.K), g.NTerms, g.FirstPt, g.LastPt, g.NPts, WeightingMode, g.MaxIters,
+                                 AnalysisMethod, ShowStatusDialog);
+}
+
+void TKxMainForm::ShowRunException(std::exception_ptr Exception)
+{
+    bool libraryError = false;
+    try {
+        std::rethrow_exception(Exception);
+    } catch (const LibraryError&) {
+        libraryError = true;
+    } catch (...) {
+    }
+    const QString text = ExceptionText(Exception);
+    // The fit-error notice of a library error carries the same text: it is not shown a second time.
+    if (libraryError) FShownLibraryError = text;
+    if (!text.isEmpty()) qvrErrorMsg(text);
+    GlobalVars.LibError = 0;
+}
+
+void TKxMainForm::SetRunStatus(const QString& Text, const QString& DialogLine2)
+{
+    if (!DialogLine2.isEmpty()) SetRunDlgLine(2, DialogLine2);
+    StatusLine->SetCaption(Text);
+}
+
+void TKxMainForm::SetRunProgress(int32_t Position)
+{
+    if (RunStatusDlg != nullptr) {
+        StatusDlgSetPosition(RunStatusDlg, 1, Position);
+        RunStatusDlg->repaint();
+    }
+    SetBarPosition(*StatusLine->Bar(2), Position);
+}
+
+void TKxMainForm::ShowRunStatusDlg(const QString& Caption)
+{
+    if (RunStatusDlg != nullptr) return;
+    RunStatusDlg = ShowStatusDlg(Caption);
+    for (int32_t line = 1; line <= 3; ++line) StatusDlgSetText(RunStatusDlg, line, QString());
+    StatusDlgSetMemoVisible(RunStatusDlg, 3, false);
+    StatusDlgSetBarVisible(RunStatusDlg, 2, false);
+    StatusDlgSetBarVisible(RunStatusDlg, 3, false);
+    RunStatusDlg->repaint();
+}
+
+void TKxMainForm::EndRunDisplay(bool ShowDataPage)
+{
+    FreeRunStatusDlg();
+    MarkPagesAndProcess(QVRM_SETCONTENTSPENDING);
+    if (ShowDataPage) ViewCommand(QVRM_VIEWDATA);
+    UpdateFormCaption();
+    UpdateActiveChildForm();
+    UpdateMenus();
+    StatusLine->SetCaption(QString());
+    SetBarPosition(*StatusLine->Bar(1), 0);
+    SetBarPosition(*StatusLine->Bar(2), 0);
+}
+
+bool TKxMainForm::LoadRunResults(const std::string& FileName)
+{
+    if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(Q(FileName))) return false;
+    kxl_global_vars& g = GlobalVars;
+    DataFileName = FileName;
+    DataSaved = true;
+    UpdateFormCaption();
+    if (g.LastPt > g.NPts) g.LastPt = g.NPts;
+    if (g.FirstPt >= g.LastPt) g.FirstPt = 1;
+    dfsMRUFileList1->AddItem(Q(FileName));
+    DataFolder = (QFileInfo(Q(FileName)).path() + QLatin1Char('/')).toStdString();
+    ViewCommand(QVRM_VIEWDATA);
+    return true;
+}
+
+// ---- the command ----
+
+void TKxMainForm::actAnalyzeAnalyzeExecute()
+{
+    if (AnalyzeRunning) return;
+    {
+        TAnalyzeGuard guard;
+        StatusLine->SetCaption(QString());
+        HourglassCursor hourglass;
+        try {
+            switch (AnalysisType) {
+                case 0:
+                    RunEstimates();
+                    if (DoOneAnalysis()) {
+                        MarkPagesAndProcess(QVRM_SETRECALCPENDING);
+                        ViewCommand(QVRM_VIEWFIT);
+                    }
+                    break;
+                case 1:
+                    if (PrepareMCResultsFile()) {
+                        MonteCarloRunning = true;
+                        MCDataSetNumber = MonteCarlo_DataSetNum_First - 1;
+                        RunMonteCarloAnalysis();
+                        MarkPagesAndProcess(QVRM_SETRECALCPENDING);
+                        ViewCommand(QVRM_VIEWFIT);
+                    }
+                    break;
+                case 2:
+                    if (PrepareMFResultsFile()) {
+                        MultiFitRunning = true;
+                        MFConfigNumber = MFConfigNumberFirst - 1;
+                        RunMultiFitAnalysis();
+                    }
+                    break;
+                default: break;
+            }
+        } catch (...) {
+            ShowRunException(std::current_exception());
+        }
+        MonteCarloRunning = false;
+        MultiFitRunning = false;
+        MarkPagesAndProcess(QVRM_SETRECALCPENDING);
+        ViewCommand(QVRM_VIEWFIT);
+    }
+    // The menus locked while the command ran follow the program state again.
+    UpdateMenus();
+}
+
+bool TKxMainForm::DoOneAnalysis()
+{
+    HourglassCursor hourglass;
+    try {
+        CallRunFit(StatusDlgDisplayFitting);
+    } catch (...) {
+        // The fit and the library callbacks report their own errors; FitSucceeded keeps its value.
+        FitCleanup();
+    }
+    if (FitSucceeded && GenerateReportAfterFit) {
+        MarkPagesAndProcess(QVRM_SETRECALCPENDING);
+        UpdateActiveChildForm();
+        UpdateMenus();
+        GenerateReportNow();
+    }
+    return FitSucceeded;
+}
+
+// ---- Monte Carlo ----
+
+bool TKxMainForm::PrepareMCResultsFile()
+{
+    const kxl_global_vars& g = GlobalVars;
+    std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
+    std::string& name = MonteCarlo_ResultsDataSet_FileName;
+    if (!FileExists(name)) return CreateMCResultsFile(name);
+    const int32_t count = ReadMCResultsColumnCount(name);
+    const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);
+    if (count > 0 && count == expected) {
+        switch (RunQuestion(rscverify, WithName(rscfmt_appendresults, name), mbYes | mbNo | mbCancel, mrYes)) {
+            case mrYes: return true;
+            case mrNo:
+                return RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, name), mbYes | mbNo, mrNo) ==
+                           mrYes &&
+                       CreateMCResultsFile(name);
+            default: return false;
+        }
+    }
+    return RunQuestion(rscerrconfirm, QString::fromUtf8(rscerrresultscolumnsdiffer), mbYes | mbNo, mrYes) == mrYes &&
+           CreateMCResultsFile(name);
+}
+
+bool TKxMainForm::RunMonteCarloAnalysis()
+{
+    kxl_global_vars& g = GlobalVars;
+    bool loaded = false;
+    bool ended = false;  // by an exception: no results are loaded
+    try {
+        if (StatusDlgDisplayMCFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmcdatasets));
+        const QString reading = QString::fromUtf8(rscreading);
+        const QString calculating = QString::fromUtf8(rsccalculating);
+        while (MCDataSetNumber < MonteCarlo_DataSetNum_Last && !RunCancelled() && MonteCarloRunning) {
+            const int32_t n = ++MCDataSetNumber;
+            const std::string padded =
+                MCDataFileName(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, MCNumberDigits, n);
+            const QString processing = WithName(rscfmt_processingfile, QFileInfo(Q(padded)).fileName().toStdString());
+            SetRunDlgLine(1, processing);
+            SetRunStatus(reading, reading);
+            const std::string name =
+                FindMCDataFile(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, n, FileExists);
+            // A missing data set is passed over silently.
+            if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(Q(name))) continue;
+            FitIterations = 0;
+            ChiSquare = 0;
+            FitVariance = 0;
+            SetRunStatus(processing, calculating);
+            SetRunStatus(calculating, QString());
+            std::copy(MCInitialP.begin(), MCInitialP.end(), std::begin(g.P));
+            if (UseAllDataInFit) {
+                g.FirstPt = 1;
+                g.LastPt = g.NPts;
+            }
+            RunEstimates();
+            try {
+                CallRunFit(false);
+            } catch (...) {
+                // The fit reports its own errors.
+                ended = true;
+                break;
+            }
+            shell::AppProcessMessages();
+            SetRunProgress(RunProgress(n, MonteCarlo_DataSetNum_First, MonteCarlo_DataSetNum_Last));
+            shell::AppProcessMessages();
+            // A fit ended by the exception handler's request counts as failed.
+            if (FitSucceeded && !FitAbortRequested) {
+                const QString saving = QString::fromUtf8(rscsaving) + QStringLiteral("...");
+                SetRunStatus(saving, saving);
+                shell::AppProcessMessages();
+                AppendMCResultsRow(MonteCarlo_ResultsDataSet_FileName);
+                if (GenerateReportAfterFit) {
+                    MarkPagesAndProcess(QVRM_SETCONTENTSPENDING);
+                    UpdateActiveChildForm();
+                    GenerateReportNow();
+                }
+            }
+            FitAbortRequested = false;
+        }
+        if (!ended) {
+            MonteCarloRunning = false;
+            FreeRunStatusDlg();
+            loaded = LoadRunResults(MonteCarlo_ResultsDataSet_FileName);
+        }
+    } catch (...) {
+        // Something besides the fit raised (a data set or the results file that cannot be read or written,
+        // the estimates): shown once, and the run ends as after a fit exception.
+        ShowRunException(std::current_exception());
+        ended = true;
+    }
+    if (ended) {
+        FitCleanup();
+        MonteCarloRunning = false;
+        loaded = false;
+    }
+    EndRunDisplay(ended);
+    return loaded;
+}
+
+// ---- multi-fit ----
+
+bool TKxMainForm::PrepareMFResultsFile()
+{
+    kxl_global_vars& g = GlobalVars;
+    const std::string& configs = MultiFit_Configs_FileName;
+    if (!FileExists(configs)) {
+        qvrErrorMsg(WithName(rscfmt_mfconfigfilenotexist, configs));
+        return false;
+    }
+    TMFConfigHead head;
+    try {
+        const std::vector<std::string> lines = ReadTextLines(configs, 1);
+        head = ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : lines.front(), false));
+        int32_t bad = 0;
+        if (const char* field = MFConfigCountOutOfRange(head, bad))
+            throw MFConfigError(std::string(field) + ": " + std::to_string(bad) + " lies outside 0 to " +
+                                std::to_string(KXL_NVALS));
+    } catch (const MFConfigError& e) {
+        qvrErrorMsg(ConfigLineError(configs, 1, e.what()));
+        return false;
+    }
+    g.MF_NFVS = head.MF_NFVS;
+    g.MF_NKonsts = head.MF_NKonsts;
+    g.MF_NTerms = head.MF_NTerms;
+    std::string& results = MultiFit_ResultsDataSet_FileName;
+    const std::string ext = LowerExt(results);
+    if (ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
+    CurFtnIsLinear = GetFtnIsLinear(g.FtnNum);
+    if (MFConfigNumberFirst == MFConfigNumberLast) return true;
+    if (!FileExists(results)) return ReadMFConfig(results);
+    const int32_t expected = g.MF_NFVS + 8 + g.MF_NKonsts + 2 * g.MF_NTerms + (CurFtnIsLinear ? 0 : 1);
+    if (ReadMFResultsFieldCount(results) == expected) {
+        if (RunQuestion(rscerrconfirm, WithName(rscfmt_appendresults, results), mbYes | mbNo, mrYes) == mrYes)
+            return true;
+        return RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, results), mbYes | mbNo, mrYes) == mrYes &&
+               ReadMFConfig(results);
+    }
+    return RunQuestion(rscerrconfirm, QString::fromUtf8(rscerrresultscolumnsdiffer), mbYes | mbNo, mrYes) == mrYes &&
+           ReadMFConfig(results);
+}
+
+bool TKxMainForm::RunMultiFitAnalysis()
+{
+    kxl_global_vars& g = GlobalVars;
+    int32_t& first = MFConfigNumberFirst;
+    int32_t& last = MFConfigNumberLast;
+    std::string& resultsName = MultiFit_ResultsDataSet_FileName;
+    const std::string& configName = MultiFit_Configs_FileName;
+    std::unique_ptr<TAppendedFile> results;
+    bool loaded = false;
+    bool ended = false;  // by a fault or a stop while skipping: no results are loaded
+    try {
+        const bool linear = GetFtnIsLinear(g.FtnNum);
+        if (last < first) last = first > INT32_MAX - 1000 ? INT32_MAX : first + 1000;
+        if (StatusDlgDisplayMFFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmfdataset));
+        std::ifstream configs(configName, std::ios::binary);
+        if (!configs) throw FileError::CannotOpen(configName, errno != 0 ? errno : ENOENT);
+        if (first != last) {
+            if (!FileExists(resultsName) && !ReadMFConfig(resultsName)) {
+                qvrErrorMsg(QStringLiteral("Results file ") + Q(resultsName) + QStringLiteral(" couldn't be created!"));
+                ended = true;
+            } else {
+                results = std::make_unique<TAppendedFile>(resultsName);
+                const QString searching = QString::asprintf("%s %d", rscsearchingmfconfig, MFConfigNumber);
+                SetRunDlgLine(1, searching);
+                StatusLine->SetCaption(searching);
+            }
+        }
+        const bool tabs = LowerExt(resultsName) == ".tdf";
+        int32_t lineNumber = 0;
+        std::string line;
+        auto nextLine = [&] {
+            if (!std::getline(configs, line)) return false;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            ++lineNumber;
+            return true;
+        };
+
+        // Skip the configurations before the first one wanted.
+        int32_t numberRead = 0;
+        while (!ended && numberRead < MFConfigNumber) {
+            if (!nextLine()) {
+                MFConfigNumber = last < INT32_MAX ? last + 1 : last;
+                break;
+            }
+            const auto fields = MFConfigFields(line, true);
+            if (fields.empty()) continue;
+            int32_t number = 0;
+            // A line whose number does not read is passed over here; the fits read only the lines after it.
+            if (ParseDecimalInt(fields.front(), number)) numberRead = number;
+            SetRunProgress(RunProgress(numberRead, first, last));
+            shell::AppProcessMessages();
+            if (RunCancelled() || !MultiFitRunning) {
+                shell::AppProcessMessages();
+                ended = true;
+                break;
+            }
+        }
+
+        while (!ended && !RunCancelled() && MFConfigNumber < last && MultiFitRunning && nextLine()) {
+            if (MFConfigFields(line, true).empty()) continue;
+            TMFConfigLine config;
+            try {
+                config = ParseMFConfigLine(line, g.NC - 2);
+            } catch (const MFConfigError& e) {
+                // A later run resumes after this line when its number reads.
+                const auto fields = MFConfigFields(line, true);
+                int32_t number = 0;
+                if (!fields.empty() && ParseDecimalInt(fields.front(), number)) MFConfigNumber = number;
+                qvrErrorMsg(ConfigLineError(configName, lineNumber, e.what()));
+                ended = true;
+                break;
+            }
+            const TMFConfigHead& h = config.Head;
+            MFConfigNumber = h.Number;
+            g.MF_NFVS = h.MF_NFVS;
+            g.NFVS = h.NFVS;
+            g.MF_NKonsts = h.MF_NKonsts;
+            g.NKonsts = h.NKonsts;
+            g.MF_NTerms = h.MF_NTerms;
+            g.NTerms = h.NTerms;
+            g.MF_NIV = h.MF_NIV;
+            g.NIV = h.NIV;
+            g.FtnNum = h.FtnNum;
+            std::copy_n(config.FVS.begin(), h.MF_NFVS, std::begin(g.FVS));
+            std::copy_n(config.K.begin(), h.MF_NKonsts, std::begin(g.K));
+            std::copy_n(config.P.begin(), h.MF_NTerms, std::begin(g.P));
+
+            const QString processing = QString::asprintf(rscfmt_processingconfig, MFConfigNumber, last);
+            SetRunDlgLine(1, processing);
+            SetRunDlgLine(2, QString::fromUtf8(rscreading));
+            if (RunStatusDlg != nullptr) RunStatusDlg->repaint();
+            shell::AppProcessMessages();
+            // A configuration beyond the last one wanted is read, not fitted.
+            if (MFConfigNumber > last) continue;
+            FitIterations = 0;
+            ChiSquare = 0;
+            FitVariance = 0;
+            SetRunDlgLine(2, QString::fromUtf8(rsccalculating));
+            shell::AppProcessMessages();
+            StatusLine->SetCaption(processing);
+            RunEstimates();
+            try {
+                CallRunFit(false);
+            } catch (...) {
+                // The fit reports its own errors.
+                ended = true;
+                break;
+            }
+            SetRunProgress(RunProgress(MFConfigNumber, first, last));
+            shell::AppProcessMessages();
+            // A fit ended by the exception handler's request counts as failed.
+            if (FitSucceeded && !FitAbortRequested) {
+                shell::AppProcessMessages();
+                if (results) {
+                    const QString saving = QString::fromUtf8(rscsaving) + QStringLiteral("...");
+                    SetRunStatus(saving, saving);
+                    results->Append(MFResultsRow(tabs, linear));
+                }
+                if (GenerateReportAfterFit) {
+                    shell::AppProcessMessages();
+                    UpdateMenus();
+                    GenerateReportNow();
+                }
+            }
+            FitAbortRequested = false;
+        }
+    } catch (...) {
+        // A configuration or results file that cannot be opened, read or written, the estimates: shown once.
+        ShowRunException(std::current_exception());
+        ended = true;
+    }
+    MultiFitRunning = false;
+    FreeRunStatusDlg();
+    // A later run continues after the last configuration read.
+    if (MFConfigNumber < last) first = MFConfigNumber + 1;
+    results.reset();
+    if (ended) {
+        FitCleanup();
+    } else {
+        try {
+            loaded = LoadRunResults(resultsName);
+        } catch (...) {
+            ShowRunException(std::current_exception());
+        }
+    }
+    EndRunDisplay(false);
+    return loaded;
+}
+
+}  // namespace kx

@@ -1,0 +1,668 @@
+// The Analyze command and its runs on the main window, with the Basic library loaded (function 1, a
+// first-order exponential with one background term, nonlinear; function 11, a polynomial, linear), data-set
+// and configuration files written into a temporary folder and the fit either the real one or a script.
+
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/DataFileCommands.h"
+#include "core/Preferences.h"
+#include "core/WideText.h"
+#include "fitting/ModuleHost.h"
+#include "fitting/MonteCarloFiles.h"
+#include "fitting/MultiFitFiles.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/MessageBoxes.h"
+#include "shell/QtHostUi.h"
+#include "shell/QvrDlgStatus.h"
+#include "shell/QvrStatusLine.h"
+#include "shell/tests/MainFormTestSupport.h"
+
+namespace kx::testing {
+namespace {
+
+std::string ReadAll(const std::string& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& Path, const std::string& Text)
+{
+    std::ofstream out(Path, std::ios::binary);
+    out << Text;
+}
+
+// The lines of a file after its first Skip lines.
+std::vector<std::string> LinesAfter(const std::string& Path, size_t Skip)
+{
+    std::vector<std::string> lines = ReadTextLines(Path);
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(Skip, lines.size())));
+    return lines;
+}
+
+// Answers the boxes in turn with the given results and records them.
+class AnsweredBoxes {
+public:
+    explicit AnsweredBoxes(std::vector<int32_t> Answers)
+        : FAnswers(std::move(Answers)), FGuard(Responders().MsgBox, [this](const MsgBoxRequest& Request) {
+              FRequests.push_back(Request);
+              return FRequests.size() <= FAnswers.size() ? FAnswers[FRequests.size() - 1] : mrCancel;
+          })
+    {
+    }
+    const std::vector<MsgBoxRequest>& Requests() const { return FRequests; }
+
+private:
+    std::vector<int32_t> FAnswers;
+    std::vector<MsgBoxRequest> FRequests;
+    ResponderGuard<MsgBoxResponder> FGuard;
+};
+
+class AnalysisRuns : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        SetHostUi(&Host);
+        StartupModuleHost();
+        ModuleFolder = std::filesystem::path(KX_MDUL001).parent_path().string() + "/";
+        LoadFtnModules();
+        ASSERT_GE(FindFtnModule(1), 0);
+        Folder = Dir.path().toStdString();
+        UseFunction1();
+        MonteCarlo_DataPathName = Folder;
+        MonteCarlo_BaseDataFileName = "base";
+        MonteCarlo_DataSetNum_First = 1;
+        MonteCarlo_DataSetNum_Last = 3;
+        MonteCarlo_ResultsDataSet_FileName = Folder + "/MC_Results.dta";
+        MonteCarlo_ResultsDataSet_Title = "MC";
+        MultiFit_Configs_FileName = Folder + "/Configs.fmc";
+        MultiFit_ResultsDataSet_FileName = Folder + "/MF_Results.tdf";
+        MultiFit_ResultsDataSet_Title = "MF";
+        MFConfigNumberFirst = 1;
+        MFConfigNumberLast = 50000;
+        UseAllDataInFit = true;
+        MainFormCommandHooks().GenerateReport = [this] { ++Reports; };
+    }
+    void TearDown() override
+    {
+        MainFormCommandHooks().GenerateReport = {};
+        Form.reset();
+        RunDeferredDeletes();
+        UnloadFtnModules();
+        ShutdownModuleHost();
+        SetHostUi(nullptr);
+    }
+
+    void UseFunction1()
+    {
+        kxl_global_vars& g = GlobalVars;
+        g.FtnNum = 1;
+        g.NFVS = 2;
+        g.FVS[0] = 1;
+        g.FVS[1] = 0;
+        g.NKonsts = 1;
+        g.K[0] = 1;
+        g.NTerms = 3;
+        g.NIV = 1;
+        g.NC = 3;
+        g.MaxIters = 200;
+        g.P[0] = 11;
+        g.P[1] = 0.55L;
+        g.P[2] = 1.1L;
+        for (int i = 0; i < 4; ++i) SetWstr(g.PNames[i], "P" + std::to_string(i + 1));
+        SetWstr(g.KNames[0], "K1");
+        CurFtnIsLinear = false;
+        AnalysisMethod = 0;
+        TerminationCriterion = 1e-10L;
+    }
+
+    // A data set of function 1 (10 exp(-0.5 X) + 1) with a small offset that differs per set.
+    void WriteDataSet(const std::string& Name, int32_t Seed)
+    {
+        std::string text = "3\r\nT\r\nX\r\nY\r\nSigmaY\r\n";
+        for (int i = 0; i < 20; ++i) {
+            const double x = i * 0.5;
+            const double y = 10 * std::exp(-0.5 * x) + 1 + 0.01 * std::sin(i * (Seed + 1));
+            text += std::to_string(x) + " " + std::to_string(y) + " 1\r\n";
+        }
+        WriteAll(Folder + "/" + Name, text);
+    }
+
+    // The window with the real data reader and estimates and a fit that is the real one unless Script is
+    // set; every fit is recorded.
+    TKxMainForm& MakeRunWindow()
+    {
+        TMainFormHooks hooks = Hooks();
+        hooks.OpenDataFile = [this](const QString& Name) {
+            Events.push_back("Open " + Name.toStdString());
+            return kx::OpenDataFile(Name.toStdString());
+        };
+        hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
+        hooks.RunFit = [this](TDynamic2DArray* X, TDynamic2DArray* Y, TDynamic2DArray* S, TVarExtValues P,
+                              TVarExtValues PDev, bool Constrain, TExtValues PLL, TExtValues PUL, Extended& Chi,
+                              Extended& Variance, Extended Q, int32_t& Iterations, TExtValues K, int32_t NTerms,
+                              int32_t First, int32_t Last, int32_t NPts, int32_t Weighting, int32_t MaxIters,
+                              int32_t Method, bool Show) {
+            ++FitCalls;
+            ShowFlags.push_back(Show);
+            StartP.push_back(P[0]);
+            if (Script) return Script(FitCalls);
+            return kx::RunFit(X, Y, S, P, PDev, Constrain, PLL, PUL, Chi, Variance, Q, Iterations, K, NTerms, First,
+                              Last, NPts, Weighting, MaxIters, Method, Show);
+        };
+        Form = std::make_unique<TKxMainForm>(hooks);
+        Form->show();
+        return *Form;
+    }
+
+    // A scripted fit that succeeds with P = 2.5, deviations 0.125, variance 6.25 and 9 iterations.
+    static bool ScriptedSuccess()
+    {
+        kxl_global_vars& g = GlobalVars;
+        for (int32_t i = 0; i < g.NTerms; ++i) {
+            g.P[i] = 2.5L;
+            g.PDev[i] = 0.125L;
+        }
+        FitVariance = 6.25L;
+        FitIterations = 9;
+        return true;
+    }
+
+    // The run has ended on every way out: no dialog, flags clear, status line empty, nothing locked.
+    void ExpectEndedClean() const
+    {
+        EXPECT_EQ(RunStatusDlg.data(), nullptr);
+        EXPECT_FALSE(MonteCarloRunning);
+        EXPECT_FALSE(MultiFitRunning);
+        EXPECT_FALSE(AnalyzeRunning);
+        EXPECT_TRUE(Form->StatusLine->Caption().isEmpty());
+        EXPECT_EQ(Form->StatusLine->Bar(1)->value(), 0);
+        EXPECT_EQ(Form->StatusLine->Bar(2)->value(), 0);
+        EXPECT_FALSE(CommandsLocked());
+    }
+
+    int OpenCount() const
+    {
+        return static_cast<int>(std::count_if(Events.begin(), Events.end(), [](const std::string& e) {
+            return e.starts_with("Open ");
+        }));
+    }
+
+    QtHostUi Host;
+    std::string Folder;
+    std::function<bool(int Call)> Script;
+    int FitCalls = 0;
+    int Reports = 0;
+    std::vector<bool> ShowFlags;
+    std::vector<Extended> StartP;
+};
+
+// ---- Monte Carlo ----
+
+TEST_F(AnalysisRuns, MonteCarloFitsEverySetFromTheSameStartAndLoadsTheResults)
+{
+    WriteDataSet("base0000001.dta", 1);
+    WriteDataSet("base0000002.dta", 2);
+    WriteDataSet("base3.dta", 3);  // found by the width search
+    MonteCarlo_ResultsDataSet_FileName = Folder + "/MC_Results.DTA";
+    AnalysisType = 1;
+    TKxMainForm& form = MakeRunWindow();
+    std::vector<int> progress;
+    form.StatusLine->Bar(2)->reset();
+    QObject::connect(form.StatusLine->Bar(2), &QProgressBar::valueChanged, &form,
+                     [&](int Value) { progress.push_back(Value); });
+    ScriptedMsgBoxes boxes;
+    EXPECT_TRUE(form.ExecuteCommand(2053));
+
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_EQ(FitCalls, 3);
+    EXPECT_EQ(ShowFlags, std::vector<bool>(3, false));
+    EXPECT_EQ(StartP, std::vector<Extended>(3, 11));  // every set starts from the saved parameters
+    const std::string results = Folder + "/MC_Results.dta";
+    EXPECT_EQ(ReadTextLines(results, 1), std::vector<std::string>{"9"});  // 2 NTerms + 3
+    const std::vector<std::string> rows = LinesAfter(results, 11);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(rows[i].starts_with(std::to_string(i + 1) + " ")) << rows[i];
+    EXPECT_EQ(progress, (std::vector<int>{0, 33, 66, 0}));
+    // The results are the data set now, under the name as written.
+    EXPECT_EQ(DataFileName, results);
+    EXPECT_EQ(form.dfsMRUFileList1->First().toStdString(), results);
+    EXPECT_EQ(GlobalVars.NPts, 3);
+    EXPECT_TRUE(DataSaved);
+    EXPECT_EQ(DataFolder, Folder + "/");
+    EXPECT_NE(PgData.data(), nullptr);
+    ExpectEndedClean();
+}
+
+TEST_F(AnalysisRuns, MonteCarloCancelOrExitFinishesTheCurrentSetThenStops)
+{
+    for (const bool exitCommand : {false, true}) {
+        SCOPED_TRACE(exitCommand ? "Exit" : "Cancel");
+        for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        AnalysisType = 1;
+        FitCalls = 0;
+        Events.clear();
+        TKxMainForm& form = MakeRunWindow();
+        Script = [&](int Call) {
+            if (Call == 2) {
+                if (exitCommand)
+                    form.ExecuteCommand(2136);
+                else
+                    RunStatusDlg->btnCancelClick();
+            }
+            return ScriptedSuccess();
+        };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        EXPECT_EQ(FitCalls, 2);
+        EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 2u);  // the second set is saved
+        EXPECT_EQ(DataFileName, MonteCarlo_ResultsDataSet_FileName);
+        EXPECT_TRUE(boxes.Requests().empty());
+        ExpectEndedClean();
+        EXPECT_TRUE(form.isVisible());
+        if (exitCommand) {
+            // Exit stopped the run only; the next one closes the window.
+            EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 0);
+            form.ExecuteCommand(2136);
+            EXPECT_FALSE(form.isVisible());
+        }
+        Script = {};
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
+{
+    const std::string& name = MonteCarlo_ResultsDataSet_FileName;
+    const QString append = QString::fromStdString("Append results to: " + name + "?");
+    const QString overwrite = QString::fromStdString("Overwrite results file: " + name + "?");
+    const QString columns = QStringLiteral("Number of data colums in the results file is different\r\nfrom the number "
+                                           "of columns that will be in the results.\r\nOverwrite the results file?");
+    struct Box {
+        const char* Caption;
+        QString Text;
+        TMsgDlgButtons Buttons;
+        int32_t Default;
+    };
+    const Box verifyAppend{"Verify", append, mbYes | mbNo | mbCancel, mrYes};
+    const Box confirmOverwrite{"Confirm", overwrite, mbYes | mbNo, mrNo};
+    const Box confirmColumns{"Confirm", columns, mbYes | mbNo, mrYes};
+    struct Case {
+        const char* Existing;
+        std::vector<int32_t> Answers;
+        std::vector<Box> Boxes;
+        bool Result;
+        bool Replaced;
+    };
+    const Case cases[] = {
+        {"9\r\nold\r\n", {mrYes}, {verifyAppend}, true, false},
+        {"9\r\nold\r\n", {mrNo, mrNo}, {verifyAppend, confirmOverwrite}, false, false},
+        {"9\r\nold\r\n", {mrNo, mrYes}, {verifyAppend, confirmOverwrite}, true, true},
+        {"9\r\nold\r\n", {mrCancel}, {verifyAppend}, false, false},
+        {"5\r\nold\r\n", {mrNo}, {confirmColumns}, false, false},
+        {"", {mrYes}, {confirmColumns}, true, true},   // an empty file has no column count
+        {"x\r\n", {mrNo}, {confirmColumns}, false, false},
+        {nullptr, {}, {}, true, true},                  // no file: created without a question
+    };
+    TKxMainForm& form = MakeRunWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Existing == nullptr ? "none" : c.Existing);
+        std::filesystem::remove(name);
+        if (c.Existing != nullptr) WriteAll(name, c.Existing);
+        AnsweredBoxes boxes(c.Answers);
+        EXPECT_EQ(form.PrepareMCResultsFile(), c.Result);
+        ASSERT_EQ(boxes.Requests().size(), c.Boxes.size());
+        for (size_t i = 0; i < c.Boxes.size(); ++i) {
+            EXPECT_EQ(boxes.Requests()[i].Caption, QString::fromLatin1(c.Boxes[i].Caption));
+            EXPECT_EQ(boxes.Requests()[i].Text, c.Boxes[i].Text);
+            EXPECT_EQ(boxes.Requests()[i].Buttons, c.Boxes[i].Buttons);
+            EXPECT_EQ(boxes.Requests()[i].DefaultResult, c.Boxes[i].Default);
+        }
+        if (c.Replaced)
+            EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
+        else
+            EXPECT_EQ(ReadAll(name), c.Existing);
+    }
+}
+
+TEST_F(AnalysisRuns, MonteCarloDataSetThatCannotBeReadEndsTheRunCleanly)
+{
+    WriteDataSet("base0000001.dta", 1);
+    std::filesystem::create_directory(Folder + "/base0000002.dta");
+    WriteDataSet("base0000003.dta", 3);
+    AnalysisType = 1;
+    TKxMainForm& form = MakeRunWindow();
+    ScriptedMsgBoxes boxes;
+    form.ExecuteCommand(2053);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+    EXPECT_TRUE(boxes.Requests()[0].Text.contains(QStringLiteral("base0000002.dta"))) << boxes.Requests()[0].Text.toStdString();
+    EXPECT_EQ(FitCalls, 1);
+    EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 1u);
+    EXPECT_NE(DataFileName, MonteCarlo_ResultsDataSet_FileName);  // no results loaded
+    ExpectEndedClean();
+}
+
+TEST_F(AnalysisRuns, AnExceptionWhileARunProcessesMessagesDropsOnlyThatFitsRow)
+{
+    for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+    AnalysisType = 1;
+    TKxMainForm& form = MakeRunWindow();
+    Script = [&](int Call) {
+        // A page fails while the run lets messages run after the second fit.
+        if (Call == 2)
+            QTimer::singleShot(0, &form, [] {
+                try {
+                    throw std::runtime_error("Page failed");
+                } catch (...) {
+                    HandleApplicationException(std::current_exception());
+                }
+            });
+        return ScriptedSuccess();
+    };
+    ScriptedMsgBoxes boxes;
+    form.ExecuteCommand(2053);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Text, QStringLiteral("Page failed"));
+    EXPECT_EQ(FitCalls, 3);
+    EXPECT_EQ(OpenCount(), 4);  // three sets and the results, each once
+    const std::vector<std::string> rows = LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].starts_with("1 "));
+    EXPECT_TRUE(rows[1].starts_with("3 "));
+    EXPECT_FALSE(FitAbortRequested);
+    ExpectEndedClean();
+}
+
+// ---- single fit and the guard ----
+
+TEST_F(AnalysisRuns, SingleFitResultAndTheReportAfterIt)
+{
+    struct Case {
+        const char* Name;
+        int Outcome;  // 1 succeeds, 0 fails, -1 throws
+        bool Before;
+        bool Report;
+        bool After;
+        int Reports;
+    };
+    const Case cases[] = {
+        {"succeeds", 1, false, true, true, 1},
+        {"fails", 0, true, true, false, 0},
+        {"throws", -1, true, false, true, 0},   // keeps the earlier result, shows nothing
+        {"throws after a failure", -1, false, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TKxMainForm& form = MakeRunWindow();
+        AnalysisType = 0;
+        FitSucceeded = c.Before;
+        GenerateReportAfterFit = c.Report;
+        Reports = 0;
+        FitCalls = 0;
+        ShowFlags.clear();
+        Script = [&](int) {
+            if (c.Outcome < 0) {
+                FitRunning = true;
+                throw LibraryError("scripted");
+            }
+            return c.Outcome == 1 && ScriptedSuccess();
+        };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        EXPECT_EQ(FitSucceeded, c.After);
+        EXPECT_EQ(Reports, c.Reports);
+        EXPECT_EQ(ShowFlags, std::vector<bool>{StatusDlgDisplayFitting});
+        EXPECT_FALSE(FitRunning);  // cleaned up after the exception
+        EXPECT_TRUE(boxes.Requests().empty());
+        EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->currentIndex()), QStringLiteral("Fit"));
+        EXPECT_FALSE(AnalyzeRunning);
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+TEST_F(AnalysisRuns, ASecondAnalyzeIsRefusedWhileOneIsUnderWay)
+{
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        AnalysisType = type;
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        bool refusedDirectly = false;
+        Script = [&](int Call) {
+            if (Call == 1) {
+                // Delivered while the page refresh after the fit (or the run) lets messages run.
+                PostKxMsg(&form, QVRM_CLICKCOMMAND, 2053, 0);
+                refusedDirectly = !form.ExecuteCommand(2053);
+            }
+            return ScriptedSuccess();
+        };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        shell::AppProcessMessages();
+        EXPECT_TRUE(refusedDirectly);
+        EXPECT_EQ(FitCalls, type == 0 ? 1 : 3);
+        EXPECT_TRUE(boxes.Requests().empty());
+        EXPECT_FALSE(CommandsLocked());
+        Script = {};
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+// ---- multi-fit ----
+
+// Configuration lines of function 1 (MF maxima: 2 options, 1 constant, 4 parameters) numbered First..Last.
+std::string Function1Configs(int First, int Last)
+{
+    std::string text;
+    for (int n = First; n <= Last; ++n)
+        text += std::to_string(n) + "\t2\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t1\t10\t0.5\t1\t0\r\n";
+    return text;
+}
+
+TEST_F(AnalysisRuns, MultiFitRunsWriteOneRowPerConfigurationAndResumeAfterTheLastRead)
+{
+    const std::string nonlinearRow = "\t2.5\t9\t2\t2\t1\t0\t1\t1\t1\t4\t3\t2.5\t0.125\t2.5\t0.125\t2.5\t0.125\t0\t0";
+    struct Case {
+        const char* Name;
+        int32_t Ftn;
+        const char* Results;
+        std::string Configs;
+        int First, Last;
+        int CancelAt;  // fit call that presses Cancel; 0 none
+        std::vector<std::string> Rows;
+        int FirstAfter;
+    };
+    const Case cases[] = {
+        {"range", 1, "MF_Results.tdf", Function1Configs(1, 5), 2, 4, 0,
+         {"2" + nonlinearRow, "3" + nonlinearRow, "4" + nonlinearRow}, 2},
+        {"cancel", 1, "MF_Results.tdf", Function1Configs(1, 5), 2, 5, 2, {"2" + nonlinearRow, "3" + nonlinearRow}, 4},
+        {"blank last line", 1, "MF_Results.tdf", Function1Configs(1, 2) + "\r\n", 1, 9, 0,
+         {"1" + nonlinearRow, "2" + nonlinearRow}, 3},
+        // Function 11 with exponents 0 and 1, linear: no iterations column, values joined by blanks. The first
+        // line splits at TABs only, the others at blanks too.
+        {"linear", 11, "MF_Results.sdf", "1\t2\t2\t0\t0\t2\t2\t1\t1\t11\t0\t1\t1\t3\r\n2 2 2 0 0 2 2 1 1 11 0 1  1\t3\r\n", 1, 2, 0,
+         {"1 2.5 2 2 0 1 0 0 2 2 2.5 0.125 2.5 0.125", "2 2.5 2 2 0 1 0 0 2 2 2.5 0.125 2.5 0.125"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MultiFit_ResultsDataSet_FileName = Folder + "/" + c.Results;
+        std::filesystem::remove(MultiFit_ResultsDataSet_FileName);
+        WriteAll(MultiFit_Configs_FileName, c.Configs);
+        WriteDataSet("data.dta", 1);
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+        UseFunction1();
+        GlobalVars.FtnNum = c.Ftn;
+        MFConfigNumberFirst = c.First;
+        MFConfigNumberLast = c.Last;
+        AnalysisType = 2;
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        Script = [&](int Call) {
+            if (Call == c.CancelAt) RunStatusDlg->btnCancelClick();
+            return ScriptedSuccess();
+        };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        for (const MsgBoxRequest& box : boxes.Requests()) ADD_FAILURE() << box.Text.toStdString();
+        EXPECT_EQ(LinesAfter(MultiFit_ResultsDataSet_FileName, 2), c.Rows);
+        EXPECT_EQ(MFConfigNumberFirst, c.FirstAfter);
+        EXPECT_EQ(DataFileName, MultiFit_ResultsDataSet_FileName);
+        ExpectEndedClean();
+        Script = {};
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+TEST_F(AnalysisRuns, MultiFitWithOneConfigurationWritesNoResultsFile)
+{
+    WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 3));
+    WriteDataSet("data.dta", 1);
+    ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+    MFConfigNumberFirst = 2;
+    MFConfigNumberLast = 2;
+    AnalysisType = 2;
+    TKxMainForm& form = MakeRunWindow();
+    Script = [](int) { return ScriptedSuccess(); };
+    ScriptedMsgBoxes boxes;
+    form.ExecuteCommand(2053);
+    EXPECT_EQ(FitCalls, 1);
+    EXPECT_FALSE(std::filesystem::exists(MultiFit_ResultsDataSet_FileName));
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_EQ(GlobalVars.NTerms, 3);  // the configuration was loaded and fitted
+    ExpectEndedClean();
+}
+
+TEST_F(AnalysisRuns, MultiFitConfigurationFaultsShowOneBoxAndEndTheRunCleanly)
+{
+    const std::string good = Function1Configs(1, 2);
+    struct Case {
+        const char* Name;
+        std::string Line3;
+        const char* Field;
+        int FirstAfter;
+    };
+    const Case cases[] = {
+        {"count 500", "3\t2\t2\t1\t1\t500\t3\t1\t1\t1\t1\t0\t1\t10\t0.5\t1\t0", "MF_NTerms: 500", 4},
+        {"letter in K", "3\t2\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t1x\t10\t0.5\t1\t0", "K1: Str2Float", 4},
+        {"too few fields", "3\t2\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t1\t10\t0.5", "P3: missing", 4},
+        {"number", "x3\t2\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t1\t10\t0.5\t1\t0", "number:", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::filesystem::remove(MultiFit_ResultsDataSet_FileName);
+        WriteAll(MultiFit_Configs_FileName, good + c.Line3 + "\r\n" + Function1Configs(4, 4));
+        WriteDataSet("data.dta", 1);
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+        UseFunction1();
+        MFConfigNumberFirst = 1;
+        MFConfigNumberLast = 4;
+        AnalysisType = 2;
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        Script = [](int) { return ScriptedSuccess(); };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        const std::string text = boxes.Requests()[0].Text.toStdString();
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_NE(text.find(MultiFit_Configs_FileName + ", line 3: " + c.Field), std::string::npos) << text;
+        EXPECT_EQ(FitCalls, 2);
+        EXPECT_EQ(LinesAfter(MultiFit_ResultsDataSet_FileName, 2).size(), 2u);
+        EXPECT_EQ(MFConfigNumberFirst, c.FirstAfter);
+        EXPECT_NE(DataFileName, MultiFit_ResultsDataSet_FileName);
+        ExpectEndedClean();
+        Script = {};
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+TEST_F(AnalysisRuns, MultiFitResultsFileQuestions)
+{
+    TKxMainForm& form = MakeRunWindow();
+    const std::string configs = MultiFit_Configs_FileName;
+    {
+        ScriptedMsgBoxes boxes;
+        EXPECT_FALSE(form.PrepareMFResultsFile());
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(),
+                  "The Multi-Fit configuration file " + configs + " does not exist.");
+    }
+    {
+        WriteAll(configs, "1\t2\t2\t1\t1\t500\t3\t1\t1\t1\r\n");
+        ScriptedMsgBoxes boxes;
+        EXPECT_FALSE(form.PrepareMFResultsFile());
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(),
+                  "Configuration file " + configs + ", line 1: MF_NTerms: 500 lies outside 0 to 126");
+    }
+    WriteAll(configs, Function1Configs(1, 3));
+    {
+        // Any other extension becomes ".tdf"; a new file is written without a question.
+        MultiFit_ResultsDataSet_FileName = Folder + "/r.txt";
+        EXPECT_TRUE(form.PrepareMFResultsFile());
+        EXPECT_EQ(MultiFit_ResultsDataSet_FileName, Folder + "/r.tdf");
+        EXPECT_TRUE(std::filesystem::exists(Folder + "/r.tdf"));
+    }
+    const std::string header = ReadAll(MultiFit_ResultsDataSet_FileName);
+    const std::string& name = MultiFit_ResultsDataSet_FileName;
+    const QString append = QString::fromStdString("Append results to: " + name + "?");
+    const QString overwrite = QString::fromStdString("Overwrite results file: " + name + "?");
+    struct Case {
+        std::string Existing;
+        std::vector<int32_t> Answers;
+        std::vector<QString> Texts;
+        bool Result;
+        bool Replaced;
+    };
+    const std::string old = header + "1\t2\r\n";
+    const Case cases[] = {
+        {old, {mrYes}, {append}, true, false},
+        {old, {mrNo, mrNo}, {append, overwrite}, false, false},
+        {old, {mrNo, mrYes}, {append, overwrite}, true, true},
+        {"T\r\nA\tB\r\n", {mrNo}, {QStringLiteral("Number of data colums")}, false, false},
+        {"T\r\nA\tB\r\n", {mrYes}, {QStringLiteral("Number of data colums")}, true, true},
+    };
+    for (const Case& c : cases) {
+        WriteAll(name, c.Existing);
+        AnsweredBoxes boxes(c.Answers);
+        EXPECT_EQ(form.PrepareMFResultsFile(), c.Result);
+        ASSERT_EQ(boxes.Requests().size(), c.Texts.size());
+        for (size_t i = 0; i < c.Texts.size(); ++i) {
+            EXPECT_EQ(boxes.Requests()[i].Caption, QStringLiteral("Confirm"));
+            EXPECT_TRUE(boxes.Requests()[i].Text.startsWith(c.Texts[i])) << boxes.Requests()[i].Text.toStdString();
+            EXPECT_EQ(boxes.Requests()[i].Buttons, mbYes | mbNo);
+            EXPECT_EQ(boxes.Requests()[i].DefaultResult, mrYes);
+        }
+        EXPECT_EQ(ReadAll(name), c.Replaced ? header : c.Existing);
+    }
+    // One configuration wanted: no results file is prepared.
+    std::filesystem::remove(name);
+    MFConfigNumberFirst = MFConfigNumberLast = 3;
+    EXPECT_TRUE(form.PrepareMFResultsFile());
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+}  // namespace
+}  // namespace kx::testing
