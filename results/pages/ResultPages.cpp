@@ -287,6 +287,11 @@ void TPgSen::FormUpdateFormContents()
     }
 }
 
+size_t TPgSen::StoredBytes() const
+{
+    return (FStored.size() + FCache.size() * size_t(FNTerms)) * sizeof(Extended);
+}
+
 const Extended* TPgSen::Row(int32_t Pt)
 {
     if (Pt <= FStoredRows) return FStored.data() + size_t(Pt - 1) * size_t(FNTerms);
@@ -401,8 +406,7 @@ void TPgCustomNPStatsW::Grid2GetTextData(int32_t ACol, int32_t ARow, QString& AT
     if (ACol < 0 || ACol >= static_cast<int32_t>(FHeadings.size())) return;
     if (ARow == 0) { AText = Q(FHeadings[size_t(ACol)]); return; }
     if (ARow > static_cast<int32_t>(FComputed)) return;
-    const bool pairs = ResultRowCount() == static_cast<int32_t>(FPairs.size()) && FHeadings[0] == "Column1";
-    if (pairs) {
+    if (PairRows()) {
         const auto [a, b] = FPairs[size_t(ARow - 1)];
         if (ACol == 0) { AText = Q(ColName(a)); return; }
         if (ACol == 1) { AText = Q(ColName(b)); return; }
