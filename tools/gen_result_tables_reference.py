@@ -16,9 +16,12 @@ Run from the repository root with Debian's python3-mpmath:  python3 tools/gen_re
 import decimal
 import os
 import random
-from fractions import Fraction
+import sys
 
 import mpmath as mp
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen_spearman_reference import ranks  # noqa: E402  (rank 1 the largest, ties the mean rank)
 
 mp.mp.dps = 60
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -205,22 +208,6 @@ def kendall(x, y):
     tau = E(s) / (mp.sqrt(nx) * mp.sqrt(ny))
     z = tau / mp.sqrt(E(4 * n + 10) / (9 * n * (n - 1)))
     return [tau, z, mp.erfc(abs(z) / (E(14142136) / 10 ** 7))]
-
-
-def ranks(values):
-    """Rank 1 for the largest value; tied values share the mean of their positions. Returns (ranks, sum t^3 - t)."""
-    order = sorted(range(len(values)), key=lambda i: -values[i])
-    r = [Fraction(0)] * len(values)
-    s = j = 0
-    while j < len(order):
-        jt = j
-        while jt + 1 < len(order) and values[order[jt + 1]] == values[order[j]]:
-            jt += 1
-        for k in range(j, jt + 1):
-            r[order[k]] = Fraction(j + 1 + jt + 1, 2)
-        s += (jt - j + 1) ** 3 - (jt - j + 1)
-        j = jt + 1
-    return r, s
 
 
 def spearman(x, y):
