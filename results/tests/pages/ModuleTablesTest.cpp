@@ -7,6 +7,8 @@
 // faults at a point of the data: one box (the model wrapper's), the residual and distribution pages close,
 // the sensitivity page stays.
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
 #include <QTabWidget>
 
@@ -152,6 +154,12 @@ TEST_P(GoldenResultTablesTest, EqualTheReferenceTexts)
     Use(f);
     EXPECT_EQ(PageText<TPgFit>(), Golden(f, "fit"));
     EXPECT_EQ(HeaderRows, f.headerRows);
+    // The page as drawn, for a look: test-output/fit-page-<fixture>.png in the build folder.
+    Notebook.resize(900, 560);
+    Notebook.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(KX_TEST_OUTPUT_DIR)));
+    EXPECT_TRUE(Notebook.grab().save(QStringLiteral(KX_TEST_OUTPUT_DIR "/fit-page-") + f.name + ".png"));
     EXPECT_EQ(PageText<TPgResid>(), Golden(f, "resid"));
     EXPECT_EQ(PageText<TPgResidDist>(), Golden(f, "dist"));
     EXPECT_EQ(PageText<TPgSen>(), Golden(f, "sen"));
