@@ -1,11 +1,10 @@
 // The result and statistics pages through the program's own model module. Their tables against reference
-// texts that tools/
-// gen_result_tables_reference.py computes in 60-digit arithmetic from the same inputs: three fits through
-// the program's own model module (one exponential with a background term and a constant; two exponentials
-// with two constants, constrained, one parameter on its limit, least absolute deviations; a plane through
-// two X columns with a clipped analysis range), and the five statistics pages of the third. A model that
-// faults at a point of the data: one box (the model wrapper's), the residual and distribution pages close,
-// the sensitivity page stays.
+// texts that tools/gen_result_tables_reference.py computes in 60-digit arithmetic from the same inputs:
+// three fits (one exponential with a background term and a constant; two exponentials with two constants,
+// constrained, one parameter on its limit, least absolute deviations; a plane through two X columns with a
+// clipped analysis range), and the five statistics pages of the third. The sensitivities of the largest
+// data set. A model that faults at a point of the data: one box (the model wrapper's), the residual and
+// distribution pages close, the sensitivity page stays.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +64,7 @@ const GoldenFixture fixtures[] = {
      {"P1", "P2", "P3"}, {}, 0.09L, 2, 10, 9},
 };
 
-class GoldenTablesTest : public FitFixture {
+class ModuleTablesTest : public FitFixture {
 protected:
     void SetUp() override
     {
@@ -146,7 +145,7 @@ protected:
     int32_t HeaderRows = 0;
 };
 
-class GoldenResultTablesTest : public GoldenTablesTest, public ::testing::WithParamInterface<GoldenFixture> {};
+class GoldenResultTablesTest : public ModuleTablesTest, public ::testing::WithParamInterface<GoldenFixture> {};
 
 TEST_P(GoldenResultTablesTest, EqualTheReferenceTexts)
 {
@@ -169,7 +168,7 @@ TEST_P(GoldenResultTablesTest, EqualTheReferenceTexts)
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenResultTablesTest, ::testing::ValuesIn(fixtures),
                          [](const auto& Info) { return std::string(Info.param.name); });
 
-TEST_F(GoldenTablesTest, StatisticsTablesEqualTheReferenceTexts)
+TEST_F(ModuleTablesTest, StatisticsTablesEqualTheReferenceTexts)
 {
     const GoldenFixture& f = fixtures[2];
     Use(f);
@@ -183,7 +182,7 @@ TEST_F(GoldenTablesTest, StatisticsTablesEqualTheReferenceTexts)
 
 // The largest data set with 20 parameters (function 11, exponents 0..19): the page holds no more than its
 // budget, and the rows it computes when asked (beyond the stored first screenful) are NumericPartials'.
-TEST_F(GoldenTablesTest, SensitivitiesOfTheLargestDataSetStayWithinTheBudget)
+TEST_F(ModuleTablesTest, SensitivitiesOfTheLargestDataSetStayWithinTheBudget)
 {
     constexpr int32_t n = 2097152, terms = 20;
     kxl_global_vars& g = GlobalVars;
@@ -226,11 +225,11 @@ TEST_F(GoldenTablesTest, SensitivitiesOfTheLargestDataSetStayWithinTheBudget)
 // Function 3, P1 x / (1 + P1 x), with P1 = -2: a pole at point 4 (x = 0.5), which faults Ycalc; the
 // differences of the sensitivities step around P1 and never meet it, but P1 x overflows at point 5 for
 // every P1 near -2.
-class ModelErrorTest : public GoldenTablesTest {
+class ModelErrorTest : public ModuleTablesTest {
 protected:
     void SetUp() override
     {
-        GoldenTablesTest::SetUp();
+        ModuleTablesTest::SetUp();
         GlobalVars.FtnNum = 3;
         GlobalVars.NTerms = 1;
         GlobalVars.NKonsts = 0;
