@@ -32,7 +32,7 @@ struct StandardStats {
     Extended Minimum = 0, Mean = 0, Median = 0, Maximum = 0, StdDev = 0, AveDev = 0, Skew = 0, Kurtosis = 0;
 };
 // The statistics of V[First..Last], which the descending sort leaves reordered. False when the sort failed
-// (it has shown its message).
+// (it has shown its message); a NaN among the values raises the invalid-operation fault.
 bool CalcStandardStats(TDynamic2DArray* V, int32_t First, int32_t Last, StandardStats& S);
 
 struct PearsonStats {

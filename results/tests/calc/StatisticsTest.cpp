@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/AnalysisState.h"
+#include "core/FloatError.h"
 #include "core/FpErfGamma.h"
 #include "core/RankCorrelation.h"
 #include "core/testing/FakeHostUi.h"
@@ -82,6 +83,12 @@ TEST_F(StatisticsTest, StandardStatsOfASmallRange)
     EXPECT_EQ(s.AveDev, 1);
     EXPECT_NEAR(static_cast<double>(s.Skew), 0, 1e-15);
     EXPECT_NEAR(static_cast<double>(s.Kurtosis), 0.9225, 1e-15);
+    // The range is left in descending order, the rest as it was.
+    const Extended order[] = {100, 4, 3, 2, 1, -100};
+    for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(VecGet(v.get(), i), order[i - 1]) << i;
+
+    Vec withNaN({1, std::numeric_limits<Extended>::quiet_NaN(), 2});
+    EXPECT_THROW(CalcStandardStats(withNaN.get(), 1, 3, s), InvalidOpError);
 
     Vec odd({5, 1, 9});
     ASSERT_TRUE(CalcStandardStats(odd.get(), 1, 3, s));
