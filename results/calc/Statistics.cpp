@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "core/AnalysisState.h"
@@ -33,13 +34,34 @@ std::vector<std::pair<int32_t, int32_t>> ColumnPairs(int32_t NC)
     return pairs;
 }
 
+namespace {
+
+// V[First..Last] in descending order, as SortVector leaves them. SortVector's comb sort leaves more and more
+// of its work to the final passes of gap 1 as n grows (some 6,000 bubble passes for 2^18 values, hours for
+// 2^21), so the values are sorted by std::sort; a NaN among them still goes to SortVector, which raises the
+// invalid-operation fault of comparing it. False when SortVector failed (it has shown its message).
+bool SortDescending(TDynamic2DArray* V, int32_t First, int32_t Last)
+{
+    std::vector<Extended> w;
+    w.reserve(static_cast<size_t>(Last - First + 1));
+    for (int32_t i = First; i <= Last; ++i) {
+        w.push_back(VecGet(V, i));
+        if (std::isnan(w.back())) return SortVector(V, First, Last, false);
+    }
+    std::sort(w.begin(), w.end(), std::greater<Extended>());
+    for (int32_t i = First; i <= Last; ++i) VecSet(V, i, w[static_cast<size_t>(i - First)]);
+    return true;
+}
+
+}  // namespace
+
 bool CalcStandardStats(TDynamic2DArray* V, int32_t First, int32_t Last, StandardStats& S)
 {
     S = StandardStats{};
     const int32_t n = Last - First + 1;
     if (n < 1) return true;
     VecMinMax(V, First, Last, S.Minimum, S.Maximum);
-    if (!SortVector(V, First, Last, false)) return false;
+    if (!SortDescending(V, First, Last)) return false;
     const int32_t m = (First + Last) / 2;
     S.Median = n % 2 == 1 ? VecGet(V, m) : (VecGet(V, m) + VecGet(V, m + 1)) * 0.5L;
     Extended sum = 0;

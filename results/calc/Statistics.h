@@ -32,7 +32,7 @@ struct StandardStats {
     Extended Minimum = 0, Mean = 0, Median = 0, Maximum = 0, StdDev = 0, AveDev = 0, Skew = 0, Kurtosis = 0;
 };
 // The statistics of V[First..Last], which the descending sort leaves reordered. False when the sort failed
-// (it has shown its message).
+// (it has shown its message); a NaN among the values raises the invalid-operation fault.
 bool CalcStandardStats(TDynamic2DArray* V, int32_t First, int32_t Last, StandardStats& S);
 
 struct PearsonStats {
@@ -44,8 +44,9 @@ PearsonStats CalcPearsonR(const TDynamic2DArray* X, const TDynamic2DArray* Y, in
 struct KendallStats {
     Extended Tau = 0, ZTau = 0, ProbTau = 0;
 };
-// Over X[1..N], Y[1..N]. Tick is called after every inner and every outer step; when it answers False the
-// computation stops and the answer is False.
+// Over X[1..N], Y[1..N]. Tick is called after every 256th comparison and after every outer step (Tick
+// processes messages at most every 20 ms anyway; a call per comparison would cost as much as the
+// comparison); when it answers False the computation stops and the answer is False.
 template <typename TickFn>
 bool CalcKendallTau(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, KendallStats& S, TickFn&& Tick);
 // Kendall's tau from the counts of the comparisons (the closing steps of CalcKendallTau).
@@ -67,6 +68,7 @@ template <typename TickFn>
 bool CalcKendallTau(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, KendallStats& S, TickFn&& Tick)
 {
     Extended nx = 0, ny = 0, s = 0;
+    uint32_t steps = 0;
     for (int32_t j = 1; j <= N - 1; ++j) {
         const Extended xj = VecGet(X, j);
         const Extended yj = VecGet(Y, j);
@@ -82,7 +84,7 @@ bool CalcKendallTau(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t 
                 if (dx != 0) nx += 1;
                 if (dy != 0) ny += 1;
             }
-            if (!Tick()) return false;
+            if ((++steps & 255u) == 0 && !Tick()) return false;
         }
         if (!Tick()) return false;
     }

@@ -1,5 +1,6 @@
 #include "results/pages/ResultPages.h"
 
+#include <QHeaderView>
 #include <QTimer>
 
 #include <algorithm>
@@ -50,6 +51,15 @@ void SetUpResultGrid(TKGrid& Grid, int32_t Cols, int32_t Rows, int32_t FixedCols
         if (Grid.Cols(c).FmtStr4FmtFlt.isEmpty()) Grid.Cols(c).FmtStr4FmtFlt = Grid.DfltFmtStr4FmtFlt;
 }
 
+// Repaints a grid whose texts changed without a change of its size: the cells and both headers, which
+// draw the first fixed row and column.
+void RepaintGrid(TKGrid& Grid)
+{
+    Grid.viewport()->update();
+    Grid.horizontalHeader()->viewport()->update();
+    Grid.verticalHeader()->viewport()->update();
+}
+
 // A contents stage that processes events can be asked for again meanwhile: the request is noted and the
 // stage runs once more when it is done, unless the page is closing.
 TNotifyEvent ReentrantStage(bool& InStage, bool& Rerun, const bool& Closing, std::function<void()> Body)
@@ -96,7 +106,10 @@ void TPgCustomFit::FormCreate()
     Grid1->OnGetTextData = [](int32_t ACol, int32_t ARow, QString& AText, bool) {
         AText = Q(GetFitHeaderText(ACol + 1, ARow + 1));
     };
-    OnUpdateFormContents = ReentrantStage(FInStage, FRerun, FClosing, [this] { FormUpdateFormContents(); });
+    OnUpdateFormContents = ReentrantStage(FInStage, FRerun, FClosing, [this] {
+        FormUpdateFormContents();
+        if (!FClosing) RepaintGrid(*Grid2);
+    });
     ContentsPending = true;
     UpdateForm();
 }
@@ -287,6 +300,11 @@ void TPgSen::FormUpdateFormContents()
     }
 }
 
+size_t TPgSen::StoredBytes() const
+{
+    return (FStored.size() + FCache.size() * size_t(FNTerms)) * sizeof(Extended);
+}
+
 const Extended* TPgSen::Row(int32_t Pt)
 {
     if (Pt <= FStoredRows) return FStored.data() + size_t(Pt - 1) * size_t(FNTerms);
@@ -392,7 +410,7 @@ void TPgCustomNPStatsW::Contents()
     } catch (const std::bad_alloc&) {
         qvrErrorMsg("Not enough memory.");
     }
-    Grid2->viewport()->update();
+    if (!FClosing) RepaintGrid(*Grid2);
 }
 
 void TPgCustomNPStatsW::Grid2GetTextData(int32_t ACol, int32_t ARow, QString& AText, bool ForDisplay)
@@ -401,8 +419,7 @@ void TPgCustomNPStatsW::Grid2GetTextData(int32_t ACol, int32_t ARow, QString& AT
     if (ACol < 0 || ACol >= static_cast<int32_t>(FHeadings.size())) return;
     if (ARow == 0) { AText = Q(FHeadings[size_t(ACol)]); return; }
     if (ARow > static_cast<int32_t>(FComputed)) return;
-    const bool pairs = ResultRowCount() == static_cast<int32_t>(FPairs.size()) && FHeadings[0] == "Column1";
-    if (pairs) {
+    if (PairRows()) {
         const auto [a, b] = FPairs[size_t(ARow - 1)];
         if (ACol == 0) { AText = Q(ColName(a)); return; }
         if (ACol == 1) { AText = Q(ColName(b)); return; }

@@ -95,6 +95,8 @@ public:
     TPgSen(TFormSheet* Sheet, void* TransferRec);
     // Bytes the page may hold as computed rows; beyond it rows are computed when asked for.
     static inline size_t MemoryBudget = size_t(64) << 20;
+    // Bytes now held as computed rows (stored and cached).
+    size_t StoredBytes() const;
 
 protected:
     void FormUpdateFormContents() override;
@@ -122,6 +124,8 @@ public:
 protected:
     // One result row per data column (standard page) or per pair.
     virtual int32_t ResultRowCount() const;
+    // True for the pair pages: columns 0 and 1 name the pair's data columns.
+    virtual bool PairRows() const { return false; }
     // Computes the results over the clipped analysis range; False when stopped.
     virtual bool Compute(const StatsRange& Range) = 0;
     // Values of result row Row (1-based), columns 2.. of a pair page (1.. of the standard page).
@@ -167,6 +171,7 @@ public:
     TPgPairStats(TFormSheet* Sheet, void* TransferRec, std::vector<std::string> Headings, int32_t Minimum);
 
 protected:
+    bool PairRows() const override { return true; }
     bool Compute(const StatsRange& Range) override;
     std::vector<Extended> RowValues(int32_t Row) const override;
     // The values of one pair over X[1..N], Y[1..N]; False when stopped.

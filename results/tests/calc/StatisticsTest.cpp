@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/AnalysisState.h"
+#include "core/FloatError.h"
 #include "core/FpErfGamma.h"
 #include "core/RankCorrelation.h"
 #include "core/testing/FakeHostUi.h"
@@ -82,6 +83,12 @@ TEST_F(StatisticsTest, StandardStatsOfASmallRange)
     EXPECT_EQ(s.AveDev, 1);
     EXPECT_NEAR(static_cast<double>(s.Skew), 0, 1e-15);
     EXPECT_NEAR(static_cast<double>(s.Kurtosis), 0.9225, 1e-15);
+    // The range is left in descending order, the rest as it was.
+    const Extended order[] = {100, 4, 3, 2, 1, -100};
+    for (int32_t i = 1; i <= 6; ++i) EXPECT_EQ(VecGet(v.get(), i), order[i - 1]) << i;
+
+    Vec withNaN({1, std::numeric_limits<Extended>::quiet_NaN(), 2});
+    EXPECT_THROW(CalcStandardStats(withNaN.get(), 1, 3, s), InvalidOpError);
 
     Vec odd({5, 1, 9});
     ASSERT_TRUE(CalcStandardStats(odd.get(), 1, 3, s));
@@ -224,6 +231,45 @@ TEST_F(StatisticsTest, KendallStopsWhenTickSaysSo)
     EXPECT_FALSE(CalcKendallTau(x.get(), y.get(), 5, k, [&] { return ++ticks < 4; }));
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(k.Tau, 42);  // untouched
+}
+
+// Kendall's and Spearman's rows of small pairs, ties included, against the 25-digit values of
+// tools/gen_result_tables_reference.py.
+TEST_F(StatisticsTest, RankStatisticsMatchTheReferenceTable)
+{
+    std::ifstream in(KX_RANK_REFERENCE);
+    ASSERT_TRUE(in) << KX_RANK_REFERENCE;
+    const auto numbers = [](const std::string& field) {
+        std::vector<Extended> out;
+        std::stringstream s(field);
+        for (std::string item; std::getline(s, item, ',');) out.push_back(std::stold(item));
+        return out;
+    };
+    int rows = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::stringstream s(line);
+        std::vector<std::string> f;
+        for (std::string field; std::getline(s, field, '\t');) f.push_back(field);
+        ASSERT_EQ(f.size(), 10u) << line;
+        const std::vector<Extended> xs = numbers(f[0]), ys = numbers(f[1]);
+        Vec x(xs), y(ys);
+        const int32_t n = x.size();
+        KendallStats k;
+        ASSERT_TRUE(CalcKendallTau(x.get(), y.get(), n, k, [] { return true; }));
+        const SpearmanStats sp = CalcSpearman(x.get(), y.get(), n);
+        const Extended got[] = {k.Tau, k.ZTau, k.ProbTau, sp.D, sp.ZD, sp.ProbD, sp.Rs, sp.ProbRs};
+        const char* names[] = {"Tau", "ZTau", "ProbTau", "D", "ZD", "ProbD", "Rs", "ProbRs"};
+        for (int i = 0; i < 8; ++i) {
+            const Extended want = std::stold(f[size_t(i) + 2]);
+            if (want == 0)
+                EXPECT_EQ(got[i], 0) << names[i] << " of " << f[0] << " / " << f[1];
+            else
+                EXPECT_GE(Lre(got[i], want), 15.0) << names[i] << " of " << f[0] << " / " << f[1];
+        }
+        ++rows;
+    }
+    EXPECT_EQ(rows, 7);
 }
 
 TEST_F(StatisticsTest, SpearmanLeavesItsInputsAlone)

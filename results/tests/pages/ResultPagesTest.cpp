@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <string>
 
 #include "core/GridText.h"
@@ -114,6 +116,35 @@ TEST_F(ResultPagesTest, StatisticsPagesOfAConstantSigmaYSayItOnceOnTheStatusLine
     GlobalVars.LastPt = 2;
     Open<TPgKendall>();
     EXPECT_EQ(Texts("Error").back(), "Minimum of 3 data points required to do these stats");
+}
+
+// The user closes the page while its Kendall loop processes events: the loop stops at the next step and
+// the page goes once control returns.
+TEST_F(ResultPagesTest, ClosingAKendallPageInItsLoopStopsTheStage)
+{
+    QPointer<TPgKendall> page(Open<TPgKendall>());
+    ASSERT_FALSE(page.isNull());
+    struct ClosingUi : FakeHostUi {
+        std::function<void()> OnProcess;
+        int Calls = 0;
+        void ProcessMessages() override
+        {
+            ++Calls;
+            if (OnProcess) std::exchange(OnProcess, nullptr)();
+        }
+    };
+    {
+        ClosingUi closing;
+        closing.OnProcess = [&] { page->Sheet()->Release(); };
+        page->ContentsPending = true;
+        page->UpdateForm();
+        // The step that closed it is the last, not the first of the 3 x 54 steps of the three pairs.
+        EXPECT_EQ(closing.Calls, 1);
+    }
+    SetHostUi(&ui);
+    RunDeferredDeletes();
+    EXPECT_TRUE(page.isNull());
+    EXPECT_EQ(Notebook.count(), 0);
 }
 
 }  // namespace
