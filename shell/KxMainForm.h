@@ -89,6 +89,8 @@ struct TMainFormCommandHooks {
     std::function<int32_t()> ShowImportTextDlg;
     // The preferences dialog: True on OK.
     std::function<bool()> ShowPreferencesDlg;
+    // The analysis set-up dialog (Analyze > Setup): True when OK applied the set-up.
+    std::function<bool()> ShowAnalyzeSetupDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 
@@ -258,6 +260,7 @@ private:
     void actFileJoinExecute();
     void actFileSaveExecute();
     void actFileSaveAsExecute();
+    void actAnalyzeSetupExecute();
     // Sends the stage message (LParam 1) to every page, then lets the pending messages run.
     void MarkPagesAndProcess(int32_t StageMsg);
     // The window's menu update, then the active page's.
