@@ -96,28 +96,29 @@ bool TNumberDlg::Run()
     return result == QDialog::Accepted && FAcceptable(edtNewVal->text());
 }
 
-bool InputIntegerValue(const QString& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+// The two integer forms: Read is the form's reading of a text into its bounds.
+template <class T>
+bool InputWholeValue(const QString& Prompt, T Min, T Max, T& Value,
+                     bool (*Read)(std::string_view, T, T, T&))
 {
-    const auto acceptable = [](const QString& Text) {
-        int32_t v = 0;
-        return ReadIntegerEntry(Text.toStdString(), 0, 0, v);
+    const auto acceptable = [Read](const QString& Text) {
+        T v = 0;
+        return Read(Text.toStdString(), 0, 0, v);
     };
     TNumberDlg dlg(Prompt, Q(IntegerEntryText(Min)), Q(IntegerEntryText(Max)), Q(IntegerEntryText(Value)),
                    acceptable);
     if (!dlg.Run()) return false;
-    return ReadIntegerEntry(dlg.edtNewVal->text().toStdString(), Min, Max, Value);
+    return Read(dlg.edtNewVal->text().toStdString(), Min, Max, Value);
+}
+
+bool InputIntegerValue(const QString& Prompt, int32_t Min, int32_t Max, int32_t& Value)
+{
+    return InputWholeValue<int32_t>(Prompt, Min, Max, Value, ReadIntegerEntry);
 }
 
 bool InputWordValue(const QString& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value)
 {
-    const auto acceptable = [](const QString& Text) {
-        uint16_t v = 0;
-        return ReadWordEntry(Text.toStdString(), 0, 0, v);
-    };
-    TNumberDlg dlg(Prompt, Q(IntegerEntryText(Min)), Q(IntegerEntryText(Max)), Q(IntegerEntryText(Value)),
-                   acceptable);
-    if (!dlg.Run()) return false;
-    return ReadWordEntry(dlg.edtNewVal->text().toStdString(), Min, Max, Value);
+    return InputWholeValue<uint16_t>(Prompt, Min, Max, Value, ReadWordEntry);
 }
 
 bool InputFloatValue(const QString& Prompt, Extended& Value, Extended Min, Extended Max)

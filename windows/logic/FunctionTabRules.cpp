@@ -41,15 +41,6 @@ std::u16string Folded(std::string_view Text)
     return s;
 }
 
-template <class... A>
-std::string Format(const char* Fmt, A... Args)
-{
-    const int n = std::snprintf(nullptr, 0, Fmt, Args...);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(out.data(), out.size() + 1, Fmt, Args...);
-    return out;
-}
-
 TSpinBounds WholeSetIfEmpty(TSpinBounds B, int32_t NPts)
 {
     if (B.Max < B.Min) return {1, std::max(NPts, 1)};
@@ -173,7 +164,9 @@ TFtnChoice AcceptFunction(TTransferDataRec& Rec, int32_t FtnNum, const std::stri
         if (n < 0 || n > KXL_NVALS) return TFtnChoice::NotRun;
 
     if (Rec.NPts <= s.NTerms || Rec.NC - 2 < s.NIV) {
-        qvrErrorMsg(Format(rscerrfmtnotenoughdatatofit, s.NTerms + 1, s.NIV + 2));
+        char text[160];
+        std::snprintf(text, sizeof text, rscerrfmtnotenoughdatatofit, s.NTerms + 1, s.NIV + 2);
+        qvrErrorMsg(text);
         return TFtnChoice::Refused;
     }
     const bool linear = Services.GetFtnIsLinear(FtnNum);
