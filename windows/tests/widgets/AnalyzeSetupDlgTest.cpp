@@ -164,6 +164,20 @@ TEST_F(AnalyzeSetupDlg, ALibraryErrorIsShownOnceAndTheDialogStaysWithTheRecordUn
     EXPECT_EQ(boxes.Requests()[1].Text, QStringLiteral("no help"));
 }
 
+// Without any function library the lists are empty; the set-up keeps its function.
+TEST_F(SetupDialogFixture, WithoutFunctionsOkKeepsTheFunction)
+{
+    FakeFtnServices none;
+    GlobalVars.FtnNum = 4, GlobalVars.NTerms = 2;
+    EXPECT_TRUE(RunSetup([](TDlgAnayzeFStp&, TPgFStpFtn& page) {
+        EXPECT_EQ(page.cbxFunction->count(), 0);
+        EXPECT_EQ(page.cbxCategory->count(), 0);
+        return mrOk;
+    }));
+    EXPECT_EQ(GlobalVars.FtnNum, 4);
+    EXPECT_EQ(GlobalVars.NTerms, 2);
+}
+
 TEST_F(AnalyzeSetupDlg, RangeEditsKeepNTermsPlusTwoPoints)
 {
     RunSetup([&](TDlgAnayzeFStp&, TPgFStpFtn& page) {
