@@ -50,7 +50,8 @@ bool SelectFTN(int32_t FtnNum, int32_t NC, int32_t& NFVS, int32_t& NTerms, int32
                std::span<int32_t, KXL_NVALS> FVS, int32_t& NIV, std::span<Extended, KXL_NVALS> K,
                std::span<kxl_wstr, KXL_NNAMES> PNames, std::span<kxl_wstr, KXL_NNAMES> KNames,
                std::span<Extended, KXL_NVALS> PLL, std::span<Extended, KXL_NVALS> PUL, int32_t& MF_NFVS,
-               int32_t& MF_NKonsts, int32_t& MF_NTerms, int32_t& MF_NIV, kxl_bool& ConstrainParameters)
+               int32_t& MF_NKonsts, int32_t& MF_NTerms, int32_t& MF_NIV, kxl_bool& ConstrainParameters,
+               bool ClearDeviations)
 {
     GlobalVars.LibError = 0;
     NFVS = 0;
@@ -91,7 +92,8 @@ bool SelectFTN(int32_t FtnNum, int32_t NC, int32_t& NFVS, int32_t& NTerms, int32
                      FVS.data(), &NIV, K.data(), PNames.data(), KNames.data(), PLL.data(), PUL.data(), &MF_NFVS,
                      &MF_NKonsts, &MF_NTerms, &MF_NIV, &ConstrainParameters);
 
-    for (kxl_ext& d : GlobalVars.PDev) d = 0;
+    if (ClearDeviations)
+        for (kxl_ext& d : GlobalVars.PDev) d = 0;
 
     // The counts bound the storing loops: one the module answered outside 0..126 is not stored at all.
     const std::pair<const char*, int32_t> counts[] = {{rscmf_nfvs, MF_NFVS},       {rscnfvs, NFVS},

@@ -36,11 +36,13 @@ std::string SelFtnFilePath();
 
 // The export's seventeen arguments. Always True. A failure to write the file reaches the caller (FileError),
 // as does a negative status of the export (ModuleStatusError; the deviations and the file then stay as they
-// were).
+// were). ClearDeviations False leaves GlobalVars.PDev alone: a set-up that the user may still cancel must not
+// touch the program state; whoever commits it clears the deviations then.
 bool SelectFTN(int32_t FtnNum, int32_t NC, int32_t& NFVS, int32_t& NTerms, int32_t& NKonsts,
                std::span<int32_t, KXL_NVALS> FVS, int32_t& NIV, std::span<Extended, KXL_NVALS> K,
                std::span<kxl_wstr, KXL_NNAMES> PNames, std::span<kxl_wstr, KXL_NNAMES> KNames,
                std::span<Extended, KXL_NVALS> PLL, std::span<Extended, KXL_NVALS> PUL, int32_t& MF_NFVS,
-               int32_t& MF_NKonsts, int32_t& MF_NTerms, int32_t& MF_NIV, kxl_bool& ConstrainParameters);
+               int32_t& MF_NKonsts, int32_t& MF_NTerms, int32_t& MF_NIV, kxl_bool& ConstrainParameters,
+               bool ClearDeviations = true);
 
 }  // namespace kx

@@ -94,6 +94,8 @@ struct TMainFormCommandHooks {
     // The report of the current analysis (GenerateReport), set by the report library; while it is empty a
     // report after a fit is not written.
     std::function<void()> GenerateReport;
+    // The analysis set-up dialog (Analyze > Setup): True when OK applied the set-up.
+    std::function<bool()> ShowAnalyzeSetupDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 
@@ -294,6 +296,7 @@ private:
     void actFileJoinExecute();
     void actFileSaveExecute();
     void actFileSaveAsExecute();
+    void actAnalyzeSetupExecute();
     // Sends the stage message (LParam 1) to every page, then lets the pending messages run.
     void MarkPagesAndProcess(int32_t StageMsg);
     // The window's menu update, then the active page's.

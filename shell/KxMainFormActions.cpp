@@ -61,7 +61,7 @@ const std::vector<TCommandDef> Commands = {
     {"actEditScriptedFtns", "Scripted Ftns...", "", 2117, 0, M::Edit, 23, -1, false},
     {"actEditProperties", "&Properties...", "", 2110, 30160, M::Edit, 25, -1, true},
 
-    {"actAnalyzeSetup", "&Setup...", "Alt+S", 2055, 30165, M::Analyze, 0, 20, false},
+    {"actAnalyzeSetup", "&Setup...", "Alt+S", 2055, 30165, M::Analyze, 0, 20, true},
     {"actAnalyzeAnalyze", "&Analyze", "Alt+N", 2053, 30170, M::Analyze, 2, 21, true},
     {"actAnalyzeOnePoint", "&One point...", "Alt+O", 2054, 30180, M::Analyze, 4, -1, false},
 

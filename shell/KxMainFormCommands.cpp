@@ -102,6 +102,16 @@ void TKxMainForm::MarkPages(int32_t StageMsg)
     SendToAllChildren(StageMsg, 0, 1);
 }
 
+// The dialog runs with the normal pointer; the hourglass covers the pages' recalculation after it.
+void TKxMainForm::actAnalyzeSetupExecute()
+{
+    const bool applied = MainFormCommandHooks().ShowAnalyzeSetupDlg();
+    HourglassCursor hourglass;
+    if (applied) MarkPages(QVRM_SETRECALCPENDING);
+    if (GetActiveChildForm() != nullptr) UpdateActiveChildForm();
+    UpdateMenus();
+}
+
 void TKxMainForm::SendToDataPage(int32_t Msg, intptr_t LParam)
 {
     if (!DataPageActive()) return;
@@ -203,6 +213,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2194: actOptionsFontChangeExecute(); break;
         case 2198: actOptionsFontSystemExecute(); break;
         case 2199: actOptionsPrefsExecute(); break;
+        case 2055: actAnalyzeSetupExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -301,6 +312,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2141: return static_cast<bool>(hooks.ShowDataTitlesDlg);
         case 2139: return static_cast<bool>(hooks.ShowImportTextDlg);
         case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
+        case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
         default: return true;
     }
 }

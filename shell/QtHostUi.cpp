@@ -308,16 +308,19 @@ bool QtHostUi::MainWindowExists() const
 
 bool QtHostUi::InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
 {
+    if (prompts_.Integer) return prompts_.Integer(Prompt, Min, Max, Value);
     return InputIntegerPrompt(Prompt, Min, Max, Value);
 }
 
 bool QtHostUi::InputIntegerValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)
 {
+    if (prompts_.Integer) return prompts_.Integer(Prompt, Min, Max, Value);
     return InputIntegerPrompt(Prompt, Min, Max, Value);
 }
 
 bool QtHostUi::InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value)
 {
+    if (prompts_.Word) return prompts_.Word(Prompt, Min, Max, Value);
     int32_t value = Value;
     if (!InputIntegerPrompt(Prompt, Min, Max, value)) return false;
     Value = static_cast<uint16_t>(value);  // within Min..Max, so within 16 bits
@@ -326,6 +329,7 @@ bool QtHostUi::InputWordValue(const std::string& Prompt, uint16_t Min, uint16_t 
 
 bool QtHostUi::InputFloatValue(const std::string& Prompt, Extended Min, Extended Max, Extended& Value)
 {
+    if (prompts_.Float) return prompts_.Float(Prompt, Value, Min, Max);
     NumberPromptRequest request{Q(Prompt), GeneralFloat15(Min), GeneralFloat15(Max), GeneralFloat15(Value)};
     if (!RunNumberPrompt(request, IsRealAnswer, true)) return false;
     Value = ClampToBounds(ReadRealAnswer(request.Text), Min, Max);

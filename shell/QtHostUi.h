@@ -53,6 +53,14 @@ private:
     QPointer<TqvrDlgStatus> dlg_;
 };
 
+// The program's number-entry dialog behind the library prompts (callback positions 47 to 50). The float
+// prompt keeps the dialog's own argument order: value before the bounds.
+struct NumberPromptHooks {
+    std::function<bool(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value)> Integer;
+    std::function<bool(const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value)> Word;
+    std::function<bool(const std::string& Prompt, Extended& Value, Extended Min, Extended Max)> Float;
+};
+
 class QtHostUi final : public HostUi {
 public:
     // The shortest time between two passes of the event loop through ProcessMessages, in milliseconds.
@@ -71,6 +79,8 @@ public:
     void SetSplashHook(std::function<void(const QString&)> Hook) { splash_ = std::move(Hook); }
     // Shows a help context; nothing while none is set.
     void SetHelpHook(std::function<void(int32_t)> Hook) { help_ = std::move(Hook); }
+    // Replaces the plain number prompt, per form, while a hook is set.
+    void SetNumberPromptHooks(NumberPromptHooks Hooks) { prompts_ = std::move(Hooks); }
     // The clock of ProcessMessages in milliseconds (tests); an empty function restores the real one.
     void SetClock(std::function<int64_t()> Clock) { clock_ = std::move(Clock); }
 
@@ -88,7 +98,8 @@ public:
     int32_t InfoMsgFont(const std::string& Text, const void* Font) override;
     int32_t ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
     int32_t VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font) override;
-    // A plain dialog: the prompt as caption, the bounds shown, one edit. Integers are read as decimal
+    // The number-prompt hook of the form when set. Otherwise a plain dialog: the prompt as caption, the bounds
+    // shown, one edit. Integers are read as decimal
     // numbers, reals by Str2Float; the answer is clamped into the bounds. Text that is no such number
     // raises the conversion error (the real dialog refuses OK with a beep instead).
     bool InputLongIntValue(const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) override;
@@ -116,6 +127,7 @@ private:
     MainFormSink sink_;
     std::function<void(const QString&)> splash_;
     std::function<void(int32_t)> help_;
+    NumberPromptHooks prompts_;
     std::function<int64_t()> clock_;
     QElapsedTimer timer_;
     bool processedOnce_ = false;

@@ -36,6 +36,8 @@
 namespace kx {
 // The result and statistics pages into the view table (results library).
 void RegisterResultPages();
+// The data, set-up and preference windows into the command hooks and the number prompts (windows library).
+void RegisterWindows();
 }  // namespace kx
 
 namespace {
@@ -149,6 +151,7 @@ int StartProgram()
     if (!kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash)) return 0;
 
     kx::RegisterResultPages();
+    kx::RegisterWindows();
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;
     try {

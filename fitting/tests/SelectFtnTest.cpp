@@ -201,6 +201,17 @@ TEST_F(SelectFtnTest, UnservedNumberTouchesNothing)
     EXPECT_EQ(GlobalVars.PDev[0], 0.5L);
 }
 
+// A set-up the user may still cancel: the deviations stay, the file is written as always.
+TEST_F(SelectFtnTest, WithoutClearingDeviationsTheyStayAndTheFileIsWritten)
+{
+    for (kxl_ext& d : GlobalVars.PDev) d = 0.5L;
+    FakeDialogue::answer = [](Args& a) { a.NTerms = 2; };
+    EXPECT_TRUE(SelectFTN(3, 3, s.NFVS, s.NTerms, s.NKonsts, s.FVS, s.NIV, s.K, s.PNames, s.KNames, s.PLL, s.PUL,
+                          s.MF_NFVS, s.MF_NKonsts, s.MF_NTerms, s.MF_NIV, s.Constrain, false));
+    for (kxl_ext d : GlobalVars.PDev) ASSERT_EQ(d, 0.5L);
+    EXPECT_NE(File().find("NTerms=2"), std::string::npos);
+}
+
 TEST_F(SelectFtnTest, NegativeStatusLeavesDeviationsAndFile)
 {
     WriteFile("[3]\nNTerms=1\n");

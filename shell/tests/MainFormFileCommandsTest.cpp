@@ -181,6 +181,37 @@ TEST_F(MainFormFileCommands, NewImportAndPreferencesNeedTheirDialogs)
     EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2232/0/1"});
 }
 
+// Analyze > Setup runs the windows library's dialog; only a set-up applied with OK marks the pages for
+// recalculation.
+TEST_F(MainFormFileCommands, SetupNeedsItsDialogAndAnAppliedSetUpMarksThePages)
+{
+    TKxMainForm& form = MakeReal();
+    form.RecentFileClick(WriteData("s.dta", 4));
+    form.UpdateMenu();
+    EXPECT_FALSE(form.Action(2055)->isEnabled());
+    bool answer = false;
+    int runs = 0;
+    MainFormCommandHooks().ShowAnalyzeSetupDlg = [&] {
+        ++runs;
+        return answer;
+    };
+    form.UpdateMenu();
+    EXPECT_TRUE(form.Action(2055)->isEnabled());
+    const auto recalcs = [] {
+        int n = 0;
+        for (const std::string& entry : MsgPage::Log()) n += entry.find(":2233/0/1") != std::string::npos;
+        MsgPage::Log().clear();
+        return n;
+    };
+    recalcs();
+    ASSERT_TRUE(form.ExecuteCommand(2055));
+    EXPECT_EQ(recalcs(), 0);
+    answer = true;
+    form.ExecuteCommand(2055);
+    EXPECT_EQ(recalcs(), 1);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage)
 {
     TKxMainForm& form = MakeReal();

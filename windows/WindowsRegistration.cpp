@@ -1,0 +1,29 @@
+#include "windows/WindowsRegistration.h"
+
+#include "core/HostUi.h"
+#include "shell/KxMainForm.h"
+#include "shell/QtHostUi.h"
+#include "windows/DlgFStp.h"
+#include "windows/NumberDlg.h"
+
+namespace kx {
+
+void RegisterWindows()
+{
+    MainFormCommandHooks().ShowAnalyzeSetupDlg = ShowAnalyzeSetupDlg;
+    if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
+        NumberPromptHooks prompts;
+        prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {
+            return InputIntegerValue(QString::fromStdString(Prompt), Min, Max, Value);
+        };
+        prompts.Word = [](const std::string& Prompt, uint16_t Min, uint16_t Max, uint16_t& Value) {
+            return InputWordValue(QString::fromStdString(Prompt), Min, Max, Value);
+        };
+        prompts.Float = [](const std::string& Prompt, Extended& Value, Extended Min, Extended Max) {
+            return InputFloatValue(QString::fromStdString(Prompt), Value, Min, Max);
+        };
+        host->SetNumberPromptHooks(std::move(prompts));
+    }
+}
+
+}  // namespace kx

@@ -1,0 +1,74 @@
+// The set-up dialog over the real function library: a function whose set-up asks for a number gets its
+// answer through the number dialog, and OK puts what the library returned into the program state.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "core/HostUi.h"
+#include "core/WideText.h"
+#include "fitting/ModuleHost.h"
+#include "fitting/SelectFtn.h"
+#include "shell/KxMainForm.h"
+#include "shell/QtHostUi.h"
+#include "windows/NumberDlg.h"
+#include "windows/WindowsRegistration.h"
+#include "windows/tests/widgets/SetupDialogFixture.h"
+
+namespace kx::testing {
+namespace {
+
+class SetupWithMdul001 : public SetupDialogFixture {
+protected:
+    void SetUp() override
+    {
+        SetupDialogFixture::SetUp();
+        SetHostUi(&FHost);
+        RegisterWindows();
+        StartupModuleHost();
+        LoadFtnModuleFile(KX_MDUL001);
+        ASSERT_GT(FtnNames->Count(), 0);
+    }
+    void TearDown() override
+    {
+        ShutdownModuleHost();
+        MainFormCommandHooks() = {};
+        SetHostUi(nullptr);
+        SetupDialogFixture::TearDown();
+    }
+    QtHostUi FHost;
+};
+
+TEST_F(SetupWithMdul001, APromptedSetUpReachesTheProgramStateOnOk)
+{
+    GlobalVars.NC = 4;  // X1, X2, Y, SigmaY
+    std::vector<QString> prompts;
+    NumberDialogs = [&](QDialog& dialog) -> int32_t {
+        auto& dlg = dynamic_cast<TNumberDlg&>(dialog);
+        prompts.push_back(dlg.windowTitle());
+        dlg.edtNewVal->setText(QStringLiteral("5"));  // more than the 2 X columns: moved to 2
+        dlg.btnOK->click();
+        return dlg.result();
+    };
+    ScriptedMsgBoxes boxes(mrYes);  // "Include constant offset parameter, P0?"
+    const std::string name = GetFtnName(8);
+    EXPECT_TRUE(RunSetup([&](TDlgAnayzeFStp&, TPgFStpFtn& page) {
+        Choose(page, name.c_str());
+        return mrOk;
+    }));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], QStringLiteral("Number of independent variables, X,"));
+    EXPECT_EQ(GlobalVars.FtnNum, 8);
+    EXPECT_EQ(GlobalVars.NIV, 2);
+    EXPECT_EQ(GlobalVars.NTerms, 3);
+    EXPECT_EQ(GlobalVars.FVS[0], 1);
+    EXPECT_EQ(GlobalVars.FVS[1], 2);
+    EXPECT_EQ(WstrToUtf8(GlobalVars.PNames[0]), "P0");
+    EXPECT_EQ(WstrToUtf8(GlobalVars.PNames[2]), "P2");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(SelFtnFilePath())));
+}
+
+}  // namespace
+}  // namespace kx::testing
