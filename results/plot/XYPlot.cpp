@@ -468,6 +468,9 @@ void Tsp_XYPlot::paintEvent(QPaintEvent*)
 void Tsp_XYPlot::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
+    // Rendering a hidden widget repeats its resize event with the same size: only a new size counts.
+    if (size() == sizeSeen_) return;
+    sizeSeen_ = size();
     Invalidate();
 }
 

@@ -276,6 +276,7 @@ private:
     bool xCursorOn_ = false;
     double xCursorVal_ = 0;
     StageCounts runs_;
+    QSize sizeSeen_;
 };
 
 }  // namespace kx
