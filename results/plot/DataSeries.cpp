@@ -451,10 +451,11 @@ void Tsp_DataSeries::DrawLegendSample(GdiPainter& Canvas, const PlotRect& Rect)
 
 void DrawPaths(GdiPainter& Canvas, const std::vector<PlotPath>& Paths)
 {
+    std::vector<QPoint> points;
     for (const PlotPath& p : Paths) {
-        if (p.empty()) continue;
-        Canvas.MoveTo(p.front().x, p.front().y);
-        for (std::size_t i = 1; i < p.size(); ++i) Canvas.LineTo(p[i].x, p[i].y);
+        points.clear();
+        for (const PlotPoint& q : p) points.emplace_back(q.x, q.y);
+        Canvas.Polyline(points);
     }
 }
 

@@ -195,6 +195,14 @@ void GdiPainter::LineTo(int X, int Y)
 void GdiPainter::Polyline(const std::vector<QPoint>& Points)
 {
     if (Points.empty()) return;
+    // A patterned pen runs its dashes on across the joints, as one polyline.
+    if (Points.size() > 2 && PenPaints() && QtPenStyle(penStyle_) != Qt::SolidLine) {
+        painter_->setCompositionMode(QtMode(penMode_));
+        painter_->drawPolyline(Points.data(), static_cast<int>(Points.size()));
+        painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        pos_ = Points.back();
+        return;
+    }
     MoveTo(Points.front().x(), Points.front().y());
     for (std::size_t i = 1; i < Points.size(); ++i) LineTo(Points[i].x(), Points[i].y());
 }

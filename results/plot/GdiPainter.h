@@ -65,7 +65,8 @@ public:
     void FillRect(int Left, int Top, int Right, int Bottom);
     void Ellipse(int Left, int Top, int Right, int Bottom);
     void Polygon(const std::vector<QPoint>& Points);
-    // Joined segments without the last end pixel.
+    // Joined segments without the last end pixel; a patterned pen draws them as one line, its dashes
+    // running on across the joints.
     void Polyline(const std::vector<QPoint>& Points);
     // Text with its cell's top-left corner at (X, Y), in the font's colour; the background is the brush's
     // unless the brush is clear. A font with Orientation 900 runs upwards from (X, Y).
