@@ -10,12 +10,7 @@ void Tsp_PointAttr::Changed()
     if (OnChange) OnChange(*this);
 }
 
-void Tsp_PointAttr::SetKind(TPointKind v)
-{
-    if (v == kind_) return;
-    kind_ = v;
-    Changed();
-}
+void Tsp_PointAttr::SetKind(TPointKind v) { Set(kind_, v); }
 
 void Tsp_PointAttr::SetHSize(int32_t v)
 {
@@ -35,12 +30,7 @@ void Tsp_PointAttr::SetVSize(int32_t v)
     Changed();
 }
 
-void Tsp_PointAttr::SetVisible(bool v)
-{
-    if (v == visible_) return;
-    visible_ = v;
-    Changed();
-}
+void Tsp_PointAttr::SetVisible(bool v) { Set(visible_, v); }
 
 void Tsp_PointAttr::SetBorderWidth(int32_t v)
 {
@@ -51,26 +41,11 @@ void Tsp_PointAttr::SetBorderWidth(int32_t v)
     Changed();
 }
 
-void Tsp_PointAttr::SetBorderColor(TGraphicsColor v)
-{
-    if (v == borderColor_) return;
-    borderColor_ = v;
-    Changed();
-}
+void Tsp_PointAttr::SetBorderColor(TGraphicsColor v) { Set(borderColor_, v); }
 
-void Tsp_PointAttr::SetColor(TGraphicsColor v)
-{
-    if (v == color_) return;
-    color_ = v;
-    Changed();
-}
+void Tsp_PointAttr::SetColor(TGraphicsColor v) { Set(color_, v); }
 
-void Tsp_PointAttr::SetStyle(TBrushStyle v)
-{
-    if (v == style_) return;
-    style_ = v;
-    Changed();
-}
+void Tsp_PointAttr::SetStyle(TBrushStyle v) { Set(style_, v); }
 
 void Tsp_PointAttr::SetKindOrdinal(int64_t v)
 {

@@ -61,6 +61,14 @@ public:
 
 private:
     void Changed();
+    // Stores a changed value and notifies.
+    template <class T>
+    void Set(T& Field, T Value)
+    {
+        if (Value == Field) return;
+        Field = Value;
+        Changed();
+    }
 
     TPointKind kind_ = TPointKind::ptEllipse;
     int32_t left_ = 2, right_ = 3, top_ = 2, bottom_ = 3;

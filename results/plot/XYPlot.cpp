@@ -273,45 +273,20 @@ void Tsp_XYPlot::GetTickLabel(Tsp_Axis& Sender, int32_t LabelNum, double LabelVa
 
 // ---- properties ----
 
-void Tsp_XYPlot::SetCaptionVisible(bool v)
-{
-    if (v == captionVisible_) return;
-    captionVisible_ = v;
-    InvalidateStages(true, true, true);
-}
+void Tsp_XYPlot::SetCaptionVisible(bool v) { SetStaged(captionVisible_, v, true, true, true); }
 
-void Tsp_XYPlot::SetCaption2Visible(bool v)
-{
-    if (v == caption2Visible_) return;
-    caption2Visible_ = v;
-    InvalidateStages(true, true, true);
-}
+void Tsp_XYPlot::SetCaption2Visible(bool v) { SetStaged(caption2Visible_, v, true, true, true); }
 
-void Tsp_XYPlot::SetLegendLocation(TLegendLocation v)
-{
-    if (v == legendLocation_) return;
-    legendLocation_ = v;
-    InvalidateStages(false, false, true);
-}
+void Tsp_XYPlot::SetLegendLocation(TLegendLocation v) { SetStaged(legendLocation_, v, false, false, true); }
 
 void Tsp_XYPlot::SetLegendLocationOrdinal(int64_t v)
 {
     if (const auto l = ToLegendLocation(v)) SetLegendLocation(*l);
 }
 
-void Tsp_XYPlot::SetLegendVisible(bool v)
-{
-    if (v == legendVisible_) return;
-    legendVisible_ = v;
-    InvalidateStages(false, false, true);
-}
+void Tsp_XYPlot::SetLegendVisible(bool v) { SetStaged(legendVisible_, v, false, false, true); }
 
-void Tsp_XYPlot::SetTitlesMargin(int v)
-{
-    if (v == titlesMargin_) return;
-    titlesMargin_ = v;
-    InvalidateStages(true, true, true);
-}
+void Tsp_XYPlot::SetTitlesMargin(int v) { SetStaged(titlesMargin_, v, true, true, true); }
 
 void Tsp_XYPlot::SetPlotFont(int Index, const TKxFont& v)
 {
@@ -378,26 +353,11 @@ void Tsp_XYPlot::SetBorderStyleInnerOrdinal(int64_t v)
     if (const auto s = ToBorderStyle(v)) SetBorderStyleInner(*s);
 }
 
-void Tsp_XYPlot::SetColorAround(TGraphicsColor v)
-{
-    if (v == colorAround_) return;
-    colorAround_ = v;
-    InvalidateStages(false, true, false);
-}
+void Tsp_XYPlot::SetColorAround(TGraphicsColor v) { SetStaged(colorAround_, v, false, true, false); }
 
-void Tsp_XYPlot::SetColorField(TGraphicsColor v)
-{
-    if (v == colorField_) return;
-    colorField_ = v;
-    InvalidateStages(false, false, true);
-}
+void Tsp_XYPlot::SetColorField(TGraphicsColor v) { SetStaged(colorField_, v, false, false, true); }
 
-void Tsp_XYPlot::SetColorLegendBkgrd(TGraphicsColor v)
-{
-    if (v == colorLegend_) return;
-    colorLegend_ = v;
-    InvalidateStages(false, false, true);
-}
+void Tsp_XYPlot::SetColorLegendBkgrd(TGraphicsColor v) { SetStaged(colorLegend_, v, false, false, true); }
 
 void Tsp_XYPlot::SetBufferedDisplay(bool v)
 {

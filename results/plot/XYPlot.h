@@ -244,6 +244,14 @@ protected:
 
 private:
     friend class PlotCanvasScope;
+    // Stores a changed value and marks the given stages invalid.
+    template <class T>
+    void SetStaged(T& Member, const T& Value, bool Layout, bool Frame, bool Field)
+    {
+        if (Value == Member) return;
+        Member = Value;
+        InvalidateStages(Layout, Frame, Field);
+    }
     void Paint(QPainter& Screen);
     void SetPlotFont(int Index, const TKxFont& v);
     void RunPreDraw();
