@@ -28,8 +28,17 @@ namespace kx {
 
 namespace shell {
 
+namespace {
+int paintDepth = 0;
+}  // namespace
+
+int PaintDepth() { return paintDepth; }
+PaintDepthGuard::PaintDepthGuard() { ++paintDepth; }
+PaintDepthGuard::~PaintDepthGuard() { --paintDepth; }
+
 void AppProcessMessages()
 {
+    if (paintDepth > 0) return;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }

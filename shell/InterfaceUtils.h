@@ -38,6 +38,18 @@ namespace shell {
 // Shell code that posts an event and relies on its delivery calls this one.
 void AppProcessMessages();
 
+// The depth of drawing in progress (a plot paints). While it is raised, nothing may run the event loop or
+// show a modal window: AppProcessMessages and the user-interface seam's processing return at once, boxes
+// are queued and shown after the paint, progress is dropped. The guard raises it for its lifetime.
+int PaintDepth();
+class PaintDepthGuard {
+public:
+    PaintDepthGuard();
+    ~PaintDepthGuard();
+    PaintDepthGuard(const PaintDepthGuard&) = delete;
+    PaintDepthGuard& operator=(const PaintDepthGuard&) = delete;
+};
+
 }  // namespace shell
 
 // The hourglass cursor for the guard's lifetime; the previous cursor comes back on every path, also when an

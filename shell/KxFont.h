@@ -9,13 +9,12 @@
 
 #include <cstdint>
 
+#include "core/ColorValues.h"
+
 namespace kx {
 
-// Pascal colour value: 0x00BBGGRR, or a system colour 0x800000nn.
-using TColor = int32_t;
-inline constexpr TColor clBlack = 0x000000;
+// Pascal colour value (TColor, clBlack and clWhite in core/ColorValues.h).
 inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clWhite = 0xFFFFFF;
 inline constexpr TColor clSilver = 0xC0C0C0;
 // System colours: 0x80000000 + the system colour index.
 inline constexpr TColor clScrollBar = static_cast<TColor>(0x80000000u);

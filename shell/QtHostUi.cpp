@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/NumberText.h"
@@ -230,37 +231,70 @@ QtHostUi::~QtHostUi()
     while (busyDepth_ > 0) EndBusy();
 }
 
+// A box asked for while a drawing is under way is shown after it, once, from the event loop; the caller
+// gets Answer at once. False when no drawing is under way (the box is shown now).
+bool QtHostUi::QueueBoxWhilePainting(std::function<void()> Show)
+{
+    if (shell::PaintDepth() == 0 || QCoreApplication::instance() == nullptr) return false;
+    QMetaObject::invokeMethod(postContext_.get(), std::move(Show), Qt::QueuedConnection);
+    return true;
+}
+
 int32_t QtHostUi::ErrorMsg(const std::string& Text)
 {
+    if (QueueBoxWhilePainting([t = Q(Text)] { kx::qvrErrorMsg(t); })) return mrOk;
     return kx::qvrErrorMsg(Q(Text));
 }
 int32_t QtHostUi::ConfirmMsg(const std::string& Text)
 {
+    if (QueueBoxWhilePainting([t = Q(Text)] { kx::qvrConfirmMsg(t); })) return mrCancel;
     return kx::qvrConfirmMsg(Q(Text));
 }
 int32_t QtHostUi::VerifyMsg(const std::string& Text)
 {
+    if (QueueBoxWhilePainting([t = Q(Text)] { kx::qvrVerifyMsg(t); })) return mrCancel;
     return kx::qvrVerifyMsg(Q(Text));
 }
 
+// The queued font boxes carry a copy of the font: the caller's may be gone when they are shown.
 int32_t QtHostUi::ErrorMsgFont(const std::string& Text, const void* Font)
 {
-    return kx::ErrorMsgFont(Q(Text), static_cast<const TKxFont*>(Font));
+    const auto* f = static_cast<const TKxFont*>(Font);
+    if (QueueBoxWhilePainting([t = Q(Text), c = f ? std::optional(*f) : std::nullopt] {
+            kx::ErrorMsgFont(t, c ? &*c : nullptr);
+        }))
+        return mrOk;
+    return kx::ErrorMsgFont(Q(Text), f);
 }
 
 int32_t QtHostUi::InfoMsgFont(const std::string& Text, const void* Font)
 {
-    return kx::InfoMsgFont(Q(Text), static_cast<const TKxFont*>(Font));
+    const auto* f = static_cast<const TKxFont*>(Font);
+    if (QueueBoxWhilePainting([t = Q(Text), c = f ? std::optional(*f) : std::nullopt] {
+            kx::InfoMsgFont(t, c ? &*c : nullptr);
+        }))
+        return mrOk;
+    return kx::InfoMsgFont(Q(Text), f);
 }
 
 int32_t QtHostUi::ConfirmMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font)
 {
-    return kx::ConfirmMsgFont(Q(Text), DefaultResult, static_cast<const TKxFont*>(Font));
+    const auto* f = static_cast<const TKxFont*>(Font);
+    if (QueueBoxWhilePainting([t = Q(Text), DefaultResult, c = f ? std::optional(*f) : std::nullopt] {
+            kx::ConfirmMsgFont(t, DefaultResult, c ? &*c : nullptr);
+        }))
+        return DefaultResult;
+    return kx::ConfirmMsgFont(Q(Text), DefaultResult, f);
 }
 
 int32_t QtHostUi::VerifyMsgFont(const std::string& Text, int32_t DefaultResult, const void* Font)
 {
-    return kx::VerifyMsgFont(Q(Text), DefaultResult, static_cast<const TKxFont*>(Font));
+    const auto* f = static_cast<const TKxFont*>(Font);
+    if (QueueBoxWhilePainting([t = Q(Text), DefaultResult, c = f ? std::optional(*f) : std::nullopt] {
+            kx::VerifyMsgFont(t, DefaultResult, c ? &*c : nullptr);
+        }))
+        return DefaultResult;
+    return kx::VerifyMsgFont(Q(Text), DefaultResult, f);
 }
 
 void QtHostUi::StatusLineText(const std::string& Text)
@@ -275,7 +309,7 @@ int64_t QtHostUi::Now() const
 
 void QtHostUi::ProcessMessages()
 {
-    if (QCoreApplication::instance() == nullptr) return;
+    if (QCoreApplication::instance() == nullptr || shell::PaintDepth() > 0) return;
     const int64_t now = Now();
     if (processedOnce_ && now - lastProcessed_ < ProcessMessagesInterval) return;
     processedOnce_ = true;
@@ -379,6 +413,7 @@ std::unique_ptr<StatusDialog> QtHostUi::ShowStatusDlg(const std::string& Caption
 
 void QtHostUi::StatusProgress(int32_t Bar, int32_t Position)
 {
+    if (shell::PaintDepth() > 0) return;
     Post(MainFormNotice{QVRM_STATUSPROGRESS, Bar, Position, {}});
 }
 

@@ -122,6 +122,7 @@ public:
 
 private:
     void Post(MainFormNotice Notice);
+    bool QueueBoxWhilePainting(std::function<void()> Show);
     int64_t Now() const;
 
     MainFormSink sink_;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/ColorValues.h"
+
 namespace kx {
 
 enum class TConfidenceBandPercent : int32_t { cbp_50 = 0, cbp_67 = 1, cbp_95 = 2, cbp_99 = 3 };
@@ -47,10 +49,8 @@ enum class TBrushStyle : int32_t {
 
 // Colour value 0x00BBGGRR, clNone, clDefault or a system colour 0x80000000 + index: the same 32-bit
 // encoding as the shell's TColor, so values pass between them unchanged.
-using TGraphicsColor = int32_t;
-inline constexpr TGraphicsColor clBlack = 0x000000;
+using TGraphicsColor = TColor;
 inline constexpr TGraphicsColor clGray = 0x808080;
-inline constexpr TGraphicsColor clWhite = 0xFFFFFF;
 inline constexpr TGraphicsColor clNone = 0x1FFFFFFF;
 inline constexpr TGraphicsColor clDefault = 0x20000000;
 inline constexpr uint32_t SystemColorBase = 0x80000000u;
