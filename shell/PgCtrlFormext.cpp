@@ -1,6 +1,8 @@
 #include "shell/PgCtrlFormext.h"
 
+#include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/HostUi.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/PgCtrlChildForm.h"
 #include "shell/QvrStatusLine.h"
@@ -404,6 +407,15 @@ TPgCtrlDialogext::TPgCtrlDialogext(QWidget* Parent)
 
     connect(btnOK, &QPushButton::clicked, this, &TPgCtrlDialogext::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TPgCtrlDialogext::reject);
+
+    auto* help = new QAction(this);
+    help->setObjectName(QStringLiteral("actF1"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    addAction(help);
+    connect(help, &QAction::triggered, this, [this] {
+        if (const int32_t context = FocusHelpContext(this); context != 0) Ui().ShowHelpContext(context);
+    });
 }
 
 int32_t TPgCtrlDialogext::ShowModal()
@@ -460,6 +472,20 @@ bool TPgCtrlDialogext::HandleKxMsg(KxMsgEvent& Msg)
 }
 
 // ---- The tabbed-dialog pattern ----
+
+int32_t FocusHelpContext(const QWidget* Top)
+{
+    for (const QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        int32_t context = 0;
+        if (const auto* page = qobject_cast<const TPgCtrlBaseChildForm*>(w))
+            context = page->HelpContext;
+        else
+            context = w->property("HelpContext").toInt();
+        if (context != 0) return context;
+        if (w == Top) break;
+    }
+    return 0;
+}
 
 bool ShowTabbedDialog(std::unique_ptr<TPgCtrlDialogext> Dialog, bool HideReset,
                       const TTabbedDialogOrder& Order)

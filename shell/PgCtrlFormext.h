@@ -182,7 +182,7 @@ std::vector<T*> TPgCtrlFormext::ComponentsOf() const
 
 // The modal tabbed dialog: the notebook over the buttons Reset, OK and Cancel at the bottom right. OK ends
 // the modal run with 1, Cancel, Esc and the close box with 2; Reset ends nothing (each dialog gives it its
-// own handler).
+// own handler). F1 shows the help of FocusHelpContext through HostUi.
 class TPgCtrlDialogext : public QDialog, public TPgCtrlFormext {
     Q_OBJECT
 
@@ -215,6 +215,10 @@ protected:
 private:
     bool FModalDone = false;
 };
+
+// The help context of the focused control, or of the nearest control around it (up to Top) that has one: a
+// page's HelpContext, else the Qt property "HelpContext"; 0 when none has one.
+int32_t FocusHelpContext(const QWidget* Top);
 
 // The steps that prepare a tabbed dialog before its modal run; each dialog orders them as it needs.
 enum class TTabbedDialogStep {
