@@ -172,7 +172,20 @@ TEST_F(HelpCommands, F1OnAControlReachesTheHandler)
     edit->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
     Form->findChild<QAction*>(QStringLiteral("actF1"))->trigger();
-    EXPECT_EQ(Opened(), std::vector<QString>{QFileInfo(Help("gref/setup.html")).canonicalFilePath()});
+    const QString setup = QFileInfo(Help("gref/setup.html")).canonicalFilePath();
+    EXPECT_EQ(Opened(), std::vector<QString>{setup});
+
+    // A dialog's F1 reaches the same handler through HostUi; the dialog's own context serves its controls.
+    Launched.clear();
+    TPgCtrlDialogext dialog(Form.get());
+    dialog.setProperty("HelpContext", 30165);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.btnOK->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog.btnOK; }));
+    dialog.findChild<QAction*>(QStringLiteral("actF1"))->trigger();
+    EXPECT_EQ(Opened(), std::vector<QString>{setup});
+    dialog.hide();
 }
 
 TEST_F(HelpCommands, CurrentFunctionOpensTheDocumentOfAUserDefinedFunction)
