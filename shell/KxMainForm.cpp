@@ -185,16 +185,9 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     AddComponent(StatusLine);
 
     // F1: the help of the focused control or the nearest one around it that has a help context.
-    auto* help = new QAction(this);
-    help->setObjectName(QStringLiteral("actF1"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        if (const int32_t context = FocusHelpContext(this); context != 0) {
-            bool callHelp = true;
-            ApplicationHelpHandler(context, callHelp);
-        }
+    AddHelpAction(this, [this](int32_t Context) {
+        bool callHelp = true;
+        ApplicationHelpHandler(Context, callHelp);
     });
 
     OnUpdateMenu = [this] { FormUpdateMenu(); };

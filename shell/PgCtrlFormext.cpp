@@ -408,14 +408,7 @@ TPgCtrlDialogext::TPgCtrlDialogext(QWidget* Parent)
     connect(btnOK, &QPushButton::clicked, this, &TPgCtrlDialogext::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TPgCtrlDialogext::reject);
 
-    auto* help = new QAction(this);
-    help->setObjectName(QStringLiteral("actF1"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        if (const int32_t context = FocusHelpContext(this); context != 0) Ui().ShowHelpContext(context);
-    });
+    AddHelpAction(this, [](int32_t Context) { Ui().ShowHelpContext(Context); });
 }
 
 int32_t TPgCtrlDialogext::ShowModal()
@@ -485,6 +478,19 @@ int32_t FocusHelpContext(const QWidget* Top)
         if (w == Top) break;
     }
     return 0;
+}
+
+QAction* AddHelpAction(QWidget* Host, std::function<void(int32_t)> Show)
+{
+    auto* help = new QAction(Host);
+    help->setObjectName(QStringLiteral("actF1"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    Host->addAction(help);
+    QObject::connect(help, &QAction::triggered, Host, [Host, Show = std::move(Show)] {
+        if (const int32_t context = FocusHelpContext(Host); context != 0) Show(context);
+    });
+    return help;
 }
 
 bool ShowTabbedDialog(std::unique_ptr<TPgCtrlDialogext> Dialog, bool HideReset,
