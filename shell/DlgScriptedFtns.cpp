@@ -120,6 +120,8 @@ TPgScrptFtnDfnForm::TPgScrptFtnDfnForm(TFormSheet* AOwner, void* ATransferRec)
     edtDfltX->setText(QStringLiteral("1.0"));
 
     for (const char* text : ElementTexts) cbxExpElements->AddItem(QString::fromLatin1(text), nullptr);
+    // A list of 16 rows below the box: the styles that place the popup over the box show every item.
+    cbxExpElements->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     cbxExpElements->setMaxVisibleItems(16);
     cbxExpElements->setCurrentIndex(16);
 
