@@ -173,9 +173,16 @@ bool StartUpdateChecker(const QString& ProgramFolder)
 
 void CheckForUpdates()
 {
-    StartUpdateChecker(AppFolder);
+    // The settings first: the checker finds the check already recorded, and whoever watches for the
+    // checker knows that the settings are written.
     UpdateCheckLast = CurrentDateTime();
-    WriteGeneralSettings(IniFile, IniFileName, AllInstancesSection);
+    try {
+        WriteGeneralSettings(IniFile, IniFileName, AllInstancesSection);
+    } catch (...) {
+        StartUpdateChecker(AppFolder);
+        throw;
+    }
+    StartUpdateChecker(AppFolder);
 }
 
 }  // namespace kx

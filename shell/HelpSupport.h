@@ -57,8 +57,8 @@ void OpenWebLink(const QString& Link);
 // path, without arguments or shell, in ProgramFolder (through the program-starter responder when one is
 // set). True when it started; failures are not reported.
 bool StartUpdateChecker(const QString& ProgramFolder);
-// Check for Updates: StartUpdateChecker in AppFolder, then UpdateCheckLast := now and the general settings
-// are written to "All Instances", also when nothing started.
+// Check for Updates: UpdateCheckLast := now and the general settings are written to "All Instances", then
+// StartUpdateChecker in AppFolder (also when the settings could not be written; that error goes on).
 void CheckForUpdates();
 
 }  // namespace kx
