@@ -12,6 +12,7 @@ int32_t UpdateCheckFrequency = 30;
 TDateTime UpdateCheckLast = 0;
 QString AppWebLink = QString::fromLatin1(DefaultAppWebLink);
 QString AppWebLinkForums;
+QString AppSupportEmail = QString::fromLatin1(DefaultAppSupportEmail);
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr const char* KeyUpdateCheckFrequency = "UpdateCheckFrequency";
 constexpr const char* KeyUpdateCheckLast = "UpdateCheckLast";
 constexpr const char* KeyAppWebLink = "AppWebLink";
 constexpr const char* KeyAppWebLinkForums = "AppWebLinkForums";
+constexpr const char* KeyAppSupportEmail = "AppSupportEmail";
 
 constexpr int64_t MsecsPerDay = 24 * 60 * 60 * 1000;
 
@@ -48,6 +50,7 @@ void ResetGeneralSettings()
     UpdateCheckLast = 0;
     AppWebLink = QString::fromLatin1(DefaultAppWebLink);
     AppWebLinkForums.clear();
+    AppSupportEmail = QString::fromLatin1(DefaultAppSupportEmail);
 }
 
 void ReadGeneralSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
@@ -61,6 +64,7 @@ void ReadGeneralSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& F
     UpdateCheckLast = ini.ReadInteger(Section, KeyUpdateCheckLast, DateTimeToWholeDay(UpdateCheckLast));
     AppWebLink = ReadQString(ini, Section, KeyAppWebLink, AppWebLink);
     AppWebLinkForums = ReadQString(ini, Section, KeyAppWebLinkForums, AppWebLinkForums);
+    AppSupportEmail = ReadQString(ini, Section, KeyAppSupportEmail, AppSupportEmail);
 }
 
 void WriteGeneralSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName,
@@ -75,6 +79,7 @@ void WriteGeneralSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& 
         ini.WriteInteger(Section, KeyUpdateCheckLast, DateTimeToWholeDay(UpdateCheckLast));
         ini.WriteString(Section, KeyAppWebLink, AppWebLink.toStdString());
         ini.WriteString(Section, KeyAppWebLinkForums, AppWebLinkForums.toStdString());
+        ini.WriteString(Section, KeyAppSupportEmail, AppSupportEmail.toStdString());
     } catch (...) {
         // What was written still reaches the disk; the first error is the one reported.
         try {

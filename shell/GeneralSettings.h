@@ -23,6 +23,8 @@ using TDateTime = double;
 
 // The product's web site, the built-in value of AppWebLink.
 inline constexpr const char* DefaultAppWebLink = "https://kurvex.example.org";
+// The support desk's e-mail address, the built-in value of AppSupportEmail.
+inline constexpr const char* DefaultAppSupportEmail = "support@kurvex.example.org";
 
 extern bool DisplaySplashScreen;      // show the start-up screen; built-in True
 extern bool UpdateCheckAuto;          // check for updates automatically; built-in True
@@ -30,6 +32,7 @@ extern int32_t UpdateCheckFrequency;  // days between automatic update checks; b
 extern TDateTime UpdateCheckLast;     // the last update check; built-in 0 (never)
 extern QString AppWebLink;            // opened by the web-site command; built-in DefaultAppWebLink
 extern QString AppWebLinkForums;      // opened by the forums command; built-in empty
+extern QString AppSupportEmail;       // the address of the support e-mail; built-in DefaultAppSupportEmail
 
 // Returns the variables above to their built-in values (for tests; the program starts with them).
 void ResetGeneralSettings();

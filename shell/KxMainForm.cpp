@@ -27,6 +27,7 @@
 #include "fitting/FtnLists.h"
 #include "fitting/ModuleHost.h"
 #include "shell/GeneralSettings.h"
+#include "shell/HelpSupport.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxApplication.h"
 #include "shell/KxMainFormIcons.h"
@@ -209,24 +210,9 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     AddComponent(StatusLine);
 
     // F1: the help of the focused control or the nearest one around it that has a help context.
-    auto* help = new QAction(this);
-    help->setObjectName(QStringLiteral("actF1"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    help->setShortcutContext(Qt::WindowShortcut);
-    addAction(help);
-    connect(help, &QAction::triggered, this, [this] {
-        for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
-            int32_t context = 0;
-            if (auto* page = qobject_cast<TPgCtrlBaseChildForm*>(w))
-                context = page->HelpContext;
-            else
-                context = w->property("HelpContext").toInt();
-            if (context != 0) {
-                ApplicationHelpHandler(context);
-                return;
-            }
-            if (w == this) break;
-        }
+    AddHelpAction(this, [this](int32_t Context) {
+        bool callHelp = true;
+        ApplicationHelpHandler(Context, callHelp);
     });
 
     OnUpdateMenu = [this] { FormUpdateMenu(); };
@@ -249,7 +235,10 @@ TKxMainForm::~TKxMainForm()
         ReportToStderr("Closing the main window", std::current_exception());
     }
     KxApplication::SetExceptionHandler({});
-    if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) host->SetMainFormSink({});
+    if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
+        host->SetMainFormSink({});
+        host->SetHelpHook({});
+    }
     SetInstanceWindow(nullptr);
     if (MainFormWidget() == this) SetMainFormWidget(nullptr);
     if (LiveMainForm == this) LiveMainForm = nullptr;
@@ -288,6 +277,11 @@ void TKxMainForm::SetMainFormSinkOnHost()
             PostKxMsg(self.data(), Notice.Msg, static_cast<intptr_t>(Notice.WParam),
                       static_cast<intptr_t>(Notice.LParam), Notice.Text);
         }
+    });
+    // The help requests of core and fitting (function help) reach the application's help handler.
+    host->SetHelpHook([self](int32_t HelpContext) {
+        bool callHelp = true;
+        if (self != nullptr) self->ApplicationHelpHandler(HelpContext, callHelp);
     });
 }
 
@@ -516,9 +510,9 @@ void TKxMainForm::ApplicationExceptionHandler(const QString& ExceptionMessage, b
     shell::AppProcessMessages();
 }
 
-void TKxMainForm::ApplicationHelpHandler(int32_t HelpContext)
+bool TKxMainForm::ApplicationHelpHandler(int32_t HelpContext, bool& CallHelp)
 {
-    static_cast<void>(HelpContext);  // the help files come with the help commands
+    return ShowHelpForContext(HelpContext, CallHelp);
 }
 
 void TKxMainForm::FitErrorMessage(const QString& Text)

@@ -189,8 +189,9 @@ public:
     // IsLibraryError: the exception relays a function library's error, whose fit-error notice (2125) is
     // already queued and shows the same text.
     void ApplicationExceptionHandler(const QString& ExceptionMessage, bool IsLibraryError = false);
-    // F1: the first non-zero help context from the focus widget up; nothing until help is built.
-    void ApplicationHelpHandler(int32_t HelpContext);
+    // The application's help handler (F1 with the first non-zero help context from the focus widget up, and
+    // HostUi's help requests): opens the help of the context and clears CallHelp (ShowHelpForContext).
+    bool ApplicationHelpHandler(int32_t HelpContext, bool& CallHelp);
 
     // ---- controls ----
     QToolBar* const ToolBar1;

@@ -58,7 +58,7 @@ const std::vector<TCommandDef> Commands = {
     {"actEditGenerateDataMC", "Generate Mo&nte Carlo data sets...", "", 2106, 30155, M::Edit, 20, -1, false},
     {"actEditGenerateConfigsMF", "Generate m&ulti&-fit Configs...", "", 2104, 31445, M::Edit, 21, -1, false},
     {"actEditGenerateRpt", "Generate &report...", "Ctrl+R", 2107, 31515, M::Edit, 22, 23, false},
-    {"actEditScriptedFtns", "Scripted Ftns...", "", 2117, 0, M::Edit, 23, -1, false},
+    {"actEditScriptedFtns", "Scripted Ftns...", "", 2117, 0, M::Edit, 23, -1, true},
     {"actEditProperties", "&Properties...", "", 2110, 30160, M::Edit, 25, -1, true},
 
     {"actAnalyzeSetup", "&Setup...", "Alt+S", 2055, 30165, M::Analyze, 0, 20, true},
@@ -91,13 +91,13 @@ const std::vector<TCommandDef> Commands = {
 
     {"actInfo", "&Info", "", 2176, 0, M::Info, 0, -1, true},
 
-    {"actHelpContents", "&Contents...", "", 2165, 31145, M::Help, 0, -1, false},
-    {"actHelpFtnCurrent", "Current &Function...", "", 2168, 32110, M::Help, 1, 25, false},
-    {"actHelpUDF", "User Defined Functions...", "", 2169, 0, M::Help, 2, -1, false},
-    {"actHelpCheckForUpdates", "Check for &Updates", "", 2164, 32075, M::Help, 4, -1, false},
-    {"actHelpKurvexWeb", "Kurvex on the &Web...", "", 2171, 31150, M::Help, 5, -1, false},
-    {"actHelpKurvexWebForums", "Kurvex F&orums on the Web...", "", 2170, 32160, M::Help, 6, -1, false},
-    {"actHelpEmailSupport", "&email Kurvex Support...", "", 2167, 31155, M::Help, 7, -1, false},
+    {"actHelpContents", "&Contents...", "", 2165, 31145, M::Help, 0, -1, true},
+    {"actHelpFtnCurrent", "Current &Function...", "", 2168, 32110, M::Help, 1, 25, true},
+    {"actHelpUDF", "User Defined Functions...", "", 2169, 0, M::Help, 2, -1, true},
+    {"actHelpCheckForUpdates", "Check for &Updates", "", 2164, 32075, M::Help, 4, -1, true},
+    {"actHelpKurvexWeb", "Kurvex on the &Web...", "", 2171, 31150, M::Help, 5, -1, true},
+    {"actHelpKurvexWebForums", "Kurvex F&orums on the Web...", "", 2170, 32160, M::Help, 6, -1, true},
+    {"actHelpEmailSupport", "&email Kurvex Support...", "", 2167, 31155, M::Help, 7, -1, true},
     {"actHelpAbout", "&About Kurvex...", "", 2161, 31160, M::Help, 9, -1, false},
 };
 

@@ -15,6 +15,10 @@
 #include "fitting/ModuleHost.h"
 #include "shell/AppGlobals.h"
 #include "shell/CommandState.h"
+#include "shell/DlgScriptedFtns.h"
+#include "shell/DlgUDFHelp.h"
+#include "shell/GeneralSettings.h"
+#include "shell/HelpSupport.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxMainForm.h"
 #include "shell/KxMainFormIcons.h"
@@ -247,6 +251,14 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
             if (active != nullptr) active->update();
             break;
         }
+        case 2117: ShowScriptedFtnsDialog(); break;
+        case 2165: ShowHelpContents(); break;
+        case 2168: ShowFtnHelp(GlobalVars.FtnNum); break;
+        case 2169: ShowUDFHelpDlg(); break;
+        case 2164: CheckForUpdates(); break;
+        case 2171: OpenWebLink(AppWebLink); break;
+        case 2170: OpenWebLink(AppWebLinkForums); break;
+        case 2167: OpenExternalUrl(SupportMailUrl(AppSupportEmail, BuildSystemInfoText())); break;
         default: return false;
     }
     return true;
@@ -297,9 +309,11 @@ void TKxMainForm::ApplyCommandState(const TCommandState& State)
         if (row.Enabled.has_value()) action->setEnabled(*row.Enabled && CommandAvailable(row.Id));
         action->setVisible(row.Visible);
     }
-    // Commands the table does not name follow only whether their work exists.
+    // Commands the table does not name follow whether their work exists and, as the table's do, a run's lock.
+    const bool locked = CommandsLocked();
     for (const TCommandDef& def : MainCommands())
-        if (State.Find(def.Id) == nullptr && !CommandAvailable(def.Id)) Action(def.Id)->setEnabled(false);
+        if (State.Find(def.Id) == nullptr)
+            Action(def.Id)->setEnabled(CommandAvailable(def.Id) && (!locked || CommandRunsDuringRun(def.Id)));
 }
 
 bool TKxMainForm::CommandAvailable(int32_t Id) const

@@ -1,6 +1,8 @@
 #include "shell/PgCtrlFormext.h"
 
+#include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "core/HostUi.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/PgCtrlChildForm.h"
 #include "shell/QvrStatusLine.h"
@@ -404,6 +407,8 @@ TPgCtrlDialogext::TPgCtrlDialogext(QWidget* Parent)
 
     connect(btnOK, &QPushButton::clicked, this, &TPgCtrlDialogext::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TPgCtrlDialogext::reject);
+
+    AddHelpAction(this, [](int32_t Context) { Ui().ShowHelpContext(Context); });
 }
 
 int32_t TPgCtrlDialogext::ShowModal()
@@ -460,6 +465,33 @@ bool TPgCtrlDialogext::HandleKxMsg(KxMsgEvent& Msg)
 }
 
 // ---- The tabbed-dialog pattern ----
+
+int32_t FocusHelpContext(const QWidget* Top)
+{
+    for (const QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        int32_t context = 0;
+        if (const auto* page = qobject_cast<const TPgCtrlBaseChildForm*>(w))
+            context = page->HelpContext;
+        else
+            context = w->property("HelpContext").toInt();
+        if (context != 0) return context;
+        if (w == Top) break;
+    }
+    return 0;
+}
+
+QAction* AddHelpAction(QWidget* Host, std::function<void(int32_t)> Show)
+{
+    auto* help = new QAction(Host);
+    help->setObjectName(QStringLiteral("actF1"));
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    help->setShortcutContext(Qt::WindowShortcut);
+    Host->addAction(help);
+    QObject::connect(help, &QAction::triggered, Host, [Host, Show = std::move(Show)] {
+        if (const int32_t context = FocusHelpContext(Host); context != 0) Show(context);
+    });
+    return help;
+}
 
 bool ShowTabbedDialog(std::unique_ptr<TPgCtrlDialogext> Dialog, bool HideReset,
                       const TTabbedDialogOrder& Order)

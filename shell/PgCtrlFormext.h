@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "shell/FormEvents.h"
 #include "shell/KxMessages.h"
 
+class QAction;
 class QEvent;
 class QCloseEvent;
 class QPushButton;
@@ -182,7 +184,7 @@ std::vector<T*> TPgCtrlFormext::ComponentsOf() const
 
 // The modal tabbed dialog: the notebook over the buttons Reset, OK and Cancel at the bottom right. OK ends
 // the modal run with 1, Cancel, Esc and the close box with 2; Reset ends nothing (each dialog gives it its
-// own handler).
+// own handler). F1 shows the help of FocusHelpContext through HostUi.
 class TPgCtrlDialogext : public QDialog, public TPgCtrlFormext {
     Q_OBJECT
 
@@ -215,6 +217,12 @@ protected:
 private:
     bool FModalDone = false;
 };
+
+// The help context of the focused control, or of the nearest control around it (up to Top) that has one: a
+// page's HelpContext, else the Qt property "HelpContext"; 0 when none has one.
+int32_t FocusHelpContext(const QWidget* Top);
+// Adds Host's F1 action "actF1" (a window shortcut), which hands FocusHelpContext(Host), when not 0, to Show.
+QAction* AddHelpAction(QWidget* Host, std::function<void(int32_t)> Show);
 
 // The steps that prepare a tabbed dialog before its modal run; each dialog orders them as it needs.
 enum class TTabbedDialogStep {

@@ -78,6 +78,11 @@ using UrlLauncherResponder = std::function<bool(const QUrl& Url)>;
 
 using BeepResponder = std::function<void()>;
 
+// Starting an outside program detached: its absolute path, the arguments and the working folder. True when
+// it started.
+using ProgramStarterResponder =
+    std::function<bool(const QString& Program, const QStringList& Arguments, const QString& WorkingFolder)>;
+
 // A modal run of one of the program's dialogs: the dialog is built and filled; answers its modal result
 // (1 OK, 2 Cancel) without showing it.
 using ModalDialogResponder = std::function<int32_t(QDialog& Dialog)>;
@@ -91,6 +96,7 @@ struct ShellResponders {
     UrlLauncherResponder UrlLauncher;
     BeepResponder Beep;
     ModalDialogResponder ModalDialog;
+    ProgramStarterResponder ProgramStarter;
 };
 
 // The process's responders (all empty in the program).

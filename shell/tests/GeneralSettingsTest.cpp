@@ -63,13 +63,15 @@ TEST_F(GeneralSettingsTest, BuiltInValuesStayWhenTheFileHasNoKeys)
     EXPECT_EQ(UpdateCheckLast, 0.0);
     EXPECT_EQ(AppWebLink, QString::fromLatin1(DefaultAppWebLink));
     EXPECT_TRUE(AppWebLinkForums.isEmpty());
+    EXPECT_EQ(AppSupportEmail, QString::fromLatin1(DefaultAppSupportEmail));
 }
 
 TEST_F(GeneralSettingsTest, ReadsEveryKeyOfAllInstances)
 {
     WriteFile(
         "[All Instances]\nDisplaySplashScreen=0\nUpdateCheckAuto=0\nUpdateCheckFrequency=7\n"
-        "UpdateCheckLast=46000\nAppWebLink=https://a.example/\nAppWebLinkForums=https://f.example/\n");
+        "UpdateCheckLast=46000\nAppWebLink=https://a.example/\nAppWebLinkForums=https://f.example/\n"
+        "AppSupportEmail=help@a.example\n");
     Read();
     EXPECT_FALSE(DisplaySplashScreen);
     EXPECT_FALSE(UpdateCheckAuto);
@@ -77,6 +79,7 @@ TEST_F(GeneralSettingsTest, ReadsEveryKeyOfAllInstances)
     EXPECT_EQ(UpdateCheckLast, 46000.0);
     EXPECT_EQ(AppWebLink, QStringLiteral("https://a.example/"));
     EXPECT_EQ(AppWebLinkForums, QStringLiteral("https://f.example/"));
+    EXPECT_EQ(AppSupportEmail, QStringLiteral("help@a.example"));
 }
 
 // Absent and malformed keys keep the current values, not the built-in ones; UpdateCheckLast keeps its
@@ -127,6 +130,7 @@ TEST_F(GeneralSettingsTest, WritesTheKeysToDiskWithTheLastCheckAsAWholeDay)
     EXPECT_EQ(OnDisk("UpdateCheckFrequency"), "14");
     EXPECT_EQ(OnDisk("AppWebLink"), DefaultAppWebLink);
     EXPECT_EQ(OnDisk("AppWebLinkForums"), "https://f.example/Föra");
+    EXPECT_EQ(OnDisk("AppSupportEmail"), DefaultAppSupportEmail);
     EXPECT_EQ(OnDisk("InstanceCount"), "2");  // the section's other keys stay
 
     // What was written reads back.

@@ -44,6 +44,10 @@ void InstallUnexpectedResponders()
         ADD_FAILURE() << "unexpected launch of " << Text(url.toString());
         return false;
     };
+    r.ProgramStarter = [](const QString& program, const QStringList&, const QString&) {
+        ADD_FAILURE() << "unexpected start of " << Text(program);
+        return false;
+    };
     // A beep shows nothing; tests that care set their own responder.
     r.Beep = [] {};
     r.ModalDialog = [](QDialog& dialog) {

@@ -61,6 +61,14 @@ public:
         const QDir modules(QStringLiteral(KX_MODULE_DIR));
         for (const QFileInfo& f : modules.entryInfoList(QDir::Files))
             ok_ = ok_ && QFile::copy(f.filePath(), dir_.filePath("prog/KXL/" + f.fileName()));
+        // The update checker beside the program leaves a mark: the program starts it after writing the
+        // settings of its update check.
+        QFile checker(dir_.filePath("prog/CheckForUpdates"));
+        ok_ = ok_ && checker.open(QIODevice::WriteOnly) &&
+              checker.write("#!/bin/sh\n: > '" + QFile::encodeName(CheckerMark()) + "'\n") > 0;
+        checker.close();
+        ok_ = ok_ && checker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner);
     }
     ~ProgramCopy()
     {
@@ -79,6 +87,8 @@ public:
     QString Program() const { return dir_.filePath("prog/kurvex"); }
     QString SettingsPath() const { return dir_.filePath("cfg/kurvex.ini"); }
     QString Folder() const { return dir_.path(); }
+    // Made by the update checker of the copy; Start removes it.
+    QString CheckerMark() const { return dir_.filePath("update-check-ran"); }
 
     bool WriteSettings(const char* Text) const
     {
@@ -96,6 +106,7 @@ public:
         env.insert("KURVEX_CONFIG_DIR", dir_.filePath("cfg"));
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QFile::remove(CheckerMark());
         p->start(Program_.isEmpty() ? Program() : Program_, Args);
         if (!p->waitForStarted(WaitMs)) return nullptr;
         copies_.push_back(std::move(p));
@@ -141,8 +152,9 @@ public:
     }
 
     // Polls until P holds the instance lock and its main window is created: the settings hold its handle,
-    // and the update check that ends its creation (due while "UpdateCheckLast" is 0) has stored the day.
-    // False when P ended or the time ran out.
+    // and the update check that ends its creation (due while "UpdateCheckLast" is 0) has stored the day and
+    // has run the checker, after which the copy writes nothing until it closes. False when P ended or the
+    // time ran out.
     bool WaitUntilFirstCopyIsUp(QProcess* P) const
     {
         if (P == nullptr) return false;
@@ -151,7 +163,7 @@ public:
                    [&] {
                        return P->state() != QProcess::Running ||
                               (LockHolder() == pid && SettingsInteger("AppFirstInstanceHandle") != 0 &&
-                               SettingsInteger("UpdateCheckLast") != 0);
+                               SettingsInteger("UpdateCheckLast") != 0 && QFile::exists(CheckerMark()));
                    },
                    WaitMs) &&
                P->state() == QProcess::Running;
