@@ -1,11 +1,13 @@
 // The plot's look in a settings section: written and read back through the plot's own properties.
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/IniFile.h"
 #include "core/NumberText.h"
@@ -195,6 +197,33 @@ TEST_F(PlotSettingsTest, ChangedPlotReadsBackIntoAFreshOneWithEqualProperties)
     ExpectSameAxis(b->BottomAxis(), a->BottomAxis());
     ExpectSameAxis(b->LeftAxis(), a->LeftAxis());
     for (int s = 0; s < 3; ++s) ExpectSameSeries(*b->GetSeries(s), *a->GetSeries(s));
+}
+
+// The keys of one axis and one series, in the written order.
+TEST_F(PlotSettingsTest, KeysAreWrittenInTableOrder)
+{
+    auto a = MakePlot(1);
+    WritePlotSettings(ini, file, Section, a.get());
+    ini->UpdateFile();
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    std::vector<std::string> axis, series;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const std::string key = line.left(line.indexOf('=')).toStdString();
+        if (key.rfind("XYPlot-BA-", 0) == 0) axis.push_back(key.substr(10));
+        if (key.rfind("XYPlot-S0-", 0) == 0 && key.find('-', 10) == std::string::npos) series.push_back(key.substr(10));
+    }
+    const std::vector<std::string> axisKeys = {
+        "AutoScale", "CaptionVisible", "LabelFormat", "Max", "Min", "ScaleFactor", "ScaleFactorFormat", "ScaleLog",
+        "ScaleReversed", "TickLabels", "TicksAdjusted", "TicksVisible", "TicksCount",
+        "Grid-Color", "Grid-Style", "Grid-Visible", "Grid-Width", "GridMinor-Color", "GridMinor-Style",
+        "GridMinor-Visible", "GridMinor-Width", "LineAttr-Color", "LineAttr-Style", "LineAttr-Visible",
+        "LineAttr-Width"};
+    const std::vector<std::string> seriesKeys = {
+        "Active", "CalcdCurvePointCount", "LineKind", "SYValueDataCol", "Xaxis", "XValueDataCol", "Yaxis",
+        "YValueDataCol", "ConfidenceBandPercent", "CalcdCurvePtCntToDataCnt"};
+    EXPECT_EQ(axis, axisKeys);
+    EXPECT_EQ(series, seriesKeys);
 }
 
 // Three series written, two read: the third's keys are ignored and no series is added; the right and top
