@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ExtMath.h"
+#include "core/HostUi.h"
 #include "core/NumberText.h"
 #include "fitting/PartialDerivatives.h"
 
@@ -32,6 +33,12 @@ ResidualRow ComputeResidualRow(int32_t Pt)
                         TVarExtValues(p));
     row.Diff = GetY(Pt) - row.Ycalc;
     return row;
+}
+
+void ShowModelFailure(const std::exception& E)
+{
+    if (dynamic_cast<const ModuleStatusError*>(&E) || dynamic_cast<const LibraryError*>(&E)) return;
+    qvrErrorMsg(E.what());
 }
 
 void ComputeSensitivityRow(int32_t Pt, std::span<Extended> Out)

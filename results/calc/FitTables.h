@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ struct ResidualRow {
     Extended Diff = 0;
 };
 ResidualRow ComputeResidualRow(int32_t Pt);
+
+// Shows a model failure in the error box unless the model call has shown it already (a module's status or
+// library error, which EvalFTN shows before it raises it).
+void ShowModelFailure(const std::exception& E);
 
 // Out[i - 1] := P[i] * dY/dP[i] at point Pt for i = 1..NTerms (NumericPartials with the current function,
 // constants, parameters and deviations). Out holds at least NTerms elements. A module error is raised.

@@ -1,4 +1,5 @@
 #include "results/pages/ResultPages.h"
+#include "results/pages/GraphPages.h"
 
 #include <QHeaderView>
 #include <QTimer>
@@ -133,9 +134,7 @@ bool TPgCustomFit::Tick() const
 
 void TPgCustomFit::ShowFailure(const std::exception& E)
 {
-    // The model wrappers show a module's error before they raise it.
-    if (dynamic_cast<const ModuleStatusError*>(&E) || dynamic_cast<const LibraryError*>(&E)) return;
-    qvrErrorMsg(E.what());
+    ShowModelFailure(E);
 }
 
 // ---- TPgFit ----
@@ -572,6 +571,7 @@ void RegisterResultPages()
     set(2319, PageFactory<TPgKendall>());
     set(2333, PageFactory<TPgSpearman>());
     set(2336, PageFactory<TPgSumSqrdDiff>());
+    RegisterGraphPages();
 }
 
 }  // namespace kx

@@ -454,6 +454,20 @@ void Tsp_XYPlot::Invalidate()
 
 void Tsp_XYPlot::Paint(QPainter& Screen)
 {
+    if (gesture_.State() == 2 && !bandBase_.isNull()) {
+        // The band over the copy of the last drawing: frame and field are not drawn again.
+        Screen.drawImage(0, 0, bandBase_);
+        const PlotRect b = gesture_.Band();
+        QPen pen(Qt::black, 1, Qt::DotLine);
+        Screen.setPen(pen);
+        Screen.setBrush(Qt::NoBrush);
+        Screen.setCompositionMode(QPainter::RasterOp_NotDestination);
+        const QPoint corners[] = {{b.Left, b.Top}, {b.Right, b.Top}, {b.Right, b.Bottom}, {b.Left, b.Bottom},
+                                  {b.Left, b.Top}};
+        Screen.drawPolyline(corners, 5);
+        Screen.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        return;
+    }
     drawW_ = width();
     drawH_ = height();
     if (buffer_) {
@@ -526,6 +540,149 @@ void Tsp_XYPlot::DrawToCanvas(QPaintDevice* Device, int W, int H)
     frameValid_ = frame;
     fieldValid_ = field;
     if (!sameSize) layoutValid_ = false;
+}
+
+// ---- zoom and pan ----
+
+void Tsp_XYPlot::SaveAxesRanges()
+{
+    Tsp_Axis* axes[] = {&bottom_, &left_, &right_, &top_};
+    if (std::all_of(std::begin(axes), std::end(axes), [](Tsp_Axis* a) { return a->HasSavedRange(); })) return;
+    for (Tsp_Axis* a : axes) a->SaveMinMax();
+}
+
+void Tsp_XYPlot::RestoreAxesRanges()
+{
+    Tsp_Axis* axes[] = {&bottom_, &left_, &right_, &top_};
+    if (!std::all_of(std::begin(axes), std::end(axes), [](Tsp_Axis* a) { return a->HasSavedRange(); })) return;
+    for (Tsp_Axis* a : axes) a->RestoreMinMax();
+    InvalidateStages(true, true, true);
+}
+
+void Tsp_XYPlot::ZoomAxis(Tsp_Axis& A, int Pa, int Pb)
+{
+    const double va = A.PixelToValue(Pa), vb = A.PixelToValue(Pb);
+    double mn = std::min(va, vb), mx = std::max(va, vb);
+    bool canZoom = true;
+    if (OnAxisZoom) OnAxisZoom(A, mn, mx, canZoom);
+    if (!canZoom) return;
+    if (A.ScaleLog())
+        A.SetMinMax(SgrLog10(mn), SgrLog10(mx));
+    else
+        A.SetMinMax(mn, mx);
+}
+
+void Tsp_XYPlot::ZoomToRect(const PlotRect& R, Tsp_zpDirections D)
+{
+    const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+    if (D == Tsp_zpDirections::zpdNone || w <= 2 || h <= 2) return;
+    SaveAxesRanges();
+    const bool both = D == Tsp_zpDirections::zpdBoth;
+    if (both || D == Tsp_zpDirections::zpdHorizontal) {
+        ZoomAxis(bottom_, R.Left, R.Right);
+        ZoomAxis(top_, R.Left, R.Right);
+    }
+    if (both || D == Tsp_zpDirections::zpdVertical) {
+        ZoomAxis(left_, R.Bottom, R.Top);
+        ZoomAxis(right_, R.Bottom, R.Top);
+    }
+    InvalidateStages(true, true, true);
+}
+
+void Tsp_XYPlot::PanBy(int X0, int Y0, int X1, int Y1, Tsp_zpDirections D)
+{
+    SaveAxesRanges();
+    const bool both = D == Tsp_zpDirections::zpdBoth;
+    if (X1 != X0 && (both || D == Tsp_zpDirections::zpdHorizontal)) {
+        bottom_.ShiftPixels(X1 - X0);
+        top_.ShiftPixels(X1 - X0);
+        InvalidateStages(false, true, true);
+    }
+    if (Y1 != Y0 && (both || D == Tsp_zpDirections::zpdVertical)) {
+        left_.ShiftPixels(Y1 - Y0);
+        right_.ShiftPixels(Y1 - Y0);
+        InvalidateStages(false, true, true);
+    }
+}
+
+Qt::CursorShape Tsp_XYPlot::CursorShapeOf(int32_t Cursor)
+{
+    static const Qt::CursorShape shapes[] = {
+        Qt::ArrowCursor,     Qt::BlankCursor,   Qt::ArrowCursor,      Qt::CrossCursor,   Qt::IBeamCursor,
+        Qt::SizeAllCursor,   Qt::SizeBDiagCursor, Qt::SizeVerCursor,  Qt::SizeFDiagCursor, Qt::SizeHorCursor,
+        Qt::UpArrowCursor,   Qt::WaitCursor,    Qt::DragMoveCursor,   Qt::ForbiddenCursor, Qt::SplitVCursor,
+        Qt::SplitHCursor,    Qt::DragCopyCursor, Qt::WaitCursor,      Qt::ForbiddenCursor, Qt::BusyCursor,
+        Qt::WhatsThisCursor, Qt::PointingHandCursor, Qt::SizeAllCursor};
+    const int32_t i = -Cursor;
+    return i >= 0 && i < int32_t(std::size(shapes)) ? shapes[i] : Qt::ArrowCursor;
+}
+
+namespace {
+
+// The gesture key bits of Shift, Ctrl, Alt and Meta; the keypad modifier and the rest do not count.
+uint32_t GestureKeys(Qt::KeyboardModifiers m)
+{
+    return (m.testFlag(Qt::ShiftModifier) ? GestureShift : 0u) | (m.testFlag(Qt::ControlModifier) ? GestureCtrl : 0u) |
+           (m.testFlag(Qt::AltModifier) ? GestureAlt : 0u) | (m.testFlag(Qt::MetaModifier) ? GestureMeta : 0u);
+}
+
+}  // namespace
+
+PlotMouseGesture::Settings Tsp_XYPlot::GestureSettings() const
+{
+    return {GestureKeys(zoomShiftKeys_), GestureKeys(panShiftKeys_), Zoom, Pan};
+}
+
+void Tsp_XYPlot::ApplyGesture(PlotMouseGesture::Action A)
+{
+    using Action = PlotMouseGesture::Action;
+    const PlotMouseGesture& g = gesture_;
+    switch (A) {
+        case Action::None:
+        case Action::BeginZoom: return;
+        case Action::BeginPan:
+            ownCursor_ = cursor();
+            setCursor(CursorShapeOf(PanCursor));
+            return;
+        case Action::ShowBand:
+            ownCursor_ = cursor();
+            setCursor(Qt::CrossCursor);
+            bandBase_ = RenderToImage();
+            update();
+            return;
+        case Action::MoveBand: update(); return;
+        case Action::Pan:
+            PanBy(g.X0(), g.Y0(), g.X1(), g.Y1(), Pan);
+            update();
+            return;
+        case Action::Restore: RestoreAxesRanges(); break;
+        case Action::Zoom: ZoomToRect(g.Band(), Zoom); break;
+        case Action::End: break;
+    }
+    bandBase_ = QImage();
+    setCursor(ownCursor_);
+    update();
+}
+
+void Tsp_XYPlot::mousePressEvent(QMouseEvent* Event)
+{
+    const bool leftOnly = Event->button() == Qt::LeftButton && Event->buttons() == Qt::LeftButton;
+    const QPoint p = Event->position().toPoint();
+    ApplyGesture(gesture_.Down(leftOnly, GestureKeys(Event->modifiers()), GestureSettings(), p.x(), p.y(), fieldRect_));
+    if (OnMouseDown) OnMouseDown(*this, *Event);
+}
+
+void Tsp_XYPlot::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPoint p = Event->position().toPoint();
+    ApplyGesture(gesture_.Move(p.x(), p.y(), GestureSettings(), fieldRect_));
+    if (OnMouseMove) OnMouseMove(*this, *Event);
+}
+
+void Tsp_XYPlot::mouseReleaseEvent(QMouseEvent* Event)
+{
+    ApplyGesture(gesture_.Up());
+    if (OnMouseUp) OnMouseUp(*this, *Event);
 }
 
 QImage Tsp_XYPlot::RenderToImage()

@@ -11,7 +11,9 @@
 // The pre-draw hook runs at the start of every drawing, before the layout: that is where the plot's user
 // brings its results up to date, so that the series events only serve values already computed.
 
+#include <QCursor>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +26,7 @@
 
 #include "results/plot/Axis.h"
 #include "results/plot/AxisPlotLink.h"
+#include "results/plot/MouseGesture.h"
 #include "results/plot/PlotLayout.h"
 #include "results/plot/PlotTypes.h"
 #include "shell/KxFont.h"
@@ -194,6 +197,24 @@ public:
     NotifyEvent OnDrawEnd;
     // Runs at the start of every drawing, before the layout.
     std::function<void()> PreDraw;
+    // Fired after the plot's own handling of each mouse event.
+    using MouseEvent = std::function<void(Tsp_XYPlot& Sender, QMouseEvent& Event)>;
+    MouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
+
+    // Zoom and pan. Each changes ranges and marks stages invalid; the mouse handlers repaint after them.
+    // Nothing for d zpdNone or a rectangle 2 pixels or less wide or high; then the ranges are saved, the
+    // horizontal axes zoomed from left to right, the vertical ones from bottom to top.
+    void ZoomToRect(const PlotRect& R, Tsp_zpDirections D);
+    // The axis to the values at pixels Pa and Pb, unless OnAxisZoom vetoes it (a log axis takes decades).
+    void ZoomAxis(Tsp_Axis& A, int Pa, int Pb);
+    // Shifts the axes by the pixels from the old point (X1, Y1) to the new one (X0, Y0): the data follow.
+    void PanBy(int X0, int Y0, int X1, int Y1, Tsp_zpDirections D);
+    // Saves the four ranges unless all four are saved; restores them only when all four are.
+    void SaveAxesRanges();
+    void RestoreAxesRanges();
+    const PlotMouseGesture& Gesture() const { return gesture_; }
+    // The screen cursor of a program cursor number (0 the default arrow, -3 the cross).
+    static Qt::CursorShape CursorShapeOf(int32_t Cursor);
 
     std::vector<std::string> LegendStrings;
     const PlotRect& FieldRect() const { return fieldRect_; }
@@ -241,6 +262,9 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
     friend class PlotCanvasScope;
@@ -259,6 +283,8 @@ private:
     int CursorPixel() const;
     void DrawAxes();
     void DrawCaptions();
+    PlotMouseGesture::Settings GestureSettings() const;
+    void ApplyGesture(PlotMouseGesture::Action A);
 
     Tsp_Axis bottom_, left_, right_, top_;
     std::vector<QPointer<Tsp_DataSeries>> series_;
@@ -285,6 +311,10 @@ private:
     double xCursorVal_ = 0;
     StageCounts runs_;
     QSize sizeSeen_;
+    PlotMouseGesture gesture_;
+    // The last drawing while a band is shown: moves repaint it with the band on top.
+    QImage bandBase_;
+    QCursor ownCursor_;
 };
 
 }  // namespace kx
