@@ -95,6 +95,20 @@ void Progress(int32_t Position)
     if (shell::PaintDepth() == 0) Ui().StatusProgress(1, Position);
 }
 
+// Progress of a loop: posted only when the position changes (not once per point).
+class LoopProgress {
+public:
+    void Set(int32_t Position)
+    {
+        if (Position == last_) return;
+        last_ = Position;
+        Progress(Position);
+    }
+
+private:
+    int32_t last_ = -1;
+};
+
 void Tick()
 {
     if (shell::PaintDepth() == 0) AppProcessMessages();
@@ -734,11 +748,12 @@ bool TPgResidG::ComputeResiduals()
     if (FResiduals.size() < size_t(n)) FResiduals.resize(size_t(n));
     const bool all = DisplayAllDataInFitGraphs;
     const QuietInPaint quiet;
+    LoopProgress progress;
     try {
         for (int32_t pt = first; pt <= last && !FFailed; ++pt) {
             if (all) Tick();
             FResiduals[size_t(pt - first)] = ComputeResidualRow(pt).Diff;
-            Progress(int32_t(int64_t(all ? pt : pt - first) * 100 / std::max(n, 1)));
+            progress.Set(int32_t(int64_t(all ? pt : pt - first) * 100 / std::max(n, 1)));
             Tick();
         }
     } catch (const std::exception& e) {
@@ -934,10 +949,11 @@ bool TPgSenG::ComputeSensitivities()
     FMatrix.assign(size_t(FRows) * size_t(FCols), 0.0);
     std::array<Extended, KXL_NVALS> d{};
     const QuietInPaint quiet;
+    LoopProgress progress;
     try {
         for (int32_t pt = first; pt <= last && !FFailed; ++pt) {
             // One point: the division of the progress has no range; the bar shows it complete.
-            Progress(last > first ? int32_t(int64_t(pt - first) * 100 / (last - first)) : 100);
+            progress.Set(last > first ? int32_t(int64_t(pt - first) * 100 / (last - first)) : 100);
             Tick();
             ComputeSensitivityRow(pt, d);
             for (int32_t i = 0; i < FRows; ++i)
