@@ -31,6 +31,7 @@
 #include "results/plot/XYPlot.h"
 #include "shell/AppGlobals.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KxMessages.h"
 #include "shell/tests/FormTestSupport.h"
 #include "shell/tests/ResponderGuard.h"
 
@@ -447,6 +448,36 @@ TEST_F(GraphPagesTest, PlotSettingsSurviveAReopenAndARestart)
         again->Sheet()->Release();
         RunDeferredDeletes();
     }
+}
+
+// 2110 runs the properties hook and then, also when it raises, marks the fit curve for recomputation;
+// 2266 rescales.
+TEST_F(GraphPagesTest, PropertiesAndRescaleMessages)
+{
+    Use(exp1);
+    auto* fit = Open<TPgFitG>();
+    fit->XYPlot->RenderToImage();
+    ASSERT_FALSE(fit->XYLine1->CalcdCurveRecalc());
+    Tsp_XYPlot* edited = nullptr;
+    const auto saved = TPgCustomGraph::EditGraphProperties;
+    TPgCustomGraph::EditGraphProperties = [&edited](Tsp_XYPlot& Plot) {
+        edited = &Plot;
+        throw std::runtime_error("dialog failed");
+    };
+    try {
+        SendKxMsg(fit, QVRM_EDITPROPERTIES, 0, 0);
+    } catch (const std::runtime_error&) {
+    }
+    TPgCustomGraph::EditGraphProperties = saved;
+    EXPECT_EQ(edited, fit->XYPlot);
+    EXPECT_TRUE(fit->XYLine1->CalcdCurveRecalc());
+    EXPECT_TRUE(fit->XYLine1->ConfidenceBandRecalc());
+    EXPECT_FALSE(fit->XYPlot->LayoutValid());
+
+    fit->XYPlot->BottomAxis().SetMinMax(-50, 50);
+    SendKxMsg(fit, QVRM_TOGGLEAUTOSCALEGRAPH, 0, 0);
+    EXPECT_EQ(fit->XYPlot->BottomAxis().Min(), 0);
+    EXPECT_EQ(fit->XYPlot->BottomAxis().Max(), 10);
 }
 
 TEST_F(GraphPagesTest, SaveAsWritesThePictureByItsExtension)
