@@ -451,11 +451,13 @@ void TPgCustomGraph::EditProperties()
     try {
         if (EditGraphProperties) EditGraphProperties(*XYPlot);
     } catch (...) {
-        XYPlot->Invalidate();
+        AfterProperties();
         throw;
     }
-    XYPlot->Invalidate();
+    AfterProperties();
 }
+
+void TPgCustomGraph::AfterProperties() { XYPlot->Invalidate(); }
 
 void TPgCustomGraph::ClosePage()
 {
@@ -588,19 +590,11 @@ void TPgFitG::showEvent(QShowEvent* Event)
     Guarded([this] { PendingErrorCheck(); });
 }
 
-void TPgFitG::EditProperties()
+void TPgFitG::AfterProperties()
 {
-    try {
-        if (EditGraphProperties) EditGraphProperties(*XYPlot);
-    } catch (...) {
-        XYLine1->SetCalcdCurveRecalc(true);
-        XYLine1->SetConfidenceBandRecalc(true);
-        XYPlot->Invalidate();
-        throw;
-    }
     XYLine1->SetCalcdCurveRecalc(true);
     XYLine1->SetConfidenceBandRecalc(true);
-    XYPlot->Invalidate();
+    TPgCustomGraph::AfterProperties();
 }
 
 void TPgFitG::FormUpdateFormInitialize()

@@ -68,7 +68,9 @@ public:
 
 protected:
     bool HandleKxMsg(KxMsgEvent& Msg) override;
-    virtual void EditProperties();
+    // The properties dialog (2110), then AfterProperties also when the dialog raises.
+    void EditProperties();
+    virtual void AfterProperties();
 
     // The stages (each bound to its event).
     virtual void FormUpdateFormInitialize();
@@ -144,7 +146,7 @@ public:
 
 protected:
     bool ShowsFitRange() const override { return true; }
-    void EditProperties() override;
+    void AfterProperties() override;
     void FormUpdateFormInitialize() override;
     void FormUpdateFormRecalc() override;
     void FormUpdateFormContents() override;
