@@ -83,6 +83,7 @@ TPgPrfFtnCategories::TPgPrfFtnCategories(TFormSheet* Sheet, void* TransferRec)
     columns->addLayout(buttons, 1, 3, 2, 1);
     columns->setColumnStretch(0, 1);
     columns->setColumnStretch(2, 1);
+    columns->setRowStretch(2, 1);
 
     auto* page = new QVBoxLayout(this);
     page->addLayout(top);

@@ -195,7 +195,12 @@ void TPgPrfGnrl::FormTransferDataFromForm()
     if (recent != nullptr) recent->SetUseSubmenu(chkMRUAsSubMenu->isChecked());
     MruMax = spedtMRUMaxItems->value();
     const std::string first = recent != nullptr ? recent->First().toStdString() : std::string();
-    RebuildDataArrays(spedtMaxDataPts->value(), spedtMaxDataCols->value(), FirstSaveAccepted, first, RebuildHooks);
+    const TDataArrayRebuildResult rebuilt =
+        RebuildDataArrays(spedtMaxDataPts->value(), spedtMaxDataCols->value(), FirstSaveAccepted, first, RebuildHooks);
+    // The caption names the data file and counts the points: both changed with the data set.
+    const bool emptied = rebuilt.Outcome != TDataArrayRebuildOutcome::Unchanged &&
+                         rebuilt.Outcome != TDataArrayRebuildOutcome::Declined;
+    if (TKxMainForm* form = TKxMainForm::Instance(); form != nullptr && emptied) form->UpdateFormCaption();
 }
 
 void TPgPrfGnrl::CenterSplitter()

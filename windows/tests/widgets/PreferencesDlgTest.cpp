@@ -214,6 +214,7 @@ TEST_F(PreferencesDlg, OnlyTheColumnsChangedEmptiesTheSetAndReopensTheFirstRecen
     EXPECT_EQ(GlobalVars.NPts, 4);
     EXPECT_EQ(DataTitle, "Four points");
     EXPECT_EQ(DataFileName, file);  // its case kept
+    EXPECT_TRUE(Form->windowTitle().endsWith(QString::fromStdString(file) + " [4]")) << Form->windowTitle().toStdString();
 }
 
 // Unsaved data, Cancel to the question before the dialog and to the second one at OK: the data stay, and
