@@ -1,5 +1,6 @@
 #include "core/AnalysisState.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -148,8 +149,9 @@ void ShutdownAnalysisState()
     FreeRecordStrings();
 }
 
-bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC)
+bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC, bool* FallbackFailed)
 {
+    if (FallbackFailed != nullptr) *FallbackFailed = false;
     if (NewMaxPts < 1 || NewMaxPts > MaxPtsLimit || NewMaxNC < 3 || NewMaxNC > KXL_NNAMES) return false;
     kxl_global_vars& g = GlobalVars;
     // The column kernels' kept result vectors are sized for the old tables.
@@ -159,12 +161,20 @@ bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC)
         g.MaxPts = NewMaxPts;
         g.MaxNC = NewMaxNC;
     } else {
-        CreateDataTables(g.MaxPts, g.MaxNC);
+        const bool restored = CreateDataTables(g.MaxPts, g.MaxNC);
+        if (FallbackFailed != nullptr) *FallbackFailed = !restored;
     }
     g.MaxNIV = g.MaxNC - 2;
     if (g.NPts > g.MaxPts) g.NPts = g.MaxPts;
     if (g.NC > g.MaxNC) g.NC = g.MaxNC;
     return ok;
+}
+
+std::string NotEnoughMemoryDataArraysText(int32_t MaxPts, int32_t MaxNIV)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, rscerrnotenoughmemorydataarraystoolarge_dd, MaxPts, MaxNIV);
+    return text;
 }
 
 TDynamic2DArray* XDataArray() { return reinterpret_cast<TDynamic2DArray*>(GlobalVars.XData); }

@@ -53,9 +53,17 @@ void ShutdownAnalysisState();
 
 // Re-creates XData (NewMaxPts x NewMaxNC-2), YData and SigmaYData (NewMaxPts) for new maxima and sets
 // MaxPts, MaxNC and MaxNIV. The new storage holds zeros. On failure the previous sizes are created again
-// and the answer is False. Requests outside 1..MaxPtsLimit points or 3..128 columns are refused (False,
+// and the answer is False; FallbackFailed (when given) then tells whether that failed too, which leaves the
+// three tables missing. Requests outside 1..MaxPtsLimit points or 3..128 columns are refused (False,
 // nothing changed). NPts and NC are cut to the new capacity.
-bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC);
+bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC, bool* FallbackFailed = nullptr);
+
+// The box shown when the data tables cannot be made, with the points and independent variables that
+// could not be had.
+inline constexpr const char* rscerrnotenoughmemorydataarraystoolarge_dd =
+    "Insufficient memory! Data arrays too large.\r\nUse \"Preferences, General, Max. data points\" and "
+    "\"Preferences, General, Max. data columns\"\r\nto set their values to something less than %d and %d.";
+std::string NotEnoughMemoryDataArraysText(int32_t MaxPts, int32_t MaxNIV);
 
 // The host's objects behind the record's handles (nullptr when none).
 TDynamic2DArray* XDataArray();

@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <fstream>
+#include <sstream>
 
 namespace kx {
 
@@ -26,6 +27,23 @@ std::string KernelRelease()
     utsname u{};
     if (::uname(&u) != 0) return {};
     return u.release;
+}
+
+std::optional<uint64_t> MemAvailableBytes(const std::string& memInfoFile)
+{
+    std::ifstream in(memInfoFile);
+    std::string line;
+    const std::string key = "MemAvailable:";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        std::istringstream fields(line.substr(key.size()));
+        uint64_t kib = 0;
+        std::string unit;
+        if (!(fields >> kib)) return std::nullopt;
+        fields >> unit;
+        return unit == "kB" ? kib * 1024 : kib;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kx

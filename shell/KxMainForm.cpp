@@ -54,9 +54,6 @@ TKxMainForm* LiveMainForm = nullptr;
 
 inline constexpr const char* rscerrnovalidfunctionlibraries =
     "No valid function libraries loaded.\r\nYou may need to re-install the program ";
-inline constexpr const char* rscerrnotenoughmemorydataarraystoolarge_dd =
-    "Insufficient memory! Data arrays too large.\r\nUse \"Preferences, General, Max. data points\" and "
-    "\"Preferences, General, Max. data columns\"\r\nto set their values to something less than %1 and %2.";
 inline constexpr const char* rscinitializing = "Initializing";
 inline constexpr const char* rscloadingdata = "Loading Data";
 
@@ -359,7 +356,7 @@ void TKxMainForm::FormCreate()
     if (FFailedMaxPts != 0 || g.XData == nullptr || g.YData == nullptr || g.SigmaYData == nullptr) {
         const int32_t pts = FFailedMaxPts != 0 ? FFailedMaxPts : g.MaxPts;
         const int32_t niv = FFailedMaxPts != 0 ? FFailedMaxNIV : g.MaxNIV;
-        qvrErrorMsg(QString::fromLatin1(rscerrnotenoughmemorydataarraystoolarge_dd).arg(pts).arg(niv));
+        qvrErrorMsg(QString::fromStdString(NotEnoughMemoryDataArraysText(pts, niv)));
     }
     // 19.
     KeptStatusText.clear();

@@ -91,8 +91,10 @@ struct TMainFormCommandHooks {
     std::function<int32_t()> ShowImportTextDlg;
     // The preferences dialog: True on OK.
     std::function<bool()> ShowPreferencesDlg;
+    // The report dialog of Generate report (ShowGenReportDlg): True on OK, when the report is written.
+    std::function<bool()> ShowGenReportDlg;
     // The report of the current analysis (GenerateReport), set by the report library; while it is empty a
-    // report after a fit is not written.
+    // report after a fit is not written and Generate report stays disabled.
     std::function<void()> GenerateReport;
     // The analysis set-up dialog (Analyze > Setup): True when OK applied the set-up.
     std::function<bool()> ShowAnalyzeSetupDlg;

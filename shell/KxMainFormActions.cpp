@@ -57,7 +57,7 @@ const std::vector<TCommandDef> Commands = {
     {"actEditGenerateDataSet", "&Generate data set...", "", 2105, 30150, M::Edit, 19, -1, false},
     {"actEditGenerateDataMC", "Generate Mo&nte Carlo data sets...", "", 2106, 30155, M::Edit, 20, -1, false},
     {"actEditGenerateConfigsMF", "Generate m&ulti&-fit Configs...", "", 2104, 31445, M::Edit, 21, -1, false},
-    {"actEditGenerateRpt", "Generate &report...", "Ctrl+R", 2107, 31515, M::Edit, 22, 23, false},
+    {"actEditGenerateRpt", "Generate &report...", "Ctrl+R", 2107, 31515, M::Edit, 22, 23, true},
     {"actEditScriptedFtns", "Scripted Ftns...", "", 2117, 0, M::Edit, 23, -1, true},
     {"actEditProperties", "&Properties...", "", 2110, 30160, M::Edit, 25, -1, true},
 

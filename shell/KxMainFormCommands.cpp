@@ -217,6 +217,13 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2194: actOptionsFontChangeExecute(); break;
         case 2198: actOptionsFontSystemExecute(); break;
         case 2199: actOptionsPrefsExecute(); break;
+        case 2107: {
+            // The dialog collects the report's choices; the report generator writes it.
+            HourglassCursor hourglass;
+            const TMainFormCommandHooks& hooks = MainFormCommandHooks();
+            if (hooks.ShowGenReportDlg() && hooks.GenerateReport) hooks.GenerateReport();
+            break;
+        }
         case 2055: actAnalyzeSetupExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
@@ -326,6 +333,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2141: return static_cast<bool>(hooks.ShowDataTitlesDlg);
         case 2139: return static_cast<bool>(hooks.ShowImportTextDlg);
         case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
+        case 2107: return hooks.ShowGenReportDlg && hooks.GenerateReport;
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
         default: return true;
     }

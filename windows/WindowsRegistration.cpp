@@ -4,6 +4,8 @@
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
 #include "windows/DlgFStp.h"
+#include "windows/DlgGenRpt.h"
+#include "windows/DlgPrf.h"
 #include "windows/NumberDlg.h"
 
 namespace kx {
@@ -11,6 +13,8 @@ namespace kx {
 void RegisterWindows()
 {
     MainFormCommandHooks().ShowAnalyzeSetupDlg = ShowAnalyzeSetupDlg;
+    MainFormCommandHooks().ShowPreferencesDlg = ShowPreferencesDlg;
+    MainFormCommandHooks().ShowGenReportDlg = ShowGenReportDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

@@ -14,6 +14,7 @@
 #include "core/DataFileCommands.h"
 #include "core/HostUi.h"
 #include "core/WindowMessages.h"
+#include "fitting/ModuleHost.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/QtHostUi.h"
 #include "shell/tests/MainFormTestSupport.h"
@@ -210,6 +211,33 @@ TEST_F(MainFormFileCommands, SetupNeedsItsDialogAndAnAppliedSetUpMarksThePages)
     form.ExecuteCommand(2055);
     EXPECT_EQ(recalcs(), 1);
     EXPECT_EQ(runs, 2);
+}
+
+// Generate report: the report dialog, and the report only after its OK; without a report generator the
+// command stays disabled.
+TEST_F(MainFormFileCommands, GenerateReportRunsTheDialogThenTheReport)
+{
+    TKxMainForm& form = MakeReal();
+    form.RecentFileClick(WriteData("r.dta", 4));
+    const bool libreOffice = LibreOfficeInstalled;
+    LibreOfficeInstalled = true;
+    std::vector<std::string> calls;
+    bool answer = false;
+    MainFormCommandHooks().ShowGenReportDlg = [&] {
+        calls.push_back("dialog");
+        return answer;
+    };
+    form.UpdateMenu();
+    EXPECT_FALSE(form.Action(2107)->isEnabled());
+    EXPECT_FALSE(form.ExecuteCommand(2107));
+    MainFormCommandHooks().GenerateReport = [&] { calls.push_back("report"); };
+    form.UpdateMenu();
+    EXPECT_TRUE(form.Action(2107)->isEnabled());
+    EXPECT_TRUE(form.ExecuteCommand(2107));
+    answer = true;
+    EXPECT_TRUE(form.ExecuteCommand(2107));
+    EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "dialog", "report"}));
+    LibreOfficeInstalled = libreOffice;
 }
 
 TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage)

@@ -61,8 +61,9 @@ public:
     bool GetFtnIsLinear(int32_t FtnNum) override { return kx::GetFtnIsLinear(FtnNum); }
     bool FtnMultiFitPermitted(int32_t FtnNum) override { return kx::FtnMultiFitPermitted(FtnNum); }
     void ShowFtnHelp(int32_t FtnNum) override { kx::ShowFtnHelp(FtnNum); }
-    const TqvrFtnNamesList* FtnNames() override { return kx::FtnNames.get(); }
-    const TqvrCategoriesList* FtnCategories() override { return kx::FtnCategories.get(); }
+    std::string GetFtnCategory(int32_t FtnNum) override { return kx::GetFtnCategory(FtnNum); }
+    TqvrFtnNamesList* FtnNames() override { return kx::FtnNames.get(); }
+    TqvrCategoriesList* FtnCategories() override { return kx::FtnCategories.get(); }
 };
 
 ProgramFtnServices ProgramServices;

@@ -2,8 +2,8 @@
 
 // The function-library services that the set-up windows call, behind one interface so that their rules can
 // be tested with a fake. The program's implementation forwards to fitting/: the function set-up dialogue
-// with its memory file, the automatic estimates, the name, linearity and multi-fit queries, the function
-// help and the two lists of offered functions and categories.
+// with its memory file, the automatic estimates, the name, linearity, multi-fit and category queries, the
+// function help and the two lists of offered functions and categories.
 
 #include <array>
 #include <cstdint>
@@ -49,9 +49,12 @@ public:
     virtual bool GetFtnIsLinear(int32_t FtnNum) = 0;
     virtual bool FtnMultiFitPermitted(int32_t FtnNum) = 0;
     virtual void ShowFtnHelp(int32_t FtnNum) = 0;
-    // The lists of offered functions and of categories; nullptr while they do not exist.
-    virtual const TqvrFtnNamesList* FtnNames() = 0;
-    virtual const TqvrCategoriesList* FtnCategories() = 0;
+    // The library's own category text of a function.
+    virtual std::string GetFtnCategory(int32_t FtnNum) = 0;
+    // The lists of offered functions and of categories; nullptr while they do not exist. The preferences
+    // write the user's categories into them.
+    virtual TqvrFtnNamesList* FtnNames() = 0;
+    virtual TqvrCategoriesList* FtnCategories() = 0;
 };
 
 // The services in use: the program's, unless a test has set others.

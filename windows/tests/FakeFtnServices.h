@@ -90,8 +90,14 @@ public:
         Enter("ShowFtnHelp");
         LastHelp = FtnNum;
     }
-    const TqvrFtnNamesList* FtnNames() override { return &FNames; }
-    const TqvrCategoriesList* FtnCategories() override { return &FCategories; }
+    // The category text the function was added with.
+    std::string GetFtnCategory(int32_t FtnNum) override
+    {
+        const auto it = Functions.find(FtnNum);
+        return it == Functions.end() ? std::string() : it->second.Categories;
+    }
+    TqvrFtnNamesList* FtnNames() override { return &FNames; }
+    TqvrCategoriesList* FtnCategories() override { return &FCategories; }
 
 private:
     void Enter(const std::string& Service)
