@@ -74,21 +74,25 @@ bool ReadPasteNumber(std::string_view Text, Extended& Value)
     return true;
 }
 
+void TPasteText::Fields(size_t I, std::vector<std::string_view>& Out) const
+{
+    Out.clear();
+    const char sep = Separator;
+    SplitRuns(Lines[I], [sep](char C) { return C == sep; }, Out);
+}
+
 TPasteText ParsePasteText(std::string_view Text)
 {
     TPasteText out;
-    std::vector<std::string_view> lines;
-    SplitRuns(Text, IsLineBreak, lines);
-    if (lines.empty()) return out;
-    out.Separator = PasteSeparator(lines.front());
-    const char sep = out.Separator;
-    out.Lines.resize(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        SplitRuns(lines[i], [sep](char C) { return C == sep; }, out.Lines[i]);
-    const auto& first = out.Lines.front();
+    out.Lines.reserve(static_cast<size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
+    SplitRuns(Text, [](char C) { return IsLineBreak(C); }, out.Lines);
+    if (out.Lines.empty()) return out;
+    out.Separator = PasteSeparator(out.Lines.front());
+    std::vector<std::string_view> first;
+    out.Fields(0, first);
     Extended ignored = 0;
     out.Heading = first.empty() || !ReadPasteNumber(first.front(), ignored);
-    out.N = static_cast<int32_t>(lines.size()) - (out.Heading ? 1 : 0);
+    out.N = static_cast<int32_t>(out.Lines.size()) - (out.Heading ? 1 : 0);
     out.K = static_cast<int32_t>(first.size());
     return out;
 }
@@ -136,7 +140,8 @@ TPastePlan PlanPaste(const TPasteText& Text, const TPasteState& State)
     if (nc != State.NC)
         for (int32_t j = 1; j <= nc; ++j) plan.Names.push_back(DefaultColumnName(j, nc));
     if (Text.Heading && remaining < 1) {
-        const auto& heading = Text.Lines.front();
+        std::vector<std::string_view> heading;
+        Text.Fields(0, heading);
         if (plan.Names.size() < heading.size()) plan.Names.resize(heading.size());
         for (size_t j = 0; j < heading.size() && j < static_cast<size_t>(nc); ++j)
             plan.Names[j] = std::string(heading[j]);
@@ -151,11 +156,12 @@ TPastePlan PlanPaste(const TPasteText& Text, const TPasteState& State)
     // inserted), the value of a missing column after it.
     const Extended missing = State.NewSigmaYIsOne ? 1.0L : 0.0L;
     const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(nc);
-    plan.Values.assign(cells, 0);
+    plan.Values = std::make_unique_for_overwrite<Extended[]>(cells);
     plan.Known.assign(cells, 0);
     const size_t firstData = Text.Heading ? 1 : 0;
+    std::vector<std::string_view> fields;
     for (int32_t line = 0; line < n; ++line) {
-        const auto& fields = Text.Lines[firstData + static_cast<size_t>(line)];
+        Text.Fields(firstData + static_cast<size_t>(line), fields);
         const size_t row = static_cast<size_t>(line) * static_cast<size_t>(nc);
         for (int32_t j = 1; j <= nc; ++j) {
             const size_t at = row + static_cast<size_t>(j - 1);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,11 +36,13 @@ inline constexpr const char* rscerrnumofcolstopastemorethanmaxnc =
 // The text split for pasting. Lines are the pieces between CR and LF (a run of them is one break); fields
 // the pieces between separators (a run of them is one break). Views point into the text handed in.
 struct TPasteText {
-    std::vector<std::vector<std::string_view>> Lines;  // every non-empty line with its fields
+    std::vector<std::string_view> Lines;  // every non-empty line
     char Separator = '\t';  // from the first line: TAB, else ',', else ' ', else TAB
     bool Heading = false;   // the first field of the first line is not a number
     int32_t N = 0;          // data lines (the heading not counted)
     int32_t K = 0;          // fields of the first line
+    // The fields of line I into Out (cleared first).
+    void Fields(size_t I, std::vector<std::string_view>& Out) const;
 };
 TPasteText ParsePasteText(std::string_view Text);
 // The separator a first line chooses.
@@ -80,7 +83,7 @@ struct TPastePlan {
     int32_t A = 0;                   // the new points follow point A
     int32_t N = 0;
     // Point A + k (k = 1..N), column j (1..NC): Values[(k-1)*NC + j-1], set only where Known.
-    std::vector<Extended> Values;
+    std::unique_ptr<Extended[]> Values;
     std::vector<uint8_t> Known;
 };
 TPastePlan PlanPaste(const TPasteText& Text, const TPasteState& State);
