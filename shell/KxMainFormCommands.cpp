@@ -112,6 +112,8 @@ void TKxMainForm::actEditDataTitlesExecute()
     DataSaved = false;
     SendToAllChildren(QVRM_SETDISPLAYPENDING, 0, 0);
     UpdateActiveChildForm();
+    // Save follows the unsaved data set at once.
+    UpdateMenus();
 }
 
 // The dialog runs with the normal pointer; the hourglass covers the pages' recalculation after it.

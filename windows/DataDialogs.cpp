@@ -22,7 +22,7 @@
 #include "shell/AppGlobals.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KGrid.h"
-#include "shell/KxMainFormState.h"
+#include "shell/PgGrid.h"
 #include "shell/NumberChecks.h"
 #include "shell/QvrEditNum.h"
 #include "shell/Responders.h"
@@ -39,13 +39,23 @@ QString Q(const std::string& Text)
     return QString::fromStdString(Text);
 }
 
+// A label drawn bold in whatever font its window takes (EmboldenLabels).
 QLabel* BoldLabel(const QString& Text, QWidget* Parent)
 {
     auto* label = new QLabel(Text, Parent);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
+    label->setProperty("KxBold", true);
     return label;
+}
+
+// After the window's font has been passed down, the bold labels become bold in it.
+void EmboldenLabels(QWidget& Root)
+{
+    for (QLabel* label : Root.findChildren<QLabel*>()) {
+        if (!label->property("KxBold").toBool()) continue;
+        QFont bold = label->parentWidget()->font();
+        bold.setBold(true);
+        label->setFont(bold);
+    }
 }
 
 // The pattern every small dialog follows: caption, help context, OK (default) and Cancel wired, the main
@@ -63,6 +73,7 @@ void PrepareSmallDialog(QDialog& Dialog, const QString& Caption, int HelpContext
     QWidget* mainForm = MainFormWidget();
     Dialog.setFont(mainForm != nullptr ? mainForm->font() : MainFormFont().ToQFont());
     SetParentFontTree(&Dialog, true);
+    EmboldenLabels(Dialog);
     for (QPushButton* button : {&OK, &Cancel}) {
         QFont bold = button->font();
         bold.setBold(true);
@@ -432,15 +443,9 @@ void TPgTitles::FormTransferDataFromForm()
 
 void TPgTitles::FormUpdateFormDisplay()
 {
+    EmboldenLabels(*this);
     TKGrid& grid = *ColNamesGrid;
-    grid.SetLineColor(GridLinesClr);
-    grid.SetOption(goHorzLine, GridLinesHorizontalShow);
-    grid.SetOption(goVertLine, GridLinesVerticalShow);
-    if (AlternateRowClrs) {
-        grid.AlternateColor1 = AlternateRowClr1;
-        grid.AlternateColor2 = AlternateRowClr2;
-    }
-    grid.SetOption2(go2ColorAlternateRows, AlternateRowClrs);
+    ApplyGridLook(grid);
     for (int32_t c = 0; c < grid.ColCount(); ++c) grid.AutoSizeCol(c);
     grid.viewport()->update();
     grid.verticalHeader()->viewport()->update();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -65,6 +66,12 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
     Grid2->OnRowsDelete = [this](int32_t At, int32_t Count) { Grid2RowsDelete(At, Count); };
     Grid2->OnRowsInsert = [this](int32_t At, int32_t Count) { Grid2RowsInsert(At, Count); };
     Grid2->OnMouseClickCellFixed = [this](int32_t, int32_t) { MenuNotice(); };
+    // The grid page's entry notice makes the main window disable the data commands; the page enables its
+    // own again at once (a popup menu that took the focus gives it back just before its command runs).
+    Grid2->OnEnter = [this, enter = Grid2->OnEnter] {
+        if (enter) enter();
+        UpdateMenu();
+    };
     OnUpdateFormContents = [this] { FormUpdateFormContents(); };
     OnFormDataSave = [] { SaveDataFile(DataFileName); };
     OnFormDataSaveAs = [] { SaveDataFileAsDialog(); };
@@ -80,6 +87,13 @@ void TPgData::FormCreate()
     FormActivate();
     InitializePending = true;
     UpdateForm();
+}
+
+void TPgData::UpdateForm()
+{
+    TPg1Grid::UpdateForm();
+    Grid2->viewport()->update();
+    Grid2->horizontalHeader()->viewport()->update();
 }
 
 void TPgData::showEvent(QShowEvent* Event)
@@ -431,10 +445,7 @@ void TPgData::PasteFromClipboard(TKGrid& Grid)
     if (!text.isEmpty() && &Grid == Grid2) {
         QPointer<TPgData> self(this);
         TPasteState state;
-        state.NPts = GlobalVars.NPts;
-        state.NC = GlobalVars.NC;
-        state.MaxPts = GlobalVars.MaxPts;
-        state.MaxNC = GlobalVars.MaxNC;
+        static_cast<TDataSetShape&>(state) = CurrentDataSetShape();
         state.SelectedRows = WholeRowsSelected();
         state.FirstSelectedPt = Grid2->Selection().Top();
         state.FocusedRow = Grid2->Selection().Row1;
@@ -467,10 +478,7 @@ void TPgData::FormUpdateMenu()
     TPg1Grid::FormUpdateMenu();
     if (PreviewMode()) return;
     TDataPageState state;
-    state.NPts = GlobalVars.NPts;
-    state.NC = GlobalVars.NC;
-    state.MaxPts = GlobalVars.MaxPts;
-    state.MaxNC = GlobalVars.MaxNC;
+    static_cast<TDataSetShape&>(state) = CurrentDataSetShape();
     state.DataSaved = DataSaved;
     state.WholeRows = WholeRowsSelected();
     state.WholeCols = WholeColsSelected();

@@ -28,6 +28,8 @@ public:
     void FormCreate() override;
     void FormUpdateMenu() override;
     void PasteFromClipboard(TKGrid& Grid) override;
+    // The stages, then the grid and its headings repainted: names and values may have changed elsewhere.
+    void UpdateForm() override;
     // The grid's Enter-appends-a-row option follows ReturnAppendsRow.
     void FormActivate();
 

@@ -51,6 +51,12 @@ constexpr Extended PasteLimit = 1.1E4932L;
 
 }  // namespace
 
+TDataSetShape CurrentDataSetShape()
+{
+    const kxl_global_vars& g = GlobalVars;
+    return {g.NPts, g.NC, g.MaxPts, g.MaxNC};
+}
+
 // ---- paste ----
 
 char PasteSeparator(std::string_view FirstLine)

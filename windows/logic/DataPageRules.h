@@ -53,12 +53,18 @@ bool ReadPasteNumber(std::string_view Text, Extended& Value);
 
 // ---- paste: the plan ----
 
-// What the planner needs of the data set and the grid.
-struct TPasteState {
+// The shape of a data set.
+struct TDataSetShape {
     int32_t NPts = 0;
     int32_t NC = 3;
     int32_t MaxPts = 0;
     int32_t MaxNC = 0;
+};
+// The present data set's shape.
+TDataSetShape CurrentDataSetShape();
+
+// What the planner needs of the data set and the grid.
+struct TPasteState : TDataSetShape {
     int32_t SelectedRows = 0;     // whole rows selected (before the collapse that the preference may ask)
     int32_t FirstSelectedPt = 0;  // the first of them
     int32_t FocusedRow = 1;       // grid row of the focus cell (= point number for data rows)
@@ -114,11 +120,7 @@ void ApplyColumnExchanges(const TColumnExchanges& Exchanges);
 // ---- commands ----
 
 // What the data commands' rules read.
-struct TDataPageState {
-    int32_t NPts = 0;
-    int32_t NC = 3;
-    int32_t MaxPts = 0;
-    int32_t MaxNC = 0;
+struct TDataPageState : TDataSetShape {
     bool DataSaved = true;
     int32_t WholeRows = 0;  // whole rows selected (0: the selection is not whole rows)
     int32_t WholeCols = 0;  // whole columns selected

@@ -36,10 +36,7 @@ protected:
     static TPasteState State()
     {
         TPasteState s;
-        s.NPts = GlobalVars.NPts;
-        s.NC = GlobalVars.NC;
-        s.MaxPts = GlobalVars.MaxPts;
-        s.MaxNC = GlobalVars.MaxNC;
+        static_cast<TDataSetShape&>(s) = CurrentDataSetShape();
         s.NewSigmaYIsOne = NewSigmaYIsOne;
         return s;
     }

@@ -171,6 +171,9 @@ TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
     QApplication::clipboard()->setText(QStringLiteral("x\ty\r\n1\t2\r\n\r\n3\t4\r\n"));
     Menus();
     EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
+    // The window's activation (a popup menu gives it back) keeps the page's commands.
+    Form->FormActivate();
+    EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
     Form->ExecuteCommand(QVRM_EDITPASTE);
     EXPECT_EQ(Values(), (Rows{{1, 2, 1}, {3, 4, 1}}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"x", "y", "SigmaY"}));
@@ -289,6 +292,10 @@ TEST_F(DataPage, SortDialogRangesAndTheSortCommand)
         auto& dlg = dynamic_cast<TDlgSortData&>(D);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Sort data on column"));
         EXPECT_EQ(dlg.lblTotPtsVal->text(), QStringLiteral("2"));
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Total Pts:")) {
+                EXPECT_TRUE(label->font().bold());
+            }
         EXPECT_EQ(dlg.sedtFirstPt->maximum(), 1);  // two points: both fixed
         EXPECT_EQ(dlg.sedtLastPt->minimum(), 2);
         EXPECT_EQ(dlg.sedtLastPt->value(), 2);
@@ -451,6 +458,10 @@ TEST_F(DataPage, TitlesDialogForEditAndForNewData)
         TPgTitles* page = dlg.Page();
         EXPECT_FALSE(page->spedtNumOfCols->isVisibleTo(page));
         EXPECT_EQ(page->edtTitle->text(), QStringLiteral("T"));
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Title:")) {
+                EXPECT_TRUE(label->font().bold());
+            }
         page->edtTitle->setText(QStringLiteral("changed"));
         dlg.btnReset->click();
         D.reject();
