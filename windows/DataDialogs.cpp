@@ -211,10 +211,15 @@ TDialogDataColFill::TDialogDataColFill(const QString& Caption, Extended StartVal
     edtStartVal->setText(GeneralText(StartValue));
     edtStepSize->setText(GeneralText(StepSize));
     connect(ColNamesLB, &QListWidget::itemClicked, this, [this] { ColNamesLB->setFocus(); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget* Now) {
         if (Old == edtStartVal) EditExit(edtStartVal, Now, true);
         if (Old == edtStepSize) EditExit(edtStepSize, Now, false);
     });
+}
+
+TDialogDataColFill::~TDialogDataColFill()
+{
+    disconnect(FFocusWatch);
 }
 
 void TDialogDataColFill::EditExit(TqvrEditNum* Edit, QWidget* Now, bool ShowMsg)

@@ -62,6 +62,7 @@ class TDialogDataColFill : public QDialog {
 
 public:
     TDialogDataColFill(const QString& Caption, Extended StartValue, Extended StepSize);
+    ~TDialogDataColFill() override;
     QListWidget* const ColNamesLB;
     QSpinBox* const spedtFirstPt;
     QSpinBox* const spedtLastPt;
@@ -76,6 +77,8 @@ public:
 
 private:
     void EditExit(TqvrEditNum* Edit, QWidget* Now, bool ShowMsg);
+    // The application's focus notice; gone before the controls, whose destruction moves the focus.
+    QMetaObject::Connection FFocusWatch;
 };
 
 class TDialogDataColMove : public QDialog {
