@@ -36,11 +36,20 @@ int PaintDepth() { return paintDepth; }
 PaintDepthGuard::PaintDepthGuard() { ++paintDepth; }
 PaintDepthGuard::~PaintDepthGuard() { --paintDepth; }
 
+namespace {
+int userInputExcluded = 0;
+}  // namespace
+
+UserInputExcluded::UserInputExcluded() { ++userInputExcluded; }
+UserInputExcluded::~UserInputExcluded() { --userInputExcluded; }
+bool UserInputExcludedNow() { return userInputExcluded > 0; }
+
 void AppProcessMessages()
 {
     if (paintDepth > 0) return;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(userInputExcluded > 0 ? QEventLoop::ExcludeUserInputEvents
+                                                          : QEventLoop::AllEvents);
 }
 
 }  // namespace shell

@@ -50,6 +50,19 @@ public:
     PaintDepthGuard& operator=(const PaintDepthGuard&) = delete;
 };
 
+// While a guard lives, both message-processing calls (AppProcessMessages above and the user-interface
+// seam's) skip user input: posted events and painting go on, clicks and keys wait until processing without a
+// guard. Long edits of the data set that process messages meanwhile run under it, so that a click cannot
+// start another edit inside them. Guards nest.
+class UserInputExcluded {
+public:
+    UserInputExcluded();
+    ~UserInputExcluded();
+    UserInputExcluded(const UserInputExcluded&) = delete;
+    UserInputExcluded& operator=(const UserInputExcluded&) = delete;
+};
+bool UserInputExcludedNow();
+
 }  // namespace shell
 
 // The hourglass cursor for the guard's lifetime; the previous cursor comes back on every path, also when an

@@ -209,6 +209,7 @@ TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(thi
         Fire(OnClick);
         Fire(OnMouseClickCell, col, row);
     });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TKGrid::SectionMoved);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int Section) { Fire(OnMouseClickCellFixed, Section + HeaderCols(), 0); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
@@ -266,6 +267,23 @@ void TKGrid::ApplyEditTriggers()
                                                 : QAbstractItemView::NoEditTriggers);
     setSelectionMode((FOptions & goRangeSelect) != 0 ? QAbstractItemView::ContiguousSelection
                                                      : QAbstractItemView::SingleSelection);
+    horizontalHeader()->setSectionsMovable((FOptions & goColMoving) != 0);
+}
+
+void TKGrid::SectionMoved(int LogicalIndex, int OldVisual, int NewVisual)
+{
+    // The header's move is undone at once, so that the visual order always equals the grid's order; the
+    // handler moves what the columns show and the grid redraws.
+    {
+        const QSignalBlocker blocker(horizontalHeader());
+        horizontalHeader()->moveSection(NewVisual, OldVisual);
+    }
+    static_cast<void>(LogicalIndex);
+    const int32_t from = OldVisual + HeaderCols();
+    const int32_t to = NewVisual + HeaderCols();
+    if (from != to) Fire(OnColumnMoved, from, to);
+    FModel->Reset([] {});
+    ApplyColWidths();
 }
 
 void TKGrid::SetOptions(uint32_t Value)

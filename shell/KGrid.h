@@ -38,6 +38,7 @@ enum TKGridOption : uint32_t {
     goVertLine = 1u << 1,     // vertical lines between columns
     goEditing = 1u << 2,      // cells can be edited in place
     goRangeSelect = 1u << 3,  // the selection can span several cells
+    goColMoving = 1u << 4,    // columns can be dragged by their heading
 };
 enum TKGridOption2 : uint32_t {
     go2ColorAlternateRows = 1u << 0,  // non-fixed rows alternate between AlternateColor1 and 2
@@ -82,6 +83,9 @@ using TKGridEditorDataEvent =
 using TKGridEditorDestroyEvent = std::function<void(QWidget* AEditor, int32_t ACol, int32_t ARow)>;
 // Rows or columns inserted or deleted by the grid: At is the first grid index, Count how many.
 using TKGridRangeEvent = std::function<void(int32_t At, int32_t Count)>;
+// A column dragged from grid column From to To. The grid itself moves nothing: the handler moves the data,
+// and the grid then shows it again in its own order.
+using TKGridMovedEvent = std::function<void(int32_t From, int32_t To)>;
 
 class TKGrid : public QTableView, public TGridTextSource {
     Q_OBJECT
@@ -206,6 +210,7 @@ public:
     TKGridRangeEvent OnRowsDelete;
     TKGridRangeEvent OnColsInsert;
     TKGridRangeEvent OnColsDelete;
+    TKGridMovedEvent OnColumnMoved;
 
     // ---- grid <-> model ----
     // Rows and columns drawn by the headers (0 or 1 each).
@@ -230,6 +235,7 @@ private:
     void ApplyHeaders();
     void ApplyColWidths();
     void ApplyEditTriggers();
+    void SectionMoved(int LogicalIndex, int OldVisual, int NewVisual);
     TKGridCol NewCol(int32_t Index) const;
     bool FocusInside(const QWidget* W) const;
 

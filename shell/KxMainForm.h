@@ -85,7 +85,7 @@ bool IsGraphViewId(int32_t Id);
 // The dialogs of the File and Options commands, supplied by the windows library when the program starts
 // (the shell cannot include it). While a hook is empty its command stays disabled.
 struct TMainFormCommandHooks {
-    // The data-titles dialog for a new data set (New): True on OK.
+    // The data-titles dialog (Edit > Data Titles, and New with NewDataSet): True on OK.
     std::function<bool(const QString& Title, bool NewDataSet)> ShowDataTitlesDlg;
     // The text-import dialog: 1 on OK; it sets DataFileName to the imported file's name.
     std::function<int32_t()> ShowImportTextDlg;
@@ -294,6 +294,7 @@ private:
     void RemoveObsoleteRecentFiles();
     // The File commands on the data set.
     void actFileNewExecute();
+    void actEditDataTitlesExecute();
     void actFileOpenExecute();
     void actFileImportTextDataExecute();
     void actFileJoinExecute();

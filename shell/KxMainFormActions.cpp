@@ -49,7 +49,7 @@ const std::vector<TCommandDef> Commands = {
     {"actEditRowDelete", "Row(s) Delete", "Ctrl+Del", 2113, 30095, M::Edit, 8, 16, true},
     {"actEditDataModify", "data &Modify...", "", 2099, 30100, M::Edit, 10, -1, false},
     {"actEditDataSort", "data &Sort...", "", 2100, 30125, M::Edit, 11, -1, true},
-    {"actEditDataTitles", "data &Titles...", "", 2101, 30120, M::Edit, 12, -1, false},
+    {"actEditDataTitles", "data &Titles...", "", 2101, 30120, M::Edit, 12, -1, true},
     {"actEditColDelete", "column D&elete ", "", 2086, 30130, M::Edit, 14, 18, true},
     {"actEditColFill", "column &Fill...", "", 2087, 30135, M::Edit, 15, -1, true},
     {"actEditColInsert", "column &Insert", "", 2088, 30140, M::Edit, 16, 17, true},

@@ -106,6 +106,16 @@ void TKxMainForm::MarkPages(int32_t StageMsg)
     SendToAllChildren(StageMsg, 0, 1);
 }
 
+void TKxMainForm::actEditDataTitlesExecute()
+{
+    if (!MainFormCommandHooks().ShowDataTitlesDlg(QStringLiteral("Data Tiles and Column Headings"), false)) return;
+    DataSaved = false;
+    SendToAllChildren(QVRM_SETDISPLAYPENDING, 0, 0);
+    UpdateActiveChildForm();
+    // Save follows the unsaved data set at once.
+    UpdateMenus();
+}
+
 // The dialog runs with the normal pointer; the hourglass covers the pages' recalculation after it.
 void TKxMainForm::actAnalyzeSetupExecute()
 {
@@ -208,6 +218,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2136: actFileExitExecute(); break;
         case 2053: actAnalyzeAnalyzeExecute(); break;
         case 2141: actFileNewExecute(); break;
+        case 2101: actEditDataTitlesExecute(); break;
         case 2142: actFileOpenExecute(); break;
         case 2139: actFileImportTextDataExecute(); break;
         case 2140: actFileJoinExecute(); break;
@@ -330,7 +341,8 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
     // The commands whose dialogs the windows library supplies stay off until it has.
     const TMainFormCommandHooks& hooks = MainFormCommandHooks();
     switch (Id) {
-        case 2141: return static_cast<bool>(hooks.ShowDataTitlesDlg);
+        case 2141:
+        case 2101: return static_cast<bool>(hooks.ShowDataTitlesDlg);
         case 2139: return static_cast<bool>(hooks.ShowImportTextDlg);
         case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
         case 2107: return hooks.ShowGenReportDlg && hooks.GenerateReport;

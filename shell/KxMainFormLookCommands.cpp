@@ -57,6 +57,9 @@ void TKxMainForm::FormActivate()
     if (PageControl1->count() == 0) return;
     ApplyTabsLook();
     UpdateMenu();
+    // The window's update disables the page commands that only the active page enables again; a popup
+    // menu that takes the activation away and gives it back must not leave them disabled.
+    UpdateActiveChildMenu();
 }
 
 void TKxMainForm::FormEnableControls()

@@ -25,6 +25,9 @@ namespace kx {
 // Empty: Properties does nothing.
 std::function<bool(TKGrid& Grid)>& ShowTextPropertiesDlgHook();
 
+// The grid-look preferences on a grid: line colour, horizontal and vertical lines, alternate-row colours.
+void ApplyGridLook(TKGrid& Grid);
+
 // The clipboard's text := GridSelectionToText(Grid), CR LF kept.
 void GridSelectionToClipboard(const TKGrid& Grid);
 // The clipboard's text := Text, exactly.

@@ -3,10 +3,12 @@
 #include "core/HostUi.h"
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
+#include "windows/DataDialogs.h"
 #include "windows/DlgFStp.h"
 #include "windows/DlgGenRpt.h"
 #include "windows/DlgPrf.h"
 #include "windows/NumberDlg.h"
+#include "windows/PgData.h"
 
 namespace kx {
 
@@ -15,6 +17,8 @@ void RegisterWindows()
     MainFormCommandHooks().ShowAnalyzeSetupDlg = ShowAnalyzeSetupDlg;
     MainFormCommandHooks().ShowPreferencesDlg = ShowPreferencesDlg;
     MainFormCommandHooks().ShowGenReportDlg = ShowGenReportDlg;
+    MainFormCommandHooks().ShowDataTitlesDlg = ShowDataTitlesDlg;
+    ViewPageClasses()[2308].Factory = PageFactory<TPgData>();
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

@@ -1,0 +1,556 @@
+// The data page inside the real main window, offscreen: cells, editing, the data commands through the main
+// window's command routing and the offscreen clipboard, the column drag, and the four data dialogs through
+// the modal-dialog responder.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Preferences.h"
+#include "core/WindowMessages.h"
+#include "shell/KGrid.h"
+#include "shell/KxMessages.h"
+#include "shell/QtHostUi.h"
+#include "shell/QvrEditNum.h"
+#include "shell/tests/MainFormTestSupport.h"
+#include "windows/DataDialogs.h"
+#include "windows/PgData.h"
+#include "windows/WindowsRegistration.h"
+#include "windows/logic/DataPageRules.h"
+
+namespace kx::testing {
+namespace {
+
+using Rows = std::vector<std::vector<Extended>>;
+
+class DataPage : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        SetHostUi(&FHost);
+        ASSERT_TRUE(RecreateDataTables(40, 6));
+        ResetPreferenceVariables();
+        NewSigmaYIsOne = true;
+        RegisterWindows();
+        Make();
+        Form->show();
+    }
+    void TearDown() override
+    {
+        MainFormCommandHooks() = {};
+        QApplication::clipboard()->clear();
+        Form.reset();
+        RunDeferredDeletes();
+        SetHostUi(nullptr);
+    }
+    // The data set, then the data page opened on it.
+    TPgData& Open(const std::vector<std::string>& Names, const Rows& Data)
+    {
+        SetSet(Names, Data);
+        Form->ExecuteCommand(QVRM_VIEWDATA);
+        auto* page = qobject_cast<TPgData*>(PgData.data());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static void SetSet(const std::vector<std::string>& Names, const Rows& Data)
+    {
+        GlobalVars.NC = static_cast<int32_t>(Names.size());
+        GlobalVars.NPts = static_cast<int32_t>(Data.size());
+        for (size_t c = 0; c < Names.size(); ++c) SetColName(static_cast<int32_t>(c + 1), Names[c]);
+        for (size_t i = 0; i < Data.size(); ++i)
+            for (size_t c = 0; c < Data[i].size(); ++c)
+                SetDataValue(static_cast<int32_t>(i + 1), static_cast<int32_t>(c + 1), Data[i][c]);
+        GlobalVars.FirstPt = 1;
+        GlobalVars.LastPt = GlobalVars.NPts;
+        DataSaved = true;
+    }
+    static Rows Values()
+    {
+        Rows out;
+        for (int32_t i = 1; i <= GlobalVars.NPts; ++i) {
+            out.emplace_back();
+            for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.back().push_back(GetDataValue(i, c));
+        }
+        return out;
+    }
+    static std::vector<std::string> Names()
+    {
+        std::vector<std::string> out;
+        for (int32_t c = 1; c <= GlobalVars.NC; ++c) out.push_back(ColName(c));
+        return out;
+    }
+    static Rows Numbered(int32_t N, int32_t NC = 3)
+    {
+        Rows out;
+        for (int32_t i = 1; i <= N; ++i) {
+            std::vector<Extended> row;
+            for (int32_t c = 1; c <= NC; ++c) row.push_back(i * 10 + c);
+            out.push_back(row);
+        }
+        return out;
+    }
+    // Selects whole rows (Top..Bottom) or whole columns (Left..Right) as a header click does.
+    static void SelectRows(TPgData& Page, int32_t Top, int32_t Bottom)
+    {
+        Page.Grid2->SetSelection({Page.Grid2->ColCount() - 1, Top, 1, Bottom});
+    }
+    static void SelectCols(TPgData& Page, int32_t Left, int32_t Right)
+    {
+        Page.Grid2->SetSelection({Left, Page.Grid2->RowCount() - 1, Right, 1});
+    }
+    bool Enabled(int32_t Id) { return Form->Action(Id)->isEnabled(); }
+    // The window's menu update, then the active page's.
+    void Menus()
+    {
+        Form->UpdateMenu();
+        Form->UpdateActiveChildMenu();
+    }
+    // Every modal dialog goes to Answer.
+    void Dialogs(std::function<int32_t(QDialog&)> Answer) { FDialogs = std::move(Answer); }
+
+    QtHostUi FHost;
+    std::function<int32_t(QDialog&)> FDialogs = [](QDialog&) {
+        ADD_FAILURE() << "unexpected dialog";
+        return 2;
+    };
+    ResponderGuard<ModalDialogResponder> FDialogGuard{Responders().ModalDialog,
+                                                      [this](QDialog& D) { return FDialogs(D); }};
+};
+
+TEST_F(DataPage, ShowsTheDataSetAndEditsCellsThroughTheStore)
+{
+    Rows data = Numbered(10);
+    data[1][0] = 12.5L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, data);
+    TKGrid& grid = *page.Grid2;
+    EXPECT_EQ(grid.RowCount(), 11);
+    EXPECT_EQ(grid.ColCount(), 4);
+    EXPECT_EQ(grid.GetCellText(0, 0, true), QStringLiteral("Pt#"));
+    EXPECT_EQ(grid.GetCellText(2, 0, true), QStringLiteral("Y"));
+    EXPECT_EQ(grid.GetCellText(0, 7, true), QStringLiteral("7"));
+    EXPECT_EQ(grid.GetCellText(1, 2, true), QStringLiteral("1.250E+0001"));
+    EXPECT_EQ(grid.GetCellText(1, 2, false), QStringLiteral("12.5"));
+    EXPECT_EQ(grid.Selection(), (TGridSelection{1, 1, 1, 1}));  // the focus on point 1, column 1
+
+    int beeps = 0;
+    ResponderGuard<BeepResponder> beep(Responders().Beep, [&] { ++beeps; });
+    grid.FocusCell(1, 2);
+    grid.SetEditorMode(true);
+    auto* editor = qobject_cast<TqvrEditNum*>(grid.Editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("12.5"));
+    EXPECT_FALSE(DataSaved);
+    editor->setText(QStringLiteral("-3.25"));
+    grid.SetEditorMode(false);
+    EXPECT_EQ(GetX(2, 1), -3.25L);
+    DataSaved = true;
+    grid.FocusCell(2, 3);
+    grid.SetEditorMode(true);
+    qobject_cast<QLineEdit*>(grid.Editor())->setText(QStringLiteral("1.2.3"));
+    grid.SetEditorMode(false);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(GetY(3), 32);
+    EXPECT_FALSE(DataSaved);  // the edit's start and end
+}
+
+TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, {});
+    QApplication::clipboard()->setText(QStringLiteral("x\ty\r\n1\t2\r\n\r\n3\t4\r\n"));
+    Menus();
+    EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
+    // The window's activation (a popup menu gives it back) keeps the page's commands.
+    Form->FormActivate();
+    EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
+    Form->ExecuteCommand(QVRM_EDITPASTE);
+    EXPECT_EQ(Values(), (Rows{{1, 2, 1}, {3, 4, 1}}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"x", "y", "SigmaY"}));
+    EXPECT_EQ(page.Grid2->RowCount(), 3);
+    EXPECT_EQ(page.Grid2->Selection().Row1, 1);
+    EXPECT_FALSE(DataSaved);
+    // Onto point 2 of the pasted set, with a box for the missing column answered No.
+    page.Grid2->FocusCell(1, 2);
+    QApplication::clipboard()->setText(QStringLiteral("7\n"));
+    ScriptedMsgBoxes boxes(mrNo);
+    Form->ExecuteCommand(QVRM_EDITPASTE);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Verify"));
+    EXPECT_EQ(Values(), (Rows{{1, 2, 1}, {7, 1, 1}, {3, 4, 1}}));
+    EXPECT_EQ(page.Grid2->Selection().Row1, 2);
+}
+
+TEST_F(DataPage, CopyCutDeleteAndAddRows)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(5));
+    SelectRows(page, 2, 3);
+    Menus();
+    EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+    EXPECT_TRUE(Enabled(QVRM_EDITUNSELECTALL));
+    Form->ExecuteCommand(QVRM_EDITCOPY);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("2.100E+0001\t2.200E+0001\t2.300E+0001\r\n3.100E+0001\t3.200E+0001\t3.300E+0001\r\n"));
+    EXPECT_EQ(page.WholeRowsSelected(), 0);  // collapsed
+    EXPECT_EQ(GlobalVars.NPts, 5);
+
+    SelectRows(page, 2, 3);
+    Form->ExecuteCommand(QVRM_EDITCUT);
+    EXPECT_EQ(Values(), (Rows{{11, 12, 13}, {41, 42, 43}, {51, 52, 53}}));
+    EXPECT_EQ(page.Grid2->RowCount(), 4);
+
+    // One point by Row(s) Delete (2113 arrives as 2103) with the focus on it, then Add Row: three whole rows
+    // selected append three points at the end.
+    page.Grid2->FocusCell(1, 1);
+    Form->ExecuteCommand(2113);
+    EXPECT_EQ(Values(), (Rows{{41, 42, 43}, {51, 52, 53}}));
+    AllowOnePtDelete = false;
+    Form->ExecuteCommand(2113);
+    EXPECT_EQ(GlobalVars.NPts, 2);
+    SelectRows(page, 1, 2);
+    DataSaved = true;
+    Form->ExecuteCommand(QVRM_EDITROWADD);
+    EXPECT_EQ(Values(), (Rows{{41, 42, 43}, {51, 52, 53}, {0, 0, 1}, {0, 0, 1}}));
+    EXPECT_EQ(page.Grid2->RowCount(), 5);
+    EXPECT_EQ(page.Grid2->Selection().Row1, 3);
+    EXPECT_FALSE(DataSaved);
+    // Delete (2102) with whole rows selected deletes them.
+    SelectRows(page, 3, 4);
+    Form->ExecuteCommand(QVRM_EDITDELETE);
+    EXPECT_EQ(GlobalVars.NPts, 2);
+}
+
+TEST_F(DataPage, ColumnCommandsKeepThreeColumnsAndInsertBeforeY)
+{
+    TPgData& page = Open({"X1", "X2", "Y", "SigmaY"}, Numbered(3, 4));
+    SelectCols(page, 1, 2);
+    Menus();
+    EXPECT_FALSE(Enabled(QVRM_EDITCOLDELETE));
+    Form->ExecuteCommand(QVRM_EDITCOLDELETE);
+    EXPECT_EQ(GlobalVars.NC, 4);
+    SelectCols(page, 2, 2);
+    Form->ExecuteCommand(QVRM_EDITCOLDELETE);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"X1", "Y", "SigmaY"}));
+    EXPECT_EQ(Values()[0], (std::vector<Extended>{11, 13, 14}));
+    EXPECT_EQ(page.Grid2->ColCount(), 4);
+
+    Form->ExecuteCommand(QVRM_EDITCOLINSERT);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"X1", "X2", "Y", "SigmaY"}));
+    EXPECT_EQ(Values()[0], (std::vector<Extended>{11, 0, 13, 14}));
+    SelectCols(page, 1, 4);  // four selected, room for two
+    Form->ExecuteCommand(QVRM_EDITCOLINSERT);
+    EXPECT_EQ(GlobalVars.NC, 6);
+    EXPECT_EQ(page.Grid2->ColCount(), 7);
+    Menus();
+    EXPECT_FALSE(Enabled(QVRM_EDITCOLINSERT));
+}
+
+TEST_F(DataPage, DraggingYToTheFrontMovesValuesAndNamesAndKeepsTheVisualOrder)
+{
+    TPgData& page = Open({"X1", "X2", "Y", "SigmaY"}, Numbered(2, 4));
+    QHeaderView* header = page.Grid2->horizontalHeader();
+    EXPECT_TRUE(header->sectionsMovable());
+    header->moveSection(2, 0);  // the Y column (grid column 3) to the first place
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Y", "X1", "X2", "SigmaY"}));
+    EXPECT_EQ(Values()[1], (std::vector<Extended>{23, 21, 22, 24}));
+    for (int v = 0; v < header->count(); ++v) EXPECT_EQ(header->logicalIndex(v), v);
+    EXPECT_EQ(page.Grid2->GetCellText(1, 0, true), QStringLiteral("Y"));
+    EXPECT_FALSE(DataSaved);
+}
+
+TEST_F(DataPage, EnterOnTheLastRowAppendsWhenReturnAppendsRow)
+{
+    ReturnAppendsRow = true;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(2));
+    page.Grid2->setFocus();
+    page.Grid2->FocusCell(1, 2);
+    QTest::keyClick(page.Grid2, Qt::Key_Return);
+    EXPECT_EQ(GlobalVars.NPts, 3);
+    EXPECT_EQ(page.Grid2->Selection().Row2, 3);
+    ReturnAppendsRow = false;
+    page.FormActivate();
+    QTest::keyClick(page.Grid2, Qt::Key_Return);
+    EXPECT_EQ(GlobalVars.NPts, 3);
+}
+
+TEST_F(DataPage, SortDialogRangesAndTheSortCommand)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, {{3, 0, 1}, {1, 0, 1}});
+    Menus();
+    EXPECT_TRUE(Enabled(QVRM_EDITDATASORT));
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgSortData&>(D);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Sort data on column"));
+        EXPECT_EQ(dlg.lblTotPtsVal->text(), QStringLiteral("2"));
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Total Pts:")) {
+                EXPECT_TRUE(label->font().bold());
+            }
+        EXPECT_EQ(dlg.sedtFirstPt->maximum(), 1);  // two points: both fixed
+        EXPECT_EQ(dlg.sedtLastPt->minimum(), 2);
+        EXPECT_EQ(dlg.sedtLastPt->value(), 2);
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITDATASORT);
+    EXPECT_EQ(Values(), (Rows{{1, 0, 1}, {3, 0, 1}}));
+    EXPECT_FALSE(DataSaved);
+    EXPECT_FALSE(DataSortRunning);
+
+    // Cancel leaves DataSaved; an inverted range is accepted and sorts nothing.
+    SetSet({"X", "Y", "SigmaY"}, {{9, 0, 1}, {8, 0, 1}, {7, 0, 1}, {6, 0, 1}, {5, 0, 1}});
+    Dialogs([](QDialog& D) {
+        D.reject();
+        return D.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITDATASORT);
+    EXPECT_TRUE(DataSaved);
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgSortData&>(D);
+        dlg.sedtFirstPt->setValue(4);
+        dlg.sedtLastPt->setValue(3);
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    int32_t col = 1, first = 0, last = 0;
+    EXPECT_TRUE(ShowSortDataDlg(col, first, last, QStringLiteral("s")));
+    EXPECT_EQ(first, 4);
+    EXPECT_EQ(last, 3);
+    static_cast<void>(page);
+    // Fewer than two points: no dialog at all.
+    SetSet({"X", "Y", "SigmaY"}, {{1, 0, 1}});
+    Dialogs([](QDialog&) {
+        ADD_FAILURE() << "no dialog with one point";
+        return 2;
+    });
+    col = 5;
+    EXPECT_FALSE(ShowSortDataDlg(col, first, last, QStringLiteral("s")));
+    EXPECT_EQ(col, 0);
+}
+
+TEST_F(DataPage, FillDialogChecksAndFillsAColumn)
+{
+    Open({"X", "Y", "SigmaY"}, Numbered(10));
+    ScriptedMsgBoxes boxes;
+    Dialogs([&](QDialog& D) {
+        auto& dlg = dynamic_cast<TDialogDataColFill&>(D);
+        EXPECT_EQ(dlg.spedtFirstPt->value(), 1);
+        EXPECT_EQ(dlg.spedtLastPt->value(), 10);
+        EXPECT_EQ(dlg.edtStartVal->text(), QStringLiteral("0"));
+        EXPECT_EQ(dlg.edtStepSize->text(), QStringLiteral("1"));
+        dlg.show();
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        // A bad step size is left alone when the user tabs on; OK then names it and keeps the dialog open.
+        dlg.edtStepSize->setFocus();
+        dlg.edtStepSize->setText(QStringLiteral("x1"));
+        dlg.edtStepSize->setCursorPosition(2);
+        dlg.spedtFirstPt->setFocus();
+        EXPECT_EQ(dlg.edtStepSize->text(), QStringLiteral("x1"));
+        EXPECT_EQ(dlg.edtStepSize->cursorPosition(), 2);
+        EXPECT_TRUE(boxes.Requests().empty());
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+        dlg.ColNamesLB->setCurrentRow(1);
+        dlg.spedtFirstPt->setValue(3);
+        dlg.spedtLastPt->setValue(3);
+        dlg.edtStartVal->setText(QStringLiteral("5"));
+        dlg.edtStepSize->setText(QStringLiteral("2"));
+        dlg.accept();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITCOLFILL);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Text, QStringLiteral("Invalid Number"));
+    EXPECT_EQ(GetY(3), 5);
+    EXPECT_EQ(GetY(2), 22);
+    EXPECT_EQ(GetY(4), 42);
+
+    // Cancel still marks the data set unsaved.
+    DataSaved = true;
+    Dialogs([](QDialog& D) {
+        D.reject();
+        return D.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITCOLFILL);
+    EXPECT_FALSE(DataSaved);
+    Menus();
+    EXPECT_TRUE(Enabled(QVRM_FILESAVE));
+}
+
+TEST_F(DataPage, FillStartValueLeftWithABadTextShowsTheMessage)
+{
+    SetSet({"X", "Y", "SigmaY"}, Numbered(3));
+    ScriptedMsgBoxes boxes;
+    int beeps = 0;
+    ResponderGuard<BeepResponder> beep(Responders().Beep, [&] { ++beeps; });
+    TDialogDataColFill dlg(QStringLiteral("f"), 0, 1);
+    dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    dlg.edtStartVal->setFocus();
+    dlg.edtStartVal->setText(QStringLiteral("1e99999"));
+    dlg.btnCancel->setFocus();  // to Cancel: nothing
+    EXPECT_TRUE(boxes.Requests().empty());
+    dlg.edtStartVal->setFocus();
+    dlg.spedtLastPt->setFocus();
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(beeps, 1);
+    dlg.edtStartVal->setText(QStringLiteral(" 2.50"));
+    dlg.edtStartVal->setFocus();
+    dlg.spedtLastPt->setFocus();
+    EXPECT_EQ(dlg.edtStartVal->text(), QStringLiteral("2.5"));
+}
+
+TEST_F(DataPage, MoveDialogButtonsAndAThreeCycle)
+{
+    Open({"A", "B", "C"}, {{1, 2, 3}});
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDialogDataColMove&>(D);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Move (arrange) data columns"));
+        EXPECT_FALSE(dlg.btnUp->isEnabled());
+        EXPECT_TRUE(dlg.btnDown->isEnabled());
+        dlg.btnDown->click();  // B A C
+        EXPECT_TRUE(dlg.btnUp->isEnabled());
+        EXPECT_TRUE(dlg.btnDown->isEnabled());
+        dlg.btnDown->click();  // B C A
+        EXPECT_FALSE(dlg.btnDown->isEnabled());
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITCOLMOVE);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(Values(), (Rows{{2, 3, 1}}));
+    EXPECT_FALSE(DataSaved);
+    DataSaved = true;
+    Dialogs([](QDialog& D) {
+        dynamic_cast<TDialogDataColMove&>(D).btnDown->click();
+        D.reject();
+        return D.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITCOLMOVE);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_TRUE(DataSaved);
+}
+
+TEST_F(DataPage, TitlesDialogForEditAndForNewData)
+{
+    Open({"a", "b", "c"}, Numbered(2));
+    DataTitle = "T";
+    Menus();
+    EXPECT_TRUE(Enabled(QVRM_EDITDATATITLES));
+    // Edit > Data Titles: no count; Cancel after typing changes nothing.
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Data Tiles and Column Headings"));
+        EXPECT_EQ(dlg.btnReset->text(), QStringLiteral("&Def. Names"));
+        TPgTitles* page = dlg.Page();
+        EXPECT_FALSE(page->spedtNumOfCols->isVisibleTo(page));
+        EXPECT_EQ(page->edtTitle->text(), QStringLiteral("T"));
+        for (QLabel* label : page->findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("Title:")) {
+                EXPECT_TRUE(label->font().bold());
+            }
+        page->edtTitle->setText(QStringLiteral("changed"));
+        dlg.btnReset->click();
+        D.reject();
+        return D.result();
+    });
+    Form->ExecuteCommand(QVRM_EDITDATATITLES);
+    EXPECT_EQ(DataTitle, "T");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(DataSaved);
+
+    // File > New: count 3..MaxNC, set to 5, names typed for all five rows; hints follow the count.
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("New Data"));
+        TPgTitles* page = dlg.Page();
+        EXPECT_TRUE(page->spedtNumOfCols->isVisibleTo(page));
+        EXPECT_EQ(page->spedtNumOfCols->minimum(), 3);
+        EXPECT_EQ(page->spedtNumOfCols->maximum(), 6);
+        TKGrid& grid = *page->ColNamesGrid;
+        EXPECT_EQ(grid.GetCellText(0, 1, true), QStringLiteral("1 [X]"));
+        page->spedtNumOfCols->setValue(5);
+        EXPECT_EQ(grid.RowCount(), 6);
+        EXPECT_EQ(grid.GetCellText(0, 4, true), QStringLiteral("4 [Y]"));
+        EXPECT_EQ(grid.GetCellText(0, 5, true), QStringLiteral("5 [SigmaY]"));
+        const char* names[] = {"t", "u", "v", "w", "s"};
+        for (int32_t r = 1; r <= 5; ++r) {
+            grid.FocusCell(1, r);
+            grid.SetEditorMode(true);
+            qobject_cast<QLineEdit*>(grid.Editor())->setText(QString::fromLatin1(names[r - 1]) + "  ");
+            grid.SetEditorMode(false);
+        }
+        EXPECT_EQ(grid.GetCellText(1, 5, true), QStringLiteral("s"));
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(2141);
+    EXPECT_EQ(GlobalVars.NC, 5);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"t", "u", "v", "w", "s"}));
+
+    // "&Def. Names" with the count at 4, then 3, in the record.
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        dlg.Page()->spedtNumOfCols->setValue(4);
+        dlg.btnReset->click();
+        EXPECT_EQ(dlg.Page()->ColNamesGrid->GetCellText(1, 2, true), QStringLiteral("X2"));
+        dlg.Page()->spedtNumOfCols->setValue(3);
+        dlg.btnReset->click();
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    EXPECT_TRUE(ShowDataTitlesDlg(QStringLiteral("New Data"), true));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"X", "Y", "SigmaY"}));
+    EXPECT_EQ(DataTitlesRec().ColNames[4], "SigmaY");  // from the run at 4, kept above NC
+}
+
+// Posts "close the active page" to the main window once the paste's progress passes the middle.
+class CloseDuringPaste : public QObject {
+public:
+    explicit CloseDuringPaste(QWidget* MainForm) : FMainForm(MainForm) { MainForm->installEventFilter(this); }
+    bool Posted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        const KxMsgEvent* msg = KxMsgEvent::From(Event);
+        if (msg != nullptr && msg->Msg == QVRM_STATUSPROGRESS && msg->LParam >= 50 && !Posted) {
+            Posted = true;
+            PostKxMsg(FMainForm, QVRM_CLOSEACTIVEPAGE, 0, 0);
+        }
+        return false;
+    }
+
+private:
+    QWidget* FMainForm;
+};
+
+TEST_F(DataPage, ClosingTheTabDuringAPasteIsSafe)
+{
+    Open({"X", "Y", "SigmaY"}, {});
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "1\t2\t3\n";
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    CloseDuringPaste closer(Form.get());
+    Form->ExecuteCommand(QVRM_EDITPASTE);
+    EXPECT_TRUE(closer.Posted);
+    RunDeferredDeletes();
+    EXPECT_EQ(PgData.data(), nullptr);
+    EXPECT_EQ(GlobalVars.NPts, 30);
+}
+
+}  // namespace
+}  // namespace kx::testing
