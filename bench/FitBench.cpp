@@ -144,8 +144,8 @@ GslRun FitWithGsl(Data& data, const std::vector<double>& start, int repetitions)
     }
     gsl_blas_ddot(gsl_multifit_nlinear_residual(w), gsl_multifit_nlinear_residual(w), &r.chi);
     r.iterations = gsl_multifit_nlinear_niter(w);
-    r.nevalf = fdf.nevalf / std::size_t(repetitions);
-    r.nevaldf = fdf.nevaldf / std::size_t(repetitions);
+    r.nevalf = fdf.nevalf;  // counted from the latest init
+    r.nevaldf = fdf.nevaldf;
     gsl_vector_free(p0);
     gsl_multifit_nlinear_free(w);
     return r;
