@@ -177,6 +177,17 @@ void undo_quick_pass() {
 // only when the quick pass did not end cleanly (KxlBasic.h).
 template <class Work>
 int32_t run_evaluation(Work&& work) noexcept {
+    // An evaluation inside another one's pass (the host called back into the module) runs checked only and
+    // leaves the outer pass as it was.
+    if (g_quick_pass || g_checked_replay) {
+        const bool quick = g_quick_pass, replay = g_checked_replay;
+        g_quick_pass = false;
+        g_checked_replay = true;
+        const int32_t status = run_export(8, work);
+        g_quick_pass = quick;
+        g_checked_replay = replay;
+        return status;
+    }
     try {
         FpFlagScope flags;
         bool clean = false;
