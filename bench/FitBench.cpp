@@ -4,13 +4,16 @@
 // central difference computed before the module's analytical derivatives overwrite them ("all"), and with
 // the module first and differences only for what it leaves ("skip", the default); both must end at the same
 // bits. Prints per case the time ratios, both chi-square values, iterations, model evaluations per fit and
-// the share of numeric derivatives that the module's analytical ones overwrite. GSL is linked by this
-// program only.
+// the share of numeric derivatives that the module's analytical ones overwrite. Then a Monte Carlo series:
+// 200 fits of function 1 to 10^3-point data sets (fixed seeds) through the analysis run's fit call (the data
+// tables, the record's fields, no status dialog), against GSL on the same sets. With --repetitions=R every
+// timed fit or series runs R times and the fastest counts. GSL is linked by this program only.
 
 #include <gsl/gsl_blas.h>
 #include <gsl/gsl_multifit_nlinear.h>
 #include <gsl/gsl_vector.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -108,15 +111,171 @@ double Seconds(std::chrono::steady_clock::time_point a)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
+// One GSL fit of the data from the start (the time of the fastest of `repetitions`).
+struct GslRun {
+    double time = 1e300;
+    double chi = 0;
+    std::size_t iterations = 0, nevalf = 0, nevaldf = 0;
+};
+
+GslRun FitWithGsl(Data& data, const std::vector<double>& start, int repetitions)
+{
+    const auto n = data.x.size();
+    const auto np = start.size();
+    gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
+    params.trs = gsl_multifit_nlinear_trs_lm;
+    gsl_multifit_nlinear_workspace* w = gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, np);
+    gsl_multifit_nlinear_fdf fdf;
+    fdf.f = GslF;
+    fdf.df = GslDf;
+    fdf.fvv = nullptr;
+    fdf.n = n;
+    fdf.p = np;
+    fdf.params = &data;
+    gsl_vector* p0 = gsl_vector_alloc(np);
+    for (std::size_t j = 0; j < np; ++j) gsl_vector_set(p0, j, start[j]);
+    GslRun r;
+    for (int rep = 0; rep < repetitions; ++rep) {
+        int info = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        gsl_multifit_nlinear_init(p0, &fdf, w);
+        gsl_multifit_nlinear_driver(1000, 1e-12, 1e-12, 0, nullptr, nullptr, &info, w);
+        r.time = std::min(r.time, Seconds(t0));
+    }
+    gsl_blas_ddot(gsl_multifit_nlinear_residual(w), gsl_multifit_nlinear_residual(w), &r.chi);
+    r.iterations = gsl_multifit_nlinear_niter(w);
+    r.nevalf = fdf.nevalf;  // counted from the latest init
+    r.nevaldf = fdf.nevaldf;
+    gsl_vector_free(p0);
+    gsl_multifit_nlinear_free(w);
+    return r;
+}
+
+// FNV-1a over the 10 value bytes of extended values and over plain objects.
+struct Fingerprint {
+    uint64_t bits = 1469598103934665603ull;
+    void Mix(const void* data, std::size_t size)
+    {
+        for (std::size_t b = 0; b < size; ++b)
+            bits = (bits ^ static_cast<const unsigned char*>(data)[b]) * 1099511628211ull;
+    }
+    void Mix(const Extended& v) { Mix(&v, 10); }
+};
+
+// n points of the model at its true parameters plus normal noise (sigma 0.01) of the seed.
+Data MakeData(int32_t ftn, const std::vector<double>& truth, double xmax, int32_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::normal_distribution<double> noise(0, 0.01);
+    Data data{{}, {}, ftn};
+    for (int32_t i = 0; i < n; ++i) {
+        const double x = xmax * (i + 0.5) / n;
+        data.x.push_back(x);
+        data.y.push_back(Model(ftn, truth.data(), x) + noise(gen));
+    }
+    return data;
+}
+
+// The data set in the data tables and the record, as an opened data file leaves them for a fit.
+void LoadIntoRecord(const Data& data, int32_t np)
+{
+    const auto n = static_cast<int32_t>(data.x.size());
+    RecreateDataTables(std::max(n, 1024), 32);
+    kxl_global_vars& g = GlobalVars;
+    g.NC = 3;
+    g.NIV = 1;
+    g.NPts = n;
+    g.FirstPt = 1;
+    g.LastPt = n;
+    g.FtnNum = data.ftn;
+    g.NTerms = np;
+    g.FVS[0] = data.ftn == 1 ? 1 : 3;
+    g.FVS[1] = data.ftn == 1 ? 0 : 3;
+    g.K[0] = 1;
+    g.AnalyticalPartials = 1;
+    g.MaxIters = 1000;
+    for (int32_t i = 1; i <= n; ++i) {
+        SetX(i, 1, data.x[i - 1]);
+        SetY(i, data.y[i - 1]);
+        SetSigmaY(i, 1);
+    }
+    WeightingMode = 0;
+    AnalysisMethod = 0;
+    TerminationCriterion = 1e-10L;
+}
+
+// 200 fits of function 1 to 10^3-point sets through the analysis run's fit call, against GSL.
+void MonteCarloSeries(int repetitions)
+{
+    constexpr int kSets = 200;
+    constexpr int32_t kPoints = 1000;
+    const std::vector<double> truth = {10, 0.5, 1}, start = {5, 0.2, 0};
+    std::vector<Data> sets;
+    for (int s = 0; s < kSets; ++s) sets.push_back(MakeData(1, truth, 10, kPoints, 1000u + unsigned(s)));
+    kxl_global_vars& g = GlobalVars;
+    double kxTime = 0;
+    int failed = 0;
+    long iterations = 0;
+    Fingerprint print;
+    for (const Data& d : sets) {
+        LoadIntoRecord(d, 3);
+        double fastest = 1e300;
+        bool ok = false;
+        for (int rep = 0; rep < repetitions; ++rep) {
+            for (int32_t j = 0; j < 3; ++j) g.P[j] = start[j];
+            FitIterations = 0;
+            ChiSquare = 0;
+            FitVariance = 0;
+            const auto t = std::chrono::steady_clock::now();
+            ok = RunFit(XDataArray(), YDataArray(), SigmaYDataArray(), TVarExtValues(g.P), TVarExtValues(g.PDev),
+                        g.ConstrainParameters != 0, TExtValues(g.PLL), TExtValues(g.PUL), ChiSquare, FitVariance,
+                        TerminationCriterion, FitIterations, TExtValues(g.K), g.NTerms, g.FirstPt, g.LastPt, g.NPts,
+                        WeightingMode, g.MaxIters, AnalysisMethod, false);
+            fastest = std::min(fastest, Seconds(t));
+        }
+        kxTime += fastest;
+        failed += ok ? 0 : 1;
+        iterations += FitIterations;
+        for (int32_t j = 0; j < 3; ++j) {
+            print.Mix(g.P[j]);
+            print.Mix(g.PDev[j]);
+        }
+        print.Mix(ChiSquare);
+        print.Mix(&FitIterations, sizeof FitIterations);
+    }
+    double gslTime = 0;
+    long gslIterations = 0;
+    for (Data& d : sets) {
+        const GslRun r = FitWithGsl(d, start, repetitions);
+        gslTime += r.time;
+        gslIterations += long(r.iterations);
+    }
+    std::printf("Monte Carlo series: %d fits of ftn 1 to %d points: Kx %.4f s, GSL %.4f s, ratio %.2f; "
+                "iterations Kx %ld, GSL %ld%s\n",
+                kSets, kPoints, kxTime, gslTime, kxTime / gslTime, iterations, gslIterations,
+                failed != 0 ? " (fits failed)" : "");
+    std::printf("%-20s %7s result bits %016llx\n", "", "", static_cast<unsigned long long>(print.bits));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Optional: fit_bench FTN N runs that one case only (for profiling).
-    const int32_t onlyFtn = argc > 1 ? std::atoi(argv[1]) : 0;
-    const int32_t onlyN = argc > 2 ? std::atoi(argv[2]) : 0;
+    // --repetitions=R: the fastest of R runs of each timed fit (and of the Monte Carlo series).
+    int repetitions = 1;
+    std::vector<const char*> args;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strncmp(argv[a], "--repetitions=", 14) == 0)
+            repetitions = std::max(1, std::atoi(argv[a] + 14));
+        else
+            args.push_back(argv[a]);
+    }
+    // Optional: fit_bench FTN N runs that one case only (for profiling); FTN "mc" the Monte Carlo series only.
+    const bool mcOnly = !args.empty() && std::strcmp(args[0], "mc") == 0;
+    const int32_t onlyFtn = !args.empty() ? std::atoi(args[0]) : 0;
+    const int32_t onlyN = args.size() > 1 ? std::atoi(args[1]) : 0;
     // A third argument "skip" leaves out the run that computes every central difference.
-    const bool skipOnly = argc > 3 && std::strcmp(argv[3], "skip") == 0;
+    const bool skipOnly = args.size() > 2 && std::strcmp(args[2], "skip") == 0;
     StartupAnalysisState();
     StartupModuleHost();
     ModuleFolder = std::string(KX_BENCH_MODULE_FOLDER) + "/";
@@ -140,41 +299,14 @@ int main(int argc, char** argv)
                 "overwr.");
     for (const Case& c : cases) {
         for (const int32_t n : {1000, 10000, 100000}) {
-            if ((onlyFtn != 0 && onlyFtn != c.ftn) || (onlyN != 0 && onlyN != n)) continue;
-            std::mt19937 gen(1234);
-            std::normal_distribution<double> noise(0, 0.01);
-            Data data{{}, {}, c.ftn};
-            for (int32_t i = 0; i < n; ++i) {
-                const double x = c.xmax * (i + 0.5) / n;
-                data.x.push_back(x);
-                data.y.push_back(Model(c.ftn, c.truth.data(), x) + noise(gen));
-            }
+            if (mcOnly || (onlyFtn != 0 && onlyFtn != c.ftn) || (onlyN != 0 && onlyN != n)) continue;
+            Data data = MakeData(c.ftn, c.truth, c.xmax, n, 1234);
             const auto np = static_cast<int32_t>(c.truth.size());
 
             // Kurvex.
-            RecreateDataTables(std::max(n, 1024), 32);
+            LoadIntoRecord(data, np);
             kxl_global_vars& g = GlobalVars;
-            g.NC = 3;
-            g.NIV = 1;
-            g.NPts = n;
-            g.FirstPt = 1;
-            g.LastPt = n;
-            g.FtnNum = c.ftn;
-            g.NTerms = np;
-            g.FVS[0] = c.ftn == 1 ? 1 : 3;
-            g.FVS[1] = c.ftn == 1 ? 0 : 3;
-            g.K[0] = 1;
-            g.AnalyticalPartials = 1;
-            g.MaxIters = 1000;
-            for (int32_t i = 1; i <= n; ++i) {
-                SetX(i, 1, data.x[i - 1]);
-                SetY(i, data.y[i - 1]);
-                SetSigmaY(i, 1);
-            }
             for (int32_t j = 0; j < np; ++j) g.P[j] = c.start[j];
-            WeightingMode = 0;
-            AnalysisMethod = 0;
-            TerminationCriterion = 1e-10L;
             struct KxRun {
                 bool ok = false;
                 double time = 0;
@@ -185,15 +317,19 @@ int main(int argc, char** argv)
                 int32_t iterations = 0;
             };
             auto runKx = [&](bool skip) {
-                for (int32_t j = 0; j < np; ++j) g.P[j] = c.start[j];
-                FitSkipsOverwrittenDifferences = skip;
-                ftnCalls = derivCalls = 0;
                 KxRun r;
-                const auto t = std::chrono::steady_clock::now();
-                r.ok = RunFit(nullptr, nullptr, nullptr, TVarExtValues(g.P), TVarExtValues(g.PDev), false,
-                              TExtValues(g.PLL), TExtValues(g.PUL), ChiSquare, FitVariance, TerminationCriterion,
-                              FitIterations, TExtValues(g.K), np, 1, n, n, 0, 1000, 0, false);
-                r.time = Seconds(t);
+                r.time = 1e300;
+                for (int rep = 0; rep < repetitions; ++rep) {
+                    for (int32_t j = 0; j < np; ++j) g.P[j] = c.start[j];
+                    FitSkipsOverwrittenDifferences = skip;
+                    ftnCalls = derivCalls = 0;
+                    const auto t = std::chrono::steady_clock::now();
+                    r.ok = RunFit(nullptr, nullptr, nullptr, TVarExtValues(g.P), TVarExtValues(g.PDev), false,
+                                  TExtValues(g.PLL), TExtValues(g.PUL), ChiSquare, FitVariance,
+                                  TerminationCriterion, FitIterations, TExtValues(g.K), np, 1, n, n, 0, 1000, 0,
+                                  false);
+                    r.time = std::min(r.time, Seconds(t));
+                }
                 r.ftn = ftnCalls;
                 r.derivs = derivCalls;
                 std::copy(std::begin(g.P), std::end(g.P), r.p.begin());
@@ -224,28 +360,11 @@ int main(int argc, char** argv)
             const double share = double(written) / double(sampled * np);
 
             // GSL.
-            gsl_multifit_nlinear_parameters params = gsl_multifit_nlinear_default_parameters();
-            params.trs = gsl_multifit_nlinear_trs_lm;
-            gsl_multifit_nlinear_workspace* w =
-                gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &params, n, np);
-            gsl_multifit_nlinear_fdf fdf;
-            fdf.f = GslF;
-            fdf.df = GslDf;
-            fdf.fvv = nullptr;
-            fdf.n = n;
-            fdf.p = np;
-            fdf.params = &data;
-            gsl_vector* p0 = gsl_vector_alloc(np);
-            for (int32_t j = 0; j < np; ++j) gsl_vector_set(p0, j, c.start[j]);
-            int info = 0;
-            const auto t0 = std::chrono::steady_clock::now();
-            gsl_multifit_nlinear_init(p0, &fdf, w);
-            gsl_multifit_nlinear_driver(1000, 1e-12, 1e-12, 0, nullptr, nullptr, &info, w);
-            const double gslTime = Seconds(t0);
-            double gslChi = 0;
-            gsl_blas_ddot(gsl_multifit_nlinear_residual(w), gsl_multifit_nlinear_residual(w), &gslChi);
-            const auto gslIters = gsl_multifit_nlinear_niter(w);
-            const long gslEvals = long(fdf.nevalf + fdf.nevaldf) * n;
+            const GslRun gsl = FitWithGsl(data, c.start, repetitions);
+            const double gslTime = gsl.time;
+            const double gslChi = gsl.chi;
+            const auto gslIters = gsl.iterations;
+            const long gslEvals = long(gsl.nevalf + gsl.nevaldf) * n;
 
             const long allEvals = all.ftn + all.derivs;
             const long skipEvals = skip.ftn + skip.derivs;
@@ -257,26 +376,21 @@ int main(int argc, char** argv)
             std::printf("%-20s %7s kxl_FTN %ld -> %ld, kxl_AnalyticalDerivatives %ld; %.1f%% of the evaluations "
                         "saved; GSL f %zu, df %zu\n",
                         "", "", all.ftn, skip.ftn, skip.derivs, allEvals > 0 ? 100.0 * double(allEvals - skipEvals) / double(allEvals) : 0.0,
-                        fdf.nevalf, fdf.nevaldf);
+                        gsl.nevalf, gsl.nevaldf);
             // A fingerprint of the fit's result bits (the 10 value bytes of every parameter, deviation and
             // chi-square, and the iterations), to compare builds: a change that makes the engine faster must
             // leave it alone.
-            uint64_t bits = 1469598103934665603ull;
-            auto mix = [&bits](const void* data, std::size_t size) {
-                for (std::size_t b = 0; b < size; ++b)
-                    bits = (bits ^ static_cast<const unsigned char*>(data)[b]) * 1099511628211ull;
-            };
+            Fingerprint print;
             for (int32_t j = 0; j < np; ++j) {
-                mix(&skip.p[j], 10);
-                mix(&skip.pdev[j], 10);
+                print.Mix(skip.p[j]);
+                print.Mix(skip.pdev[j]);
             }
-            mix(&skip.chi, 10);
-            mix(&skip.iterations, sizeof skip.iterations);
-            std::printf("%-20s %7s result bits %016llx\n", "", "", static_cast<unsigned long long>(bits));
-            gsl_vector_free(p0);
-            gsl_multifit_nlinear_free(w);
+            print.Mix(skip.chi);
+            print.Mix(&skip.iterations, sizeof skip.iterations);
+            std::printf("%-20s %7s result bits %016llx\n", "", "", static_cast<unsigned long long>(print.bits));
         }
     }
+    if (onlyFtn == 0 || mcOnly) MonteCarloSeries(repetitions);
     ShutdownModuleHost();
     ShutdownAnalysisState();
     return 0;

@@ -98,7 +98,15 @@ Extended ExtCosh(Extended x) { return FpCosh(x); }
 
 Extended ExtSinh(Extended x) { return FpSinh(x); }
 
-bool ExtIsZero(Extended x) { return std::fabs(CheckNaN(x)) <= ExtEpsilon; }
+namespace {
+
+// The test of ExtIsZero, inlined into the routines here that use it (ExtIntPower runs several times per
+// model evaluation, and a call to the exported ExtIsZero is not inlined).
+inline bool NearZero(Extended x) { return std::fabs(CheckNaN(x)) <= ExtEpsilon; }
+
+}  // namespace
+
+bool ExtIsZero(Extended x) { return NearZero(x); }
 
 Extended ExtPower(Extended Base, double Exponent)
 {
@@ -109,14 +117,14 @@ Extended ExtPower(Extended Base, double Exponent)
 
 Extended ExtPowerTol(Extended Base, double Exponent)
 {
-    if (ExtIsZero(Base)) return 0;
-    if (ExtIsZero(Exponent)) return 1;
+    if (NearZero(Base)) return 0;
+    if (NearZero(Exponent)) return 1;
     return FpPower(std::fabs(Base), Exponent);
 }
 
 Extended ExtIntPower(Extended Base, int32_t N)
 {
-    if (ExtIsZero(Base)) return 0;
+    if (NearZero(Base)) return 0;
     if (N == 0) return 1;
     const bool finite = std::isfinite(Base);
     uint32_t n = static_cast<uint32_t>(N);

@@ -12,6 +12,7 @@
 #include "core/DataStore.h"
 #include "core/HostUi.h"
 #include "core/WideText.h"
+#include "fitting/HostTable.h"
 #include "fitting/ModuleHost.h"
 
 namespace kx {
@@ -77,6 +78,21 @@ std::array<T, N> Copy(std::span<const T, N> a)
     std::memcpy(out.data(), a.data(), sizeof out);
     return out;
 }
+
+// HostRoutinesLeaveFlags for the scope of one evaluation call of module m; the previous value comes back.
+class HostFlagsScope {
+public:
+    explicit HostFlagsScope(const TkxlFtnModulesItem& m) : FSaved(HostRoutinesLeaveFlags)
+    {
+        HostRoutinesLeaveFlags = m.EvaluationsTestFlags;
+    }
+    ~HostFlagsScope() { HostRoutinesLeaveFlags = FSaved; }
+    HostFlagsScope(const HostFlagsScope&) = delete;
+    HostFlagsScope& operator=(const HostFlagsScope&) = delete;
+
+private:
+    bool FSaved;
+};
 
 // LibError set by the module: cleared and raised with the module's text.
 void RelayLibraryError()
@@ -181,6 +197,7 @@ Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
         const auto fvs = Copy(FVS);
         const auto x = Copy(X);
         const auto k = Copy(K);
+        const HostFlagsScope flags(m);
         Call(m, "kxl_FTN", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y);
         if (GlobalVars.LibError != 0) {
             GlobalVars.LibError = 0;
@@ -205,6 +222,7 @@ void FtnAnalyticalDerivatives(int32_t FtnNum, TIntValues FVS, TExtValues X, TExt
         const auto fvs = Copy(FVS);
         const auto x = Copy(X);
         const auto k = Copy(K);
+        const HostFlagsScope flags(*m);
         Call(*m, "kxl_AnalyticalDerivatives", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(),
              Derivs.data());
     }

@@ -25,6 +25,8 @@
 
 namespace kx {
 
+bool HostRoutinesLeaveFlags = false;
+
 namespace {
 
 constexpr int FaultFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -45,12 +47,13 @@ int RaisedFaultFlags()
 #endif
 }
 
-// Clears the three fault flags for the routine and gives the caller back its own on the way out.
+// Clears the three fault flags for the routine and gives the caller back its own on the way out (nothing
+// while HostRoutinesLeaveFlags is set).
 class FaultFlagsKeeper {
 public:
     // Testing the flags is cheap; saving, clearing and restoring the floating-point environment is not
     // (about a microsecond together), so the common case of no pending flag only tests them.
-    FaultFlagsKeeper() : FPending(RaisedFaultFlags())
+    FaultFlagsKeeper() : FActive(!HostRoutinesLeaveFlags), FPending(FActive ? RaisedFaultFlags() : 0)
     {
         if (FPending != 0) {
             fegetexceptflag(&FSaved, FaultFlags);
@@ -59,6 +62,7 @@ public:
     }
     ~FaultFlagsKeeper()
     {
+        if (!FActive) return;
         if (const int raised = RaisedFaultFlags(); raised != 0) feclearexcept(raised);
         if (FPending != 0) fesetexceptflag(&FSaved, FaultFlags);
     }
@@ -66,6 +70,7 @@ public:
     FaultFlagsKeeper& operator=(const FaultFlagsKeeper&) = delete;
 
 private:
+    bool FActive;
     int FPending;
     fexcept_t FSaved{};
 };

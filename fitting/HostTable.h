@@ -20,6 +20,12 @@ namespace kx {
 // The one table, valid for the whole run.
 const kxl_host_table& HostTable();
 
+// While True, a routine of the table leaves the floating-point exception flags as they are, its own
+// included, instead of keeping the caller's aside and clearing what it raised (reading the x87 status word
+// twice per routine). Only the evaluation wrappers set it, around kxl_FTN and kxl_AnalyticalDerivatives of
+// a module whose evaluations test the flags themselves (TkxlFtnModulesItem::EvaluationsTestFlags).
+extern bool HostRoutinesLeaveFlags;
+
 // Shows "Kurvex is not able to automatically provide ..." in the information box, unless a Monte Carlo
 // or multi-fit run is under way or the current function is linear.
 void NoAutoEstimatesMsg();

@@ -33,6 +33,11 @@ public:
     std::string LibType;
     std::string LibDescription;
     int32_t LibNumber = 0;
+    // The program's own function library (type KXFTNLIB, number 17, description "KXL: Basic"): its kxl_FTN
+    // and kxl_AnalyticalDerivatives test the flags once at the end and repeat a faulted evaluation with a
+    // test before every host routine and a clearing after it, so the host routines need not keep the flags
+    // for it (HostRoutinesLeaveFlags).
+    bool EvaluationsTestFlags = false;
     int32_t FtnOffSet = 0;
     int32_t FtnFirstNum = 0;
     int32_t FtnLastNum = 0;

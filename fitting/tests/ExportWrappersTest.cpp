@@ -13,6 +13,7 @@
 #include "core/DataStore.h"
 #include "core/WideText.h"
 #include "core/testing/FakeHostUi.h"
+#include "fitting/HostTable.h"
 #include "fitting/ModuleHost.h"
 
 namespace kx {
@@ -31,6 +32,7 @@ struct FakeModule {
     static inline kxl_ext seenX1 = 0;
     static inline int throwKind = 0;        // kxl_FTN lets out 1: an int, 2: a std::runtime_error
     static inline bool changeControls = false;  // kxl_FTN unmasks a trap and rounds upwards
+    static inline bool seenLeaveFlags = false;  // HostRoutinesLeaveFlags during the last kxl_FTN
 
     static void Reset()
     {
@@ -58,6 +60,7 @@ struct FakeModule {
     static int32_t FTN(int32_t, const int32_t* FVS, const kxl_ext* X, const kxl_ext*, kxl_ext* P, kxl_ext* Y)
     {
         ++ftnCalls;
+        seenLeaveFlags = HostRoutinesLeaveFlags;
         if (throwKind == 1) throw 7;
         if (throwKind == 2) throw std::runtime_error("bad model");
         if (changeControls) {
@@ -175,6 +178,18 @@ TEST_F(ExportWrappersTest, EvalPassesCopiesAndWorksOnPInPlace)
     EXPECT_EQ(FakeModule::seenFVS1, 7);
     EXPECT_EQ(FakeModule::seenX1, 0.5L);
     EXPECT_EQ(at1(g.P, 1), 2.0L);
+}
+
+// The host routines keep the caller's flags for every module but the program's own library, and only
+// while its evaluation runs.
+TEST_F(ExportWrappersTest, HostRoutinesLeaveTheFlagsOnlyDuringAnEvaluationThatTestsThem)
+{
+    Eval(1);
+    EXPECT_FALSE(FakeModule::seenLeaveFlags);
+    FtnModules[0].EvaluationsTestFlags = true;
+    Eval(1);
+    EXPECT_TRUE(FakeModule::seenLeaveFlags);
+    EXPECT_FALSE(HostRoutinesLeaveFlags);
 }
 
 TEST_F(ExportWrappersTest, EvalRetriesOnceAfterALibraryError)

@@ -220,6 +220,22 @@ TEST_F(HostTableTest, RoutinesLeaveTheCallersFaultFlagsAsTheyFoundThem)
     feclearexcept(FE_ALL_EXCEPT);
 }
 
+// During an evaluation of a module that tests the flags itself, a routine leaves them as they are.
+TEST_F(HostTableTest, RoutinesLeaveTheFlagsAsTheyAreWhileAskedTo)
+{
+    feclearexcept(FE_ALL_EXCEPT);
+    feraiseexcept(FE_DIVBYZERO);
+    HostRoutinesLeaveFlags = true;
+    EXPECT_EQ(t.ExtSqrt(4), 2.0L);
+    const Extended big = t.ExtSqr(1e3000L);  // overflows inside: a host error
+    const int left = fetestexcept(FaultFlags);
+    HostRoutinesLeaveFlags = false;
+    EXPECT_TRUE(std::isnan(big));
+    EXPECT_EQ(GlobalVars.HostError, 1);
+    EXPECT_EQ(left, FE_DIVBYZERO | FE_OVERFLOW);
+    feclearexcept(FE_ALL_EXCEPT);
+}
+
 TEST_F(HostTableTest, NoAutoEstimatesMessageOnlyOutsideRunsForNonlinearFunctions)
 {
     struct Case {

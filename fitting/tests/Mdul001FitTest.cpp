@@ -337,7 +337,8 @@ struct FitResult {
 TEST_F(Mdul001FitTest, SkippingOverwrittenDifferencesChangesNoFit)
 {
     // Every function of the module with analytical derivatives, in set-ups where the module writes all,
-    // some or none of the entries (and, for function 1 without background, one past NTerms).
+    // some or none of the entries (and, for function 1 without background, one past NTerms). The fit is
+    // also the same bits when the host routines keep the module's flags aside during its evaluations.
     const ModelSetup setups[] = {
         {1, 1, 0, 1, 0, {10, 0.5L, 1}, 0, 10},
         {1, 0, 0, 1, 0, {10, 0.5L}, 0, 10},
@@ -369,7 +370,10 @@ TEST_F(Mdul001FitTest, SkippingOverwrittenDifferencesChangesNoFit)
     };
     const Run runs[] = {{0, 0, 0.9L}, {0, 0, 1.3L}, {1, 0, 0.9L}, {0, -2, 1.1L}};
 
-    auto fit = [&](const ModelSetup& s, const Run& r, bool skip) {
+    // hostKeepsFlags: the host routines keep the module's flags aside as for any other module, instead of
+    // leaving them to the module's own tests during its evaluations.
+    auto fit = [&](const ModelSetup& s, const Run& r, bool skip, bool hostKeepsFlags = false) {
+        FtnModules[FindFtnModule(s.ftn)].EvaluationsTestFlags = !hostKeepsFlags;
         Start(s, r.factor);
         ui.AnswerConfirm(mrNo);  // nlad may reach MaxIters
         AnalysisMethod = r.method;
@@ -387,7 +391,19 @@ TEST_F(Mdul001FitTest, SkippingOverwrittenDifferencesChangesNoFit)
         for (const auto& c : ui.Calls()) out.messages.push_back(c.Kind + ":" + c.Text);
         out.ftnCalls = ModuleCounts::ftn;
         out.derivCalls = ModuleCounts::derivs;
+        FtnModules[FindFtnModule(s.ftn)].EvaluationsTestFlags = true;
         return out;
+    };
+    auto expectSameFit = [](const FitResult& a, const FitResult& b) {
+        EXPECT_EQ(a.ok, b.ok);
+        EXPECT_EQ(a.iterations, b.iterations);
+        EXPECT_EQ(a.messages, b.messages);
+        EXPECT_TRUE(SameBits(a.chi, b.chi)) << static_cast<double>(a.chi) << " " << static_cast<double>(b.chi);
+        EXPECT_TRUE(SameBits(a.variance, b.variance));
+        for (int32_t j = 0; j < KXL_NVALS; ++j) {
+            EXPECT_TRUE(SameBits(a.p[j], b.p[j])) << "P" << j + 1;
+            EXPECT_TRUE(SameBits(a.pdev[j], b.pdev[j])) << "PDev" << j + 1;
+        }
     };
 
     long allCalls = 0, skipCalls = 0;
@@ -404,15 +420,8 @@ TEST_F(Mdul001FitTest, SkippingOverwrittenDifferencesChangesNoFit)
             const FitResult b = fit(s, r, true);
             ++fits;
             succeeded += a.ok;
-            EXPECT_EQ(a.ok, b.ok);
-            EXPECT_EQ(a.iterations, b.iterations);
-            EXPECT_EQ(a.messages, b.messages);
-            EXPECT_TRUE(SameBits(a.chi, b.chi)) << static_cast<double>(a.chi) << " " << static_cast<double>(b.chi);
-            EXPECT_TRUE(SameBits(a.variance, b.variance));
-            for (int32_t j = 0; j < KXL_NVALS; ++j) {
-                EXPECT_TRUE(SameBits(a.p[j], b.p[j])) << "P" << j + 1;
-                EXPECT_TRUE(SameBits(a.pdev[j], b.pdev[j])) << "PDev" << j + 1;
-            }
+            expectSameFit(a, b);
+            expectSameFit(fit(s, r, true, true), b);
             EXPECT_LE(b.ftnCalls, a.ftnCalls);
             EXPECT_EQ(a.derivCalls, b.derivCalls);
             setupAll += a.ftnCalls + a.derivCalls;

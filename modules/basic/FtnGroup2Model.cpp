@@ -34,14 +34,14 @@ constexpr Ext kLargestPhase = 1e6L;
 // 22 and 23 normalise their amplitude and phase in the caller's vector: P1 := |P1|, and with the phase in
 // use a P3 outside [-pi, pi] is brought back by whole turns, one at a time.
 void normalise(int32_t f1, const ExtArray& P) {
-    P(1) = settle(ExtAbs(P(1)));
+    write_entry(P, 1, settle(ExtAbs(P(1))));
     if (f1 > 0 && greater(ExtAbs(P(3)), kPi)) {
         Ext p3 = P(3);
         if (!std::isfinite(p3) || p3 > kLargestPhase || p3 < -kLargestPhase) raise_invalid_compare();
         const Ext twoPi = kPi * 2.0L;
         while (p3 < -kPi) p3 = settle(p3 + twoPi);
         while (p3 > kPi) p3 = settle(p3 - twoPi);
-        P(3) = p3;
+        write_entry(P, 3, p3);
     }
 }
 

@@ -74,7 +74,7 @@ inline Ext settle(Ext v) {
 inline void put(const ExtArray& D, int k, Ext v) {
     const Ext value = settle(v);
     check_fp_flags();
-    D(k) = value;
+    write_entry(D, k, value);
 }
 
 }  // namespace kxbasic

@@ -35,7 +35,23 @@ __attribute__((noinline)) void raise_range_error() {
     raise_fault_at(u"Range check error", __builtin_return_address(0));
 }
 
-__attribute__((noinline)) void check_fp_flags() {
+bool g_quick_pass = false;
+bool g_checked_replay = false;
+QuickPassWrites g_quick_writes;
+
+namespace {
+// Not a fault of the module: only the end of a quick pass that could not be taken back.
+struct QuickPassFull {};
+}  // namespace
+
+void quick_pass_full() { throw QuickPassFull{}; }
+
+void clear_host_flags() {
+    if (fp_flags() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW))
+        std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
+
+__attribute__((noinline)) void test_fp_flags() {
     const int raised = fp_flags() & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     if (raised == 0) return;
     // Cleared at once, so that the error path (which calls the host again) starts clean.

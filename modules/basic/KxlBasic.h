@@ -54,8 +54,19 @@ private:
 // Raises "Range check error", located at the caller.
 [[noreturn]] void raise_range_error();
 
-// The IEEE flags that count as faults of the module's own arithmetic.
-void check_fp_flags();
+// Raises the fault of the IEEE flags that count as faults of the module's own arithmetic (invalid, zero
+// divide, overflow), located at the caller, when one of them is set.
+void test_fp_flags();
+
+// The quick pass of an evaluation is under way (see QuickPass below): the flag tests inside the work are left
+// out, the flags are read once when it ends.
+extern bool g_quick_pass;
+
+// The flag test of the module's own arithmetic; nothing during a quick pass. Always inlined, so that the
+// site test_fp_flags reports is the caller's.
+__attribute__((always_inline)) inline void check_fp_flags() {
+    if (!g_quick_pass) test_fp_flags();
+}
 
 // The IEEE flags of the x87 and SSE units, as fetestexcept(FE_ALL_EXCEPT) answers them. Read here rather
 // than through libm: its fetestexcept writes the x87 status word to memory and loads it back wider than it
@@ -97,9 +108,21 @@ bool connect_host(kxl_global_vars* record, int32_t* max_pts_limit, const kxl_hos
 // Reads and clears the record's host-error flag; raises its text as a module fault when it was set.
 void take_host_error(kxl_global_vars& record);
 
+// The checked pass of an evaluation is under way: the host may have left its routine's flags set.
+extern bool g_checked_replay;
+// Clears the fault flags a host routine left during the checked pass of an evaluation.
+void clear_host_flags();
+inline void drop_host_flags() {
+    if (g_checked_replay) clear_host_flags();
+}
+
 // Calls a host routine. Every call of the module goes through here: a pending fault of the module's own
 // arithmetic is raised before the host sees it, and a failure the host reports through HostError becomes
 // a module fault after the call.
+//
+// During an evaluation the host may leave the flags its routine raised in place (it knows that the module
+// then tests them itself): the quick pass sees them when it ends, and the checked pass clears them after the
+// call, as a host that keeps its flags to itself would have, so that they are never taken for the module's.
 template <class R, class... P, class... A>
 R call_host(R (*routine)(P...), A&&... args) {
     kxl_global_vars& record = vars();
@@ -108,9 +131,11 @@ R call_host(R (*routine)(P...), A&&... args) {
     record.HostError = 0;
     if constexpr (std::is_void_v<R>) {
         routine(std::forward<A>(args)...);
+        drop_host_flags();
         take_host_error(record);
     } else {
         R result = routine(std::forward<A>(args)...);
+        drop_host_flags();
         take_host_error(record);
         return result;
     }
@@ -187,6 +212,44 @@ using NameArray = InPlace<kxl_wstr, KXL_NNAMES>;       // PNames, KNames: assign
 
 // The column names as copied on entry of an estimate: each of the 128 strings is the module's own.
 ColNameValues copy_col_names(const kxl_wstr* first);
+
+// ---------------------------------------------------------------------------------------------------
+// The quick pass of an evaluation
+// ---------------------------------------------------------------------------------------------------
+
+// kxl_FTN and kxl_AnalyticalDerivatives run their work in a quick pass first: no flag test inside it (each
+// one reads the x87 status word, which waits for every pending operation), one reading of the flags when it
+// ends. Only when that reading shows a fault flag, or the work raised anything, are the pass's writes to the
+// caller's arrays taken back and the work run again as the checked pass, with a flag test before every host
+// call, every entry of D and the result. The work depends on nothing but its arguments (the host's copies of
+// FVS, X and K, the caller's P), and the host's numeric routines answer the same for the same arguments, so
+// the checked pass meets the same values and ends with the error, text and site, that it alone would give.
+// Every write of the work to the caller's P or D goes through write_entry, which keeps the old value while a
+// quick pass runs.
+struct QuickPassWrites {
+    struct Write {
+        Ext* slot;
+        Ext old;
+    };
+    static constexpr int kMax = 2 * KXL_NVALS;
+    int count = 0;
+    Write writes[kMax];
+};
+extern QuickPassWrites g_quick_writes;
+
+// Ends a quick pass that would write more entries than it can take back: the checked pass does the work.
+[[noreturn]] void quick_pass_full();
+
+// Element k of the caller's array A := v.
+inline void write_entry(const ExtArray& A, int k, Ext v) {
+    Ext& slot = A(k);
+    if (g_quick_pass) {
+        QuickPassWrites& log = g_quick_writes;
+        if (log.count == QuickPassWrites::kMax) quick_pass_full();
+        log.writes[log.count++] = {&slot, slot};
+    }
+    slot = v;
+}
 
 }  // namespace kxbasic
 

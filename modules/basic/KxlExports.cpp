@@ -41,7 +41,7 @@ public:
         }
     }
     ~FpFlagScope() {
-        const int now = fp_flags();
+        const int now = read_ ? now_ : fp_flags();
         if (now == pending_) return;
         if (const int added = now & ~pending_; added != 0) std::feclearexcept(added);
         if (const int lost = pending_ & ~now; lost != 0) {
@@ -57,8 +57,19 @@ public:
     FpFlagScope(const FpFlagScope&) = delete;
     FpFlagScope& operator=(const FpFlagScope&) = delete;
 
+    // Whether the module raised a fault flag since the entry (the caller's were cleared there). The reading
+    // is kept for the exit, which must follow without any arithmetic in between; forget_reading drops it.
+    bool fault_raised() {
+        now_ = fp_flags();
+        read_ = true;
+        return (now_ & kFaultFlags) != 0;
+    }
+    void forget_reading() { read_ = false; }
+
 private:
     int pending_;
+    int now_ = 0;
+    bool read_ = false;
     bool saved_taken_ = false;
     std::fexcept_t saved_{};
 };
@@ -126,20 +137,79 @@ __attribute__((noinline)) void record_library_error(int digits) {
     set_library_error(message);
 }
 
+// The work of a per-function export under the error protocol (inlined, so that a failure without a site
+// of its own is placed in the export).
+template <class Work>
+__attribute__((always_inline)) inline void run_checked(int digits, Work& work) {
+    try {
+        vars();
+        work();
+        check_fp_flags();
+    } catch (...) {
+        record_library_error(digits);
+    }
+}
+
 // Runs the work of a per-function export under the error protocol.
 template <class Work>
 int32_t run_export(int digits, Work&& work) noexcept {
     try {
         FpFlagScope flags;
+        run_checked(digits, work);
+        return KXL_S_OK;
+    } catch (...) {
+        return KXL_E_UNEXPECTED;
+    }
+}
+
+// Takes back the writes of a quick pass that failed, the last first, and clears the fault flags it raised
+// (none were set on entry: the scope cleared the caller's).
+void undo_quick_pass() {
+    QuickPassWrites& log = g_quick_writes;
+    while (log.count > 0) {
+        const QuickPassWrites::Write& w = log.writes[--log.count];
+        *w.slot = w.old;
+    }
+    std::feclearexcept(kFaultFlags);
+}
+
+// Runs the work of kxl_FTN or kxl_AnalyticalDerivatives: the quick pass, and the checked pass of run_export
+// only when the quick pass did not end cleanly (KxlBasic.h).
+template <class Work>
+int32_t run_evaluation(Work&& work) noexcept {
+    // An evaluation inside another one's pass (the host called back into the module) runs checked only and
+    // leaves the outer pass as it was.
+    if (g_quick_pass || g_checked_replay) {
+        const bool quick = g_quick_pass, replay = g_checked_replay;
+        g_quick_pass = false;
+        g_checked_replay = true;
+        const int32_t status = run_export(8, work);
+        g_quick_pass = quick;
+        g_checked_replay = replay;
+        return status;
+    }
+    try {
+        FpFlagScope flags;
+        bool clean = false;
+        g_quick_writes.count = 0;
+        g_quick_pass = true;
         try {
             vars();
             work();
-            check_fp_flags();
+            clean = true;
         } catch (...) {
-            record_library_error(digits);
         }
+        g_quick_pass = false;
+        if (clean && !flags.fault_raised()) return KXL_S_OK;
+        flags.forget_reading();
+        undo_quick_pass();
+        g_checked_replay = true;
+        run_checked(8, work);
+        g_checked_replay = false;
         return KXL_S_OK;
     } catch (...) {
+        g_quick_pass = false;
+        g_checked_replay = false;
         return KXL_E_UNEXPECTED;
     }
 }
@@ -262,7 +332,7 @@ extern "C" int32_t kxl_FtnIsLinear(int32_t FtnNum, kxl_bool* out) {
 
 extern "C" int32_t kxl_FTN(int32_t FtnNum, const int32_t* FVS, const kxl_ext* X, const kxl_ext* K, kxl_ext* P,
                            kxl_ext* Y) {
-    return run_export(8, [&] {
+    return run_evaluation([&] {
         const IntValues fvs(FVS);
         const ExtValues x(X);
         const ExtValues k(K);
@@ -304,7 +374,7 @@ extern "C" int32_t kxl_SelectFTN(int32_t FtnNum, int32_t NC, int32_t* NFVS, int3
 
 extern "C" int32_t kxl_AnalyticalDerivatives(int32_t FtnNum, const int32_t* FVS, const kxl_ext* X,
                                              const kxl_ext* K, kxl_ext* P, kxl_ext* D) {
-    return run_export(8, [&] {
+    return run_evaluation([&] {
         const IntValues fvs(FVS);
         const ExtValues x(X);
         const ExtValues k(K);

@@ -20,7 +20,7 @@ using kxbasic_test::script;
 
 alignas(16) kxl_global_vars g_vars;
 
-enum class HostMode { Ok, Fail, Raise };
+enum class HostMode { Ok, Fail, Raise, LeavesFlag };
 HostMode g_extExpMode = HostMode::Ok;
 bool g_vecFreeFails = false;
 std::set<kxl_vec> g_liveVectors;
@@ -43,6 +43,9 @@ kxl_ext hostExtExp(kxl_ext x) {
         g_vars.FtnRaise = 1;
         setText(&g_vars.FtnRaiseMsg, u"Stop now");
         return 3.25L;
+    case HostMode::LeavesFlag:  // as the program's routines do during an evaluation of its own library
+        std::feraiseexcept(FE_INVALID);
+        return std::exp(x);
     }
     return 0;
 }
@@ -151,6 +154,7 @@ public:
         kxl_ext y = 0;
         return kxl_FTN(1, fvs_, x_, k_, p_, &y);
     }
+    int32_t callDerivatives() { return kxl_AnalyticalDerivatives(1, fvs_, x_, k_, p_, d_); }
     int32_t callEstimates() { return kxl_AutoEstimates(1, 3, names_, fvs_, 3, 1, 1, k_, 1, 10, p_); }
     int32_t callSelect() {
         int32_t nfvs = 0, nterms = 3, nkonsts = 1, niv = 1, mf[4] = {};
@@ -205,6 +209,16 @@ int32_t permitted(FrameErrorTest&) {
 const ErrorCase kErrorCases[] = {
     {"FtnDivByZero", VIA(callFtn), Fault::DivideByZero, HostMode::Ok, "Division by zero", 8},
     {"FtnRangeCheck", VIA(callFtn), Fault::RangeValues, HostMode::Ok, "Range check error", 8},
+    // The evaluations run a first pass without flag tests; each fault ends in the checked pass's error.
+    {"FtnInvalid", VIA(callFtn), Fault::Invalid, HostMode::Ok, "Invalid floating point operation", 8},
+    {"FtnOverflow", VIA(callFtn), Fault::Overflow, HostMode::Ok, "Floating point overflow", 8},
+    {"FtnHostFails", VIA(callFtn), Fault::HostCall, HostMode::Fail, "ExtExp failed", 8},
+    {"FtnOutOfMemory", VIA(callFtn), Fault::OutOfMemory, HostMode::Ok, "Out of memory", 8},
+    {"FtnHeaderAccessor", VIA(callFtn), Fault::HeaderAccessor, HostMode::Ok, "at1: index 127 outside 1..126", 8},
+    {"DerivativesDivByZero", VIA(callDerivatives), Fault::DivideByZero, HostMode::Ok, "Division by zero", 8},
+    {"DerivativesInvalid", VIA(callDerivatives), Fault::Invalid, HostMode::Ok, "Invalid floating point operation", 8},
+    {"DerivativesRangeCheck", VIA(callDerivatives), Fault::RangeValues, HostMode::Ok, "Range check error", 8},
+    {"DerivativesHostFails", VIA(callDerivatives), Fault::HostCall, HostMode::Fail, "ExtExp failed", 8},
     {"EstimatesInvalid", VIA(callEstimates), Fault::Invalid, HostMode::Ok, "Invalid floating point operation", 8},
     {"EstimatesHostFails", VIA(callEstimates), Fault::HostCall, HostMode::Fail, "ExtExp failed", 8},
     {"SelectNameRange", VIA(callSelect), Fault::RangeNames, HostMode::Ok, "Range check error", 8},
@@ -251,6 +265,21 @@ TEST_F(FrameErrorTest, HostErrorLeftOverFromEarlierIsNotBlamedOnTheNextCall) {
     EXPECT_EQ(kxl_FTN(1, fvs_, x_, k_, p_, &y), KXL_S_OK);
     EXPECT_EQ(g_vars.LibError, 0);
     EXPECT_EQ(y, std::exp(1.0L));
+}
+
+// A host that leaves the flags its routine raised: the first pass of the evaluation sees the flag and is
+// repeated, and the checked pass clears the flag after the routine, so it is never the module's fault.
+TEST_F(FrameErrorTest, FlagLeftByTheHostIsNotTheEvaluationsFault) {
+    script.fault = Fault::HostCall;
+    g_extExpMode = HostMode::LeavesFlag;
+    kxl_ext y = 0;
+    EXPECT_EQ(kxl_FTN(1, fvs_, x_, k_, p_, &y), KXL_S_OK);
+    EXPECT_EQ(g_vars.LibError, 0) << narrow(text(g_vars.LibErrorMsg));
+    EXPECT_EQ(y, std::exp(1.0L));
+    EXPECT_EQ(kxl_AnalyticalDerivatives(1, fvs_, x_, k_, p_, d_), KXL_S_OK);
+    EXPECT_EQ(g_vars.LibError, 0) << narrow(text(g_vars.LibErrorMsg));
+    EXPECT_EQ(d_[0], std::exp(1.0L));
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 TEST_F(FrameErrorTest, CallersPendingFlagsAreNeitherReportedNorLost) {

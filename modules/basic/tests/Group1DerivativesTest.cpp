@@ -1,6 +1,7 @@
 // The analytical partial derivatives of the functions 1 to 20 through kxl_AnalyticalDerivatives: the entries
 // each function leaves to the caller, the worked cases, and a comparison of every written entry with
 // extrapolated central differences of the model itself.
+#include <cfenv>
 #include <cmath>
 #include <random>
 #include <set>
@@ -122,6 +123,20 @@ TEST_F(Group1DerivativesTest, NaNAtAGuardFaultsAfterTheEarlierEntries) {
     setX({std::numeric_limits<LD>::quiet_NaN()});
     EXPECT_EQ(derivatives(14), u"Invalid floating point operation");
     EXPECT_TRUE(D(1) == 1 && std::isnan(D(2)) && !written(3));
+}
+
+// An overflow in D2 of function 1 is found before D2 is written: D1 stays written, D2 and D3 (written by the
+// evaluation's first pass, which tests the flags only when it ends) keep the caller's values; P and the
+// record's flags are as before the call.
+TEST_F(Group1DerivativesTest, OverflowInAnEntryLeavesItAndTheLaterOnesUnwritten) {
+    setUpCounts(1);
+    setK({1});
+    setP({1e4930L, 0, 3});
+    setX({1000});
+    EXPECT_EQ(derivatives(1), u"Floating point overflow");
+    EXPECT_TRUE(D(1) == 1 && !written(2) && !written(3));
+    EXPECT_TRUE(p_[0] == 1e4930L && p_[1] == 0 && p_[2] == 3);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
 }
 
 // Every entry a function writes, for several set-ups at random points (fixed seed), agrees with a
