@@ -116,6 +116,15 @@ void TKxMainForm::actAnalyzeSetupExecute()
     UpdateMenus();
 }
 
+// The dialog has the active page updated after each operation; once it is done, every page recalculates.
+void TKxMainForm::actEditDataModifyExecute()
+{
+    MainFormCommandHooks().ShowDataModifyDlg();
+    MarkPages(QVRM_SETRECALCPENDING);
+    UpdateActiveChildForm();
+    UpdateMenus();
+}
+
 void TKxMainForm::SendToDataPage(int32_t Msg, intptr_t LParam)
 {
     if (!DataPageActive()) return;
@@ -218,6 +227,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2198: actOptionsFontSystemExecute(); break;
         case 2199: actOptionsPrefsExecute(); break;
         case 2055: actAnalyzeSetupExecute(); break;
+        case 2099: actEditDataModifyExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -327,6 +337,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2139: return static_cast<bool>(hooks.ShowImportTextDlg);
         case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
+        case 2099: return static_cast<bool>(hooks.ShowDataModifyDlg);
         default: return true;
     }
 }

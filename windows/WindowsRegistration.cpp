@@ -3,7 +3,9 @@
 #include "core/HostUi.h"
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
+#include "windows/DlgDataModify.h"
 #include "windows/DlgFStp.h"
+#include "windows/DlgImportText.h"
 #include "windows/NumberDlg.h"
 
 namespace kx {
@@ -11,6 +13,8 @@ namespace kx {
 void RegisterWindows()
 {
     MainFormCommandHooks().ShowAnalyzeSetupDlg = ShowAnalyzeSetupDlg;
+    MainFormCommandHooks().ShowDataModifyDlg = ShowDataModifyDlg;
+    MainFormCommandHooks().ShowImportTextDlg = ShowImportTextDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {
