@@ -201,10 +201,11 @@ bool ReadDelimitedDataFile(const std::string& FileName, char Sep, char Quote, bo
     return ReadDelimited(FileName, {Sep, Quote, '\0', false}, DataChanged);
 }
 
-bool ImportTextDataFile(const std::string& FileName, char Sep, char Quote, char DecimalChar)
+bool ImportTextDataFile(const std::string& FileName, char Sep, char Quote, char DecimalChar, bool* DataChanged)
 {
     bool changed = false;
     const bool ok = ReadDelimited(FileName, {Sep, Quote, DecimalChar, true}, &changed);
+    if (DataChanged != nullptr) *DataChanged = changed;
     if (ok) DataFileName = FileName;
     // The data set now holds part of another file: it must neither be saved over the previous one nor
     // pass for saved.

@@ -32,7 +32,9 @@ bool ReadDelimitedDataFile(const std::string& FileName, char Sep, char Quote, bo
 // converted and in the heading line before the names are taken) and a first line of separators only taken
 // as an empty title. On success DataFileName becomes FileName; DataSaved is left as it was. A failure after
 // the data set was touched clears DataFileName and sets DataSaved False, as a failed open does, so that
-// the partial data are never saved over the previous file.
-bool ImportTextDataFile(const std::string& FileName, char Sep, char Quote, char DecimalChar);
+// the partial data are never saved over the previous file. DataChanged (optional) tells whether the data set
+// was touched, also when the import failed part-way.
+bool ImportTextDataFile(const std::string& FileName, char Sep, char Quote, char DecimalChar,
+                        bool* DataChanged = nullptr);
 
 }  // namespace kx

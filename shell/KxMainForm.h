@@ -98,6 +98,8 @@ struct TMainFormCommandHooks {
     std::function<void()> GenerateReport;
     // The analysis set-up dialog (Analyze > Setup): True when OK applied the set-up.
     std::function<bool()> ShowAnalyzeSetupDlg;
+    // The Modify Data dialog (Edit > data Modify); it updates the active page after each change itself.
+    std::function<void()> ShowDataModifyDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 
@@ -301,6 +303,7 @@ private:
     void actFileSaveExecute();
     void actFileSaveAsExecute();
     void actAnalyzeSetupExecute();
+    void actEditDataModifyExecute();
     // Sends the stage message (LParam 1) to every page, then lets the pending messages run.
     void MarkPagesAndProcess(int32_t StageMsg);
     // The window's menu update, then the active page's.

@@ -47,7 +47,7 @@ const std::vector<TCommandDef> Commands = {
     {"actEditUnselectAll", "&Unselect all", "Ctrl+U", 2119, 30910, M::Edit, 5, -1, true},
     {"actEditRowAdd", "Row Add", "Ins", 2111, 30090, M::Edit, 7, 15, true},
     {"actEditRowDelete", "Row(s) Delete", "Ctrl+Del", 2113, 30095, M::Edit, 8, 16, true},
-    {"actEditDataModify", "data &Modify...", "", 2099, 30100, M::Edit, 10, -1, false},
+    {"actEditDataModify", "data &Modify...", "", 2099, 30100, M::Edit, 10, -1, true},
     {"actEditDataSort", "data &Sort...", "", 2100, 30125, M::Edit, 11, -1, true},
     {"actEditDataTitles", "data &Titles...", "", 2101, 30120, M::Edit, 12, -1, true},
     {"actEditColDelete", "column D&elete ", "", 2086, 30130, M::Edit, 14, 18, true},

@@ -126,6 +126,15 @@ void TKxMainForm::actAnalyzeSetupExecute()
     UpdateMenus();
 }
 
+// The dialog has the active page updated after each operation; once it is done, every page recalculates.
+void TKxMainForm::actEditDataModifyExecute()
+{
+    MainFormCommandHooks().ShowDataModifyDlg();
+    MarkPages(QVRM_SETRECALCPENDING);
+    UpdateActiveChildForm();
+    UpdateMenus();
+}
+
 void TKxMainForm::SendToDataPage(int32_t Msg, intptr_t LParam)
 {
     if (!DataPageActive()) return;
@@ -236,6 +245,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
             break;
         }
         case 2055: actAnalyzeSetupExecute(); break;
+        case 2099: actEditDataModifyExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -347,6 +357,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
         case 2107: return hooks.ShowGenReportDlg && hooks.GenerateReport;
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
+        case 2099: return static_cast<bool>(hooks.ShowDataModifyDlg);
         default: return true;
     }
 }

@@ -4,8 +4,10 @@
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
 #include "windows/DataDialogs.h"
+#include "windows/DlgDataModify.h"
 #include "windows/DlgFStp.h"
 #include "windows/DlgGenRpt.h"
+#include "windows/DlgImportText.h"
 #include "windows/DlgPrf.h"
 #include "windows/NumberDlg.h"
 #include "windows/PgData.h"
@@ -19,6 +21,8 @@ void RegisterWindows()
     MainFormCommandHooks().ShowGenReportDlg = ShowGenReportDlg;
     MainFormCommandHooks().ShowDataTitlesDlg = ShowDataTitlesDlg;
     ViewPageClasses()[2308].Factory = PageFactory<TPgData>();
+    MainFormCommandHooks().ShowDataModifyDlg = ShowDataModifyDlg;
+    MainFormCommandHooks().ShowImportTextDlg = ShowImportTextDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

@@ -230,9 +230,19 @@ TEST_F(DelimitedDataFileTest, ImportDoesNotDependOnTheUsersSeparatorAndKeepsTheN
     // Too few columns: nothing changed, so the previous name and state stay.
     DataFileName = "kept.dta";
     DataSaved = true;
-    EXPECT_FALSE(ImportTextDataFile(Fixture("empty_lines.csv"), ',', '"', '.'));
+    bool changed = true;
+    EXPECT_FALSE(ImportTextDataFile(Fixture("empty_lines.csv"), ',', '"', '.', &changed));
+    EXPECT_FALSE(changed);
     EXPECT_EQ(DataFileName, "kept.dta");
     EXPECT_TRUE(DataSaved);
+
+    // The change is reported after a success and after a failure part-way through the points.
+    changed = false;
+    EXPECT_TRUE(ImportTextDataFile(Fixture("decimal_comma.txt"), ';', '\0', ',', &changed));
+    EXPECT_TRUE(changed);
+    changed = false;
+    EXPECT_FALSE(ImportTextDataFile(Fixture("bad_number.csv"), ',', '"', '.', &changed));
+    EXPECT_TRUE(changed);
 }
 
 // ---- writing ----------------------------------------------------------------------------------------

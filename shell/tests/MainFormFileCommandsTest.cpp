@@ -238,6 +238,21 @@ TEST_F(MainFormFileCommands, GenerateReportRunsTheDialogThenTheReport)
     EXPECT_TRUE(form.ExecuteCommand(2107));
     EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "dialog", "report"}));
     LibreOfficeInstalled = libreOffice;
+// Edit > data Modify runs the windows library's dialog (the data page enables it); once the dialog is done
+// every page is marked for recalculation.
+TEST_F(MainFormFileCommands, ModifyNeedsItsDialogAndMarksThePagesAfterwards)
+{
+    TKxMainForm& form = MakeReal();
+    form.RecentFileClick(WriteData("m.dta", 4));
+    EXPECT_FALSE(form.ExecuteCommand(2099));
+    int runs = 0;
+    MainFormCommandHooks().ShowDataModifyDlg = [&] { ++runs; };
+    MsgPage::Log().clear();
+    ASSERT_TRUE(form.ExecuteCommand(2099));
+    EXPECT_EQ(runs, 1);
+    int recalcs = 0;
+    for (const std::string& entry : MsgPage::Log()) recalcs += entry.find(":2233/0/1") != std::string::npos;
+    EXPECT_EQ(recalcs, 1);
 }
 
 TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage)
