@@ -96,6 +96,8 @@ struct TMainFormCommandHooks {
     std::function<void()> GenerateReport;
     // The analysis set-up dialog (Analyze > Setup): True when OK applied the set-up.
     std::function<bool()> ShowAnalyzeSetupDlg;
+    // The one-point evaluation dialog (Analyze > One point).
+    std::function<void()> ShowOnePointDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 

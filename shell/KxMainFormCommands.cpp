@@ -218,6 +218,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2198: actOptionsFontSystemExecute(); break;
         case 2199: actOptionsPrefsExecute(); break;
         case 2055: actAnalyzeSetupExecute(); break;
+        case 2054: MainFormCommandHooks().ShowOnePointDlg(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -327,6 +328,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2139: return static_cast<bool>(hooks.ShowImportTextDlg);
         case 2199: return static_cast<bool>(hooks.ShowPreferencesDlg);
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
+        case 2054: return static_cast<bool>(hooks.ShowOnePointDlg);
         default: return true;
     }
 }

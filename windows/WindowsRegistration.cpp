@@ -4,6 +4,7 @@
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
 #include "windows/DlgFStp.h"
+#include "windows/DlgOnePt.h"
 #include "windows/NumberDlg.h"
 
 namespace kx {
@@ -11,6 +12,7 @@ namespace kx {
 void RegisterWindows()
 {
     MainFormCommandHooks().ShowAnalyzeSetupDlg = ShowAnalyzeSetupDlg;
+    MainFormCommandHooks().ShowOnePointDlg = ShowOnePointDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

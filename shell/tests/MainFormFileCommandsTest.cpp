@@ -212,6 +212,21 @@ TEST_F(MainFormFileCommands, SetupNeedsItsDialogAndAnAppliedSetUpMarksThePages)
     EXPECT_EQ(runs, 2);
 }
 
+// Analyze > One point needs its dialog and follows Analyze's state.
+TEST_F(MainFormFileCommands, OnePointNeedsItsDialog)
+{
+    TKxMainForm& form = MakeReal();
+    form.RecentFileClick(WriteData("s.dta", 4));
+    form.UpdateMenu();
+    EXPECT_FALSE(form.Action(2054)->isEnabled());
+    int runs = 0;
+    MainFormCommandHooks().ShowOnePointDlg = [&] { ++runs; };
+    form.UpdateMenu();
+    EXPECT_EQ(form.Action(2054)->isEnabled(), form.Action(2053)->isEnabled());
+    EXPECT_TRUE(form.ExecuteCommand(2054));
+    EXPECT_EQ(runs, 1);
+}
+
 TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage)
 {
     TKxMainForm& form = MakeReal();
