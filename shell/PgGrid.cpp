@@ -181,9 +181,8 @@ void TPg1Grid::FormFormSettingsSave()
     for (TKGrid* grid : Grids()) WriteGridColumnSettings(IniFile, IniFileName, SettingsSection, grid, false);
 }
 
-void TPg1Grid::ApplyGridDisplay(TKGrid& Grid)
+void ApplyGridLook(TKGrid& Grid)
 {
-    Grid.setFont(QFont());
     Grid.SetLineColor(GridLinesClr);
     Grid.SetOption(goHorzLine, GridLinesHorizontalShow);
     Grid.SetOption(goVertLine, GridLinesVerticalShow);
@@ -192,6 +191,12 @@ void TPg1Grid::ApplyGridDisplay(TKGrid& Grid)
         Grid.AlternateColor2 = AlternateRowClr2;
     }
     Grid.SetOption2(go2ColorAlternateRows, AlternateRowClrs);
+}
+
+void TPg1Grid::ApplyGridDisplay(TKGrid& Grid)
+{
+    Grid.setFont(QFont());
+    ApplyGridLook(Grid);
     GridAutoSizeCols(Grid);
     GridAutoSizeRows(Grid);
 }

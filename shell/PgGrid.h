@@ -30,6 +30,10 @@ void GridSelectionToClipboard(const TKGrid& Grid);
 // The clipboard's text := Text, exactly.
 void SetClipboardText(const std::string& Text);
 
+// The program's grid look from the window-look settings: line colour, horizontal and vertical lines and
+// alternating row colours.
+void ApplyGridLook(TKGrid& Grid);
+
 class TPg1Grid : public TPgPrnForm {
     Q_OBJECT
 

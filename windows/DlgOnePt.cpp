@@ -17,6 +17,7 @@
 #include "shell/InterfaceUtils.h"
 #include "shell/KGrid.h"
 #include "shell/NumberChecks.h"
+#include "shell/PgGrid.h"
 #include "shell/QvrEditNum.h"
 #include "shell/Responders.h"
 #include "windows/PgFStpGrids.h"
@@ -89,16 +90,10 @@ TDialogOnePt::TDialogOnePt(QWidget* Parent)
     ValuesGrid->OnGetTextData = [this](int32_t ACol, int32_t ARow, QString& AText, bool) {
         AText = QString::fromStdString(OnePointCellText(FValues, ACol, ARow));
     };
-    ValuesGrid->OnEditorCreate = [this](int32_t, int32_t, QWidget*& AEditor) {
-        auto* edit = new TqvrEditNum(ValuesGrid);
-        edit->Min = -RecordGridValueMax;
-        edit->Max = RecordGridValueMax;
-        AEditor = edit;
-    };
+    ValuesGrid->OnEditorCreate = [this](int32_t, int32_t, QWidget*& AEditor) { AEditor = NewValueEditor(ValuesGrid); };
     ValuesGrid->OnEditorDataFromGrid = [this](QWidget* AEditor, int32_t ACol, int32_t ARow, bool& AssignText) {
         AssignText = false;
-        FEditShown = ValuesGrid->GetCellText(ACol, ARow, false);
-        if (auto* edit = qobject_cast<QLineEdit*>(AEditor)) edit->setText(FEditShown);
+        StartCellEdit(*ValuesGrid, AEditor, ACol, ARow, FEditShown);
     };
     ValuesGrid->OnEditorDataToGrid = [this](QWidget* AEditor, int32_t, int32_t ARow, bool& AssignText) {
         AssignText = false;

@@ -4,24 +4,25 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "shell/AppGlobals.h"
 #include "shell/KGrid.h"
-#include "shell/KxMainFormState.h"
+#include "shell/PgGrid.h"
 #include "shell/QvrEditNum.h"
 #include "shell/Responders.h"
 
 namespace kx {
 
-void ApplyGridLook(TKGrid& Grid)
+QWidget* NewValueEditor(TKGrid* Grid)
 {
-    Grid.SetLineColor(GridLinesClr);
-    Grid.SetOption(goHorzLine, GridLinesHorizontalShow);
-    Grid.SetOption(goVertLine, GridLinesVerticalShow);
-    if (AlternateRowClrs) {
-        Grid.AlternateColor1 = AlternateRowClr1;
-        Grid.AlternateColor2 = AlternateRowClr2;
-    }
-    Grid.SetOption2(go2ColorAlternateRows, AlternateRowClrs);
+    auto* edit = new TqvrEditNum(Grid);
+    edit->Min = -RecordGridValueMax;
+    edit->Max = RecordGridValueMax;
+    return edit;
+}
+
+void StartCellEdit(const TKGrid& Grid, QWidget* Editor, int32_t Col, int32_t Row, QString& Shown)
+{
+    Shown = Grid.GetCellText(Col, Row, false);
+    if (auto* edit = qobject_cast<QLineEdit*>(Editor)) edit->setText(Shown);
 }
 
 TPgFStpRecordGrid::TPgFStpRecordGrid(TFormSheet* Sheet, void* TransferRec, TRecordGrid Kind)
@@ -38,16 +39,11 @@ TPgFStpRecordGrid::TPgFStpRecordGrid(TFormSheet* Sheet, void* TransferRec, TReco
         if (Rec() != nullptr) AText = QString::fromStdString(RecordGridCellText(*Rec(), FKind, ACol, ARow));
     };
     Grid->OnEditorCreate = [this](int32_t ACol, int32_t, QWidget*& AEditor) {
-        if (ACol < 2) return;  // the name column edits plain text
-        auto* edit = new TqvrEditNum(Grid);
-        edit->Min = -RecordGridValueMax;
-        edit->Max = RecordGridValueMax;
-        AEditor = edit;
+        if (ACol >= 2) AEditor = NewValueEditor(Grid);  // the name column edits plain text
     };
     Grid->OnEditorDataFromGrid = [this](QWidget* AEditor, int32_t ACol, int32_t ARow, bool& AssignText) {
         AssignText = false;
-        FEditShown = Grid->GetCellText(ACol, ARow, false);
-        if (auto* edit = qobject_cast<QLineEdit*>(AEditor)) edit->setText(FEditShown);
+        StartCellEdit(*Grid, AEditor, ACol, ARow, FEditShown);
     };
     Grid->OnEditorDataToGrid = [this](QWidget* AEditor, int32_t ACol, int32_t ARow, bool& AssignText) {
         AssignText = false;

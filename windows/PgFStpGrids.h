@@ -19,8 +19,11 @@ namespace kx {
 
 class TKGrid;
 
-// Applies the program's grid look (line colour, lines, alternating rows) to a grid.
-void ApplyGridLook(TKGrid& Grid);
+// The value editor of the set-up windows' grids: a numeric edit within -1E4900..1E4900.
+QWidget* NewValueEditor(TKGrid* Grid);
+// Hands a line editor the cell's unformatted text and keeps that text in Shown, so that the end of the edit
+// can tell whether the user changed it.
+void StartCellEdit(const TKGrid& Grid, QWidget* Editor, int32_t Col, int32_t Row, QString& Shown);
 
 class TPgFStpRecordGrid : public TPgCtrlChildForm {
     Q_OBJECT

@@ -57,17 +57,6 @@ TPgFStpSaveRecall::TPgFStpSaveRecall(TFormSheet* Sheet, void* TransferRec)
     OnEnableControls = [this] { FormEnableControls(); };
 }
 
-void TPgFStpSaveRecall::showEvent(QShowEvent* Event)
-{
-    // Bold once shown: the dialog hands every button its parent's font after the tabs are made.
-    for (QPushButton* b : {btnSetUpSave, btnSetUpRecall, btnSetupDelete}) {
-        QFont font = b->font();
-        font.setBold(true);
-        b->setFont(font);
-    }
-    TPgCtrlChildForm::showEvent(Event);
-}
-
 void TPgFStpSaveRecall::FormCreate()
 {
     TPgCtrlChildForm::FormCreate();
@@ -88,6 +77,12 @@ void TPgFStpSaveRecall::ShowNames(const std::string& Select)
 
 void TPgFStpSaveRecall::FormEnableControls()
 {
+    // Bold as shown: the dialog hands every button its parent's font after the tabs are made.
+    for (QPushButton* b : {btnSetUpSave, btnSetUpRecall, btnSetupDelete}) {
+        QFont font = b->font();
+        font.setBold(true);
+        b->setFont(font);
+    }
     if (Rec() != nullptr) lbl1->setText(QString::fromStdString(Rec()->FtnText));
     const bool listed = !FSetups.Listed(cbbFtnSetUp->currentText().toStdString()).empty();
     btnSetUpRecall->setEnabled(listed);

@@ -35,9 +35,6 @@ public:
     void btnSetUpRecallClick();
     void btnSetupDeleteClick();
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-
 private:
     TTransferDataRec* Rec() const { return TransferRecAs<TTransferDataRec>(); }
     // The list shows the file's names, Select chosen when listed.

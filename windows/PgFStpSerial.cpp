@@ -110,18 +110,13 @@ TPgFStpMonteC::TPgFStpMonteC(TFormSheet* Sheet, void* TransferRec)
 
     OnEnableTab = [this](bool& AIsVisible) { AIsVisible = Rec() != nullptr && Rec()->AnalysisType == 1; };
     OnEnableControls = [this] {
+        // Bold as shown: the dialog hands every label its parent's font after the tabs are made.
+        MakeBold(lblData);
+        MakeBold(lblResults);
         if (Rec() != nullptr) lbl1->setText(Q(Rec()->FtnText));
     };
     OnTransferDataToForm = [this] { FormTransferDataToForm(); };
     OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
-}
-
-void TPgFStpMonteC::showEvent(QShowEvent* Event)
-{
-    // Bold once shown: the dialog hands every label its parent's font after the tabs are made.
-    MakeBold(lblData);
-    MakeBold(lblResults);
-    TPgCtrlChildForm::showEvent(Event);
 }
 
 void TPgFStpMonteC::FormTransferDataToForm()

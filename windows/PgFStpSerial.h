@@ -52,9 +52,6 @@ public:
     void btnFileBrowseClick(bool First);
     void btnMC_ResultsFileBrowseClick();
 
-protected:
-    void showEvent(QShowEvent* Event) override;
-
 private:
     TTransferDataRec* Rec() const { return TransferRecAs<TTransferDataRec>(); }
     void FormTransferDataToForm();
