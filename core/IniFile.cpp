@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -100,6 +101,8 @@ TqvrIniFile::TqvrIniFile(std::string FileName) : FFileName(std::move(FileName))
             if (current == nullptr) {
                 FSections.push_back(Section{std::string(name), {}});
                 current = &FSections.back();
+            } else if (current->RepeatAt == SIZE_MAX) {
+                current->RepeatAt = current->Lines.size();
             }
             continue;
         }
@@ -152,6 +155,26 @@ bool TqvrIniFile::SectionExists(std::string_view SectionName) const
 void TqvrIniFile::EraseSection(std::string_view SectionName)
 {
     std::erase_if(FSections, [&](const Section& s) { return SameName(s.Name, SectionName); });
+}
+
+std::vector<std::string> TqvrIniFile::SectionNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(FSections.size());
+    for (const Section& s : FSections) names.push_back(s.Name);
+    return names;
+}
+
+bool TqvrIniFile::RemoveRepeatedSections()
+{
+    bool removed = false;
+    for (Section& s : FSections) {
+        if (s.RepeatAt == SIZE_MAX) continue;
+        s.Lines.resize(std::min(s.RepeatAt, s.Lines.size()));
+        s.RepeatAt = SIZE_MAX;
+        removed = true;
+    }
+    return removed;
 }
 
 std::string TqvrIniFile::ReadString(std::string_view SectionName, std::string_view Key,

@@ -30,6 +30,12 @@ public:
     // True only when the section holds at least one key.
     bool SectionExists(std::string_view Section) const;
     void EraseSection(std::string_view Section);
+    // The names of the sections in file order, repeated names included.
+    std::vector<std::string> SectionNames() const;
+    // A header that repeats an earlier section's name (ASCII case ignored) continues that section when the
+    // file is read, and reads find the first copy's keys first. This drops what the file held after each
+    // section's first repeated header, so only the first copy stays. Answers whether anything was dropped.
+    bool RemoveRepeatedSections();
 
     std::string ReadString(std::string_view Section, std::string_view Key, const std::string& Default) const;
     // A decimal integer with an optional sign that fits 32 bits; anything else gives Default.
@@ -54,6 +60,7 @@ private:
     struct Section {
         std::string Name;
         std::vector<Line> Lines;
+        size_t RepeatAt = SIZE_MAX;  // index of the first line read after a repeated header
     };
 
     Section* Find(std::string_view Name);

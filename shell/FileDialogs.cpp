@@ -172,6 +172,17 @@ bool SaveAsFileDlg(const QString& Title, const QString& Filter, const QString& F
     return true;
 }
 
+bool SaveFileDlg(const QString& Title, const QString& Filter, const QString& Folder, const QString& DefaultExtension,
+                 QString& FileName)
+{
+    QString chosen;
+    if (!RunFileNameDialog(FileDialogCall::Kind::Save, Title, Filter, Folder, DefaultExtension, FileName,
+                           chosen))
+        return false;
+    FileName = AddDefaultExtension(chosen, DefaultExtension);
+    return true;
+}
+
 bool SelectFolderDlg(const QString& Title, QString& Folder)
 {
     FileDialogCall call;

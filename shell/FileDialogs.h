@@ -45,6 +45,10 @@ bool OpenFileDlg(const QString& Title, const QString& Filter, const QString& Fol
 // False. True: FileName holds the full name to write; False leaves FileName unchanged.
 bool SaveAsFileDlg(const QString& Title, const QString& Filter, const QString& Folder,
                    const QString& DefaultExtension, QString& FileName);
+// Save without a question: as SaveAsFileDlg, but an existing file is taken as chosen (the caller appends to
+// or replaces it as its own rules say).
+bool SaveFileDlg(const QString& Title, const QString& Filter, const QString& Folder, const QString& DefaultExtension,
+                 QString& FileName);
 // True: Folder holds the chosen folder. An empty Folder starts the dialog without a preset folder.
 bool SelectFolderDlg(const QString& Title, QString& Folder);
 // Folder becomes DefaultFolder, then the chosen folder when one is chosen (the dialog starts without a

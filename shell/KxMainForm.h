@@ -100,6 +100,8 @@ struct TMainFormCommandHooks {
     std::function<bool()> ShowAnalyzeSetupDlg;
     // The Modify Data dialog (Edit > data Modify); it updates the active page after each change itself.
     std::function<void()> ShowDataModifyDlg;
+    // The one-point evaluation dialog (Analyze > One point).
+    std::function<void()> ShowOnePointDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 

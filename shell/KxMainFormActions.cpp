@@ -63,7 +63,7 @@ const std::vector<TCommandDef> Commands = {
 
     {"actAnalyzeSetup", "&Setup...", "Alt+S", 2055, 30165, M::Analyze, 0, 20, true},
     {"actAnalyzeAnalyze", "&Analyze", "Alt+N", 2053, 30170, M::Analyze, 2, 21, true},
-    {"actAnalyzeOnePoint", "&One point...", "Alt+O", 2054, 30180, M::Analyze, 4, -1, false},
+    {"actAnalyzeOnePoint", "&One point...", "Alt+O", 2054, 30180, M::Analyze, 4, -1, true},
 
     {"actViewDataGraph", "&data graph", "", 2310, 30190, M::View, 0, -1, true},
     {"actViewFitGraph", "&fit graph", "", 2316, 30195, M::View, 1, -1, true},

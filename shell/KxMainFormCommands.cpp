@@ -246,6 +246,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         }
         case 2055: actAnalyzeSetupExecute(); break;
         case 2099: actEditDataModifyExecute(); break;
+        case 2054: MainFormCommandHooks().ShowOnePointDlg(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -358,6 +359,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2107: return hooks.ShowGenReportDlg && hooks.GenerateReport;
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
         case 2099: return static_cast<bool>(hooks.ShowDataModifyDlg);
+        case 2054: return static_cast<bool>(hooks.ShowOnePointDlg);
         default: return true;
     }
 }

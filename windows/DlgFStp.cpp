@@ -5,6 +5,9 @@
 
 #include "shell/HandlerGuard.h"
 #include "windows/PgFStpFtn.h"
+#include "windows/PgFStpGrids.h"
+#include "windows/PgFStpSaveRecall.h"
+#include "windows/PgFStpSerial.h"
 #include "windows/logic/TransferDataRec.h"
 
 namespace kx {
@@ -13,6 +16,11 @@ const std::vector<TSetupTab>& AnalyzeSetupTabs()
 {
     static const std::vector<TSetupTab> tabs = {
         {"&Function", PageFactory<TPgFStpFtn>()},
+        {"&Constants", PageFactory<TPgFStpCnst>()},
+        {"&Parameters", PageFactory<TPgFStpParams>()},
+        {"&Monte Carlo", PageFactory<TPgFStpMonteC>()},
+        {"Multi-Fi&t", PageFactory<TPgFStpMultiFit>()},
+        {"Save/Recall Setup", PageFactory<TPgFStpSaveRecall>()},
     };
     return tabs;
 }
@@ -28,8 +36,11 @@ TDlgAnayzeFStp::TDlgAnayzeFStp()
 
     OnTransferDataToTransferRec = [] { FillTransferDataRec(TransferDataRec(), Services()); };
     OnCreateChildForms = [this] {
-        for (const TSetupTab& tab : AnalyzeSetupTabs())
-            AddPage(tab.Factory, PageControl1, QString::fromUtf8(tab.Caption), 0, &TransferDataRec());
+        for (const TSetupTab& tab : AnalyzeSetupTabs()) {
+            TPgCtrlBaseChildForm* page =
+                AddPage(tab.Factory, PageControl1, QString::fromUtf8(tab.Caption), 0, &TransferDataRec());
+            if (qobject_cast<TPgFStpParams*>(page) != nullptr) FParametersPage = page;
+        }
         PageControl1->setCurrentIndex(0);
         FShownPage = GetActiveChildForm();
         FPagesMade = true;

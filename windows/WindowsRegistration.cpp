@@ -8,6 +8,7 @@
 #include "windows/DlgFStp.h"
 #include "windows/DlgGenRpt.h"
 #include "windows/DlgImportText.h"
+#include "windows/DlgOnePt.h"
 #include "windows/DlgPrf.h"
 #include "windows/NumberDlg.h"
 #include "windows/PgData.h"
@@ -23,6 +24,7 @@ void RegisterWindows()
     ViewPageClasses()[2308].Factory = PageFactory<TPgData>();
     MainFormCommandHooks().ShowDataModifyDlg = ShowDataModifyDlg;
     MainFormCommandHooks().ShowImportTextDlg = ShowImportTextDlg;
+    MainFormCommandHooks().ShowOnePointDlg = ShowOnePointDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

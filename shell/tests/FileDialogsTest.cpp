@@ -147,6 +147,21 @@ TEST_F(FileDialogsTest, SavedNameWithoutExtensionGetsTheDefaultExtension)
     EXPECT_EQ(S(name), S(Path("data")));
 }
 
+// The save dialog without a question takes an existing file as chosen, with the default extension added.
+TEST_F(FileDialogsTest, SaveWithoutQuestionTakesAnExistingFile)
+{
+    Touch(QStringLiteral("res.tdf"));
+    ResponderGuard guard(Responders().FileDialog, [](FileDialogCall& call) {
+        call.FileName = QStringLiteral("res");
+        return true;
+    });
+    ScriptedMsgBoxes boxes(mrNo);
+    QString name;
+    ASSERT_TRUE(SaveFileDlg(QString(), QString(), dir_.path(), QStringLiteral("tdf"), name));
+    EXPECT_EQ(S(name), S(Path("res.tdf")));
+    EXPECT_TRUE(boxes.Requests().empty());
+}
+
 TEST_F(FileDialogsTest, OverwriteQuestionIsAskedForTheFinalNameAndOnlyYesSaves)
 {
     Touch(QStringLiteral("data.txt"));

@@ -253,6 +253,19 @@ TEST_F(MainFormFileCommands, ModifyNeedsItsDialogAndMarksThePagesAfterwards)
     int recalcs = 0;
     for (const std::string& entry : MsgPage::Log()) recalcs += entry.find(":2233/0/1") != std::string::npos;
     EXPECT_EQ(recalcs, 1);
+// Analyze > One point needs its dialog and follows Analyze's state.
+TEST_F(MainFormFileCommands, OnePointNeedsItsDialog)
+{
+    TKxMainForm& form = MakeReal();
+    form.RecentFileClick(WriteData("s.dta", 4));
+    form.UpdateMenu();
+    EXPECT_FALSE(form.Action(2054)->isEnabled());
+    int runs = 0;
+    MainFormCommandHooks().ShowOnePointDlg = [&] { ++runs; };
+    form.UpdateMenu();
+    EXPECT_EQ(form.Action(2054)->isEnabled(), form.Action(2053)->isEnabled());
+    EXPECT_TRUE(form.ExecuteCommand(2054));
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(MainFormFileCommands, JoinTakesTheFolderOfTheDataFileAndSaveGoesToThePage)

@@ -58,6 +58,10 @@ public:
         kx::FtnAutoEstimates(FtnNum, NC, ColNames, FVS, NTerms, NKonsts, NIV, K, FirstPt, LastPt, P);
     }
     std::string GetFtnName(int32_t FtnNum) override { return kx::GetFtnName(FtnNum); }
+    Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P) override
+    {
+        return kx::EvalFTN(FtnNum, FVS, X, K, P);
+    }
     bool GetFtnIsLinear(int32_t FtnNum) override { return kx::GetFtnIsLinear(FtnNum); }
     bool FtnMultiFitPermitted(int32_t FtnNum) override { return kx::FtnMultiFitPermitted(FtnNum); }
     void ShowFtnHelp(int32_t FtnNum) override { kx::ShowFtnHelp(FtnNum); }

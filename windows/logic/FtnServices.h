@@ -2,8 +2,8 @@
 
 // The function-library services that the set-up windows call, behind one interface so that their rules can
 // be tested with a fake. The program's implementation forwards to fitting/: the function set-up dialogue
-// with its memory file, the automatic estimates, the name, linearity, multi-fit and category queries, the
-// function help and the two lists of offered functions and categories.
+// with its memory file, the automatic estimates, the evaluation at one point, the name, linearity, multi-fit
+// and category queries, the function help and the two lists of offered functions and categories.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +46,8 @@ public:
                                   int32_t NKonsts, int32_t NIV, TExtValues K, int32_t FirstPt, int32_t LastPt,
                                   TVarExtValues P) = 0;
     virtual std::string GetFtnName(int32_t FtnNum) = 0;
+    // The function's value at one point (errors raised as the library raises them).
+    virtual Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVarExtValues P) = 0;
     virtual bool GetFtnIsLinear(int32_t FtnNum) = 0;
     virtual bool FtnMultiFitPermitted(int32_t FtnNum) = 0;
     virtual void ShowFtnHelp(int32_t FtnNum) = 0;

@@ -43,7 +43,7 @@ public:
     }
 
     std::map<int32_t, Function> Functions;
-    // The service of that name ("SelectFTN", "FtnAutoEstimates", "GetFtnName", "GetFtnIsLinear",
+    // The service of that name ("SelectFTN", "FtnAutoEstimates", "GetFtnName", "EvalFTN", "GetFtnIsLinear",
     // "FtnMultiFitPermitted", "ShowFtnHelp") throws LibraryError(text).
     std::map<std::string, std::string> Throws;
     std::map<std::string, int> Calls;
@@ -72,6 +72,13 @@ public:
         Enter("GetFtnName");
         const auto it = Functions.find(FtnNum);
         return it == Functions.end() ? std::string() : it->second.Name;
+    }
+    // EvalFTN answers Eval(X, K, P) (0 when unset).
+    std::function<Extended(TExtValues X, TExtValues K, TVarExtValues P)> Eval;
+    Extended EvalFTN(int32_t, TIntValues, TExtValues X, TExtValues K, TVarExtValues P) override
+    {
+        Enter("EvalFTN");
+        return Eval ? Eval(X, K, P) : 0;
     }
     bool GetFtnIsLinear(int32_t FtnNum) override
     {

@@ -1,12 +1,15 @@
 // The set-up dialog over the real function library: a function whose set-up asks for a number gets its
 // answer through the number dialog, and OK puts what the library returned into the program state.
 
+#include <QCheckBox>
 #include <QFile>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include "core/DataStore.h"
 #include "core/HostUi.h"
 #include "core/WideText.h"
 #include "fitting/ModuleHost.h"
@@ -68,6 +71,32 @@ TEST_F(SetupWithMdul001, APromptedSetUpReachesTheProgramStateOnOk)
     EXPECT_EQ(WstrToUtf8(GlobalVars.PNames[0]), "P0");
     EXPECT_EQ(WstrToUtf8(GlobalVars.PNames[2]), "P2");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(SelFtnFilePath())));
+}
+
+// "&Initial Estimates" on the Parameters tab: with limits on, an estimate below PLL[1] becomes PLL[1].
+TEST_F(SetupWithMdul001, InitialEstimatesAreClampedIntoTheLimits)
+{
+    for (int32_t pt = 1; pt <= 10; ++pt) SetX(pt, 1, pt), SetY(pt, 3.0L + 2.0L * pt + 0.1L * (pt % 3));
+    NumberDialogs = [](QDialog& dialog) -> int32_t {
+        auto& dlg = dynamic_cast<TNumberDlg&>(dialog);
+        dlg.edtNewVal->setText(QStringLiteral("1"));  // background polynomial terms
+        dlg.btnOK->click();
+        return dlg.result();
+    };
+    const std::string name = GetFtnName(1);
+    ASSERT_FALSE(GetFtnIsLinear(1));
+    RunSetup([&](TDlgAnayzeFStp& dlg, TPgFStpFtn& page) {
+        Choose(page, name.c_str());
+        if (!page.chkLimitParameters->isChecked()) page.chkLimitParameters->click();
+        TTransferDataRec& rec = TransferDataRec();
+        EXPECT_TRUE(rec.ConstrainParameters);
+        rec.PLL[0] = 1e30L, rec.PUL[0] = 2e30L;
+        dlg.PageControl1->setCurrentIndex(2);
+        EXPECT_TRUE(dlg.btnReset->isVisibleTo(&dlg));
+        dlg.btnReset->click();
+        EXPECT_EQ(rec.P[0], 1e30L);
+        return mrCancel;
+    });
 }
 
 }  // namespace
