@@ -238,6 +238,8 @@ TEST_F(MainFormFileCommands, GenerateReportRunsTheDialogThenTheReport)
     EXPECT_TRUE(form.ExecuteCommand(2107));
     EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "dialog", "report"}));
     LibreOfficeInstalled = libreOffice;
+}
+
 // Edit > data Modify runs the windows library's dialog (the data page enables it); once the dialog is done
 // every page is marked for recalculation.
 TEST_F(MainFormFileCommands, ModifyNeedsItsDialogAndMarksThePagesAfterwards)
@@ -253,6 +255,8 @@ TEST_F(MainFormFileCommands, ModifyNeedsItsDialogAndMarksThePagesAfterwards)
     int recalcs = 0;
     for (const std::string& entry : MsgPage::Log()) recalcs += entry.find(":2233/0/1") != std::string::npos;
     EXPECT_EQ(recalcs, 1);
+}
+
 // Analyze > One point needs its dialog and follows Analyze's state.
 TEST_F(MainFormFileCommands, OnePointNeedsItsDialog)
 {
