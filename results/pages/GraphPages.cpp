@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/AnalysisState.h"
 #include "core/AtomicFile.h"
@@ -87,6 +88,20 @@ std::string ColumnName(const Tsp_DataSeries& DS, int32_t Col)
     std::string s;
     const_cast<Tsp_DataSeries&>(DS).GetDataColName(Col, s);
     return s;
+}
+
+// The caption of the axis Which and the series' legend from the name of the column the series plots on it
+// (its Y column wins when both of its axes are Which).
+void ResetAxisCaption(Tsp_DataSeries& DS, Tsp_WhichAxis Which, Tsp_Axis& Axis)
+{
+    const std::pair<Tsp_WhichAxis, int32_t> columns[] = {{DS.XAxis(), DS.XValueDataCol()},
+                                                         {DS.YAxis(), DS.YValueDataCol()}};
+    for (const auto& [onAxis, col] : columns) {
+        if (onAxis != Which) continue;
+        const std::string n = ColumnName(DS, col);
+        DS.SetLegend(n);
+        Axis.SetCaption(n);
+    }
 }
 
 // Progress bar 1 and throttled event processing through the user-interface seam; neither inside a paint.
@@ -276,32 +291,12 @@ void TPgCustomGraph::XYLine1GetXY(Tsp_DataSeries& DS, int32_t idx)
 
 void TPgCustomGraph::ResetGraphBACaption()
 {
-    Tsp_DataSeries& s = *XYPlot->GetSeries(0);
-    if (s.XAxis() == Tsp_WhichAxis::dsBottom) {
-        const std::string n = ColumnName(s, s.XValueDataCol());
-        s.SetLegend(n);
-        XYPlot->BottomAxis().SetCaption(n);
-    }
-    if (s.YAxis() == Tsp_WhichAxis::dsBottom) {
-        const std::string n = ColumnName(s, s.YValueDataCol());
-        s.SetLegend(n);
-        XYPlot->BottomAxis().SetCaption(n);
-    }
+    ResetAxisCaption(*XYPlot->GetSeries(0), Tsp_WhichAxis::dsBottom, XYPlot->BottomAxis());
 }
 
 void TPgCustomGraph::ResetGraphLACaption()
 {
-    Tsp_DataSeries& s = *XYPlot->GetSeries(0);
-    if (s.XAxis() == Tsp_WhichAxis::dsLeft) {
-        const std::string n = ColumnName(s, s.XValueDataCol());
-        s.SetLegend(n);
-        XYPlot->LeftAxis().SetCaption(n);
-    }
-    if (s.YAxis() == Tsp_WhichAxis::dsLeft) {
-        const std::string n = ColumnName(s, s.YValueDataCol());
-        s.SetLegend(n);
-        XYPlot->LeftAxis().SetCaption(n);
-    }
+    ResetAxisCaption(*XYPlot->GetSeries(0), Tsp_WhichAxis::dsLeft, XYPlot->LeftAxis());
     XYPlot->InvalidateStages(false, true, false);
 }
 
