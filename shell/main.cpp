@@ -36,6 +36,8 @@
 namespace kx {
 // The result and statistics pages into the view table (results library).
 void RegisterResultPages();
+// The graph and text properties dialogs into the pages' Properties hooks (results library).
+void RegisterResultDialogs();
 // The data, set-up and preference windows into the command hooks and the number prompts (windows library).
 void RegisterWindows();
 }  // namespace kx
@@ -151,6 +153,7 @@ int StartProgram()
     if (!kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash)) return 0;
 
     kx::RegisterResultPages();
+    kx::RegisterResultDialogs();
     kx::RegisterWindows();
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;

@@ -1,0 +1,92 @@
+#pragma once
+
+// The "&Left Axis" and "&Bottom Axis" tabs of the graph-properties dialog: one axis of the plot (its
+// caption, scale, limits, scale factor, ticks, labels and grid lines) and which values of the series it
+// carries.
+
+#include "results/dialogs/PgGrfTab.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace kx {
+
+class Tsp_Axis;
+class TqvrEditNum;
+
+class TPgGrfAxis : public TPgGrfTab {
+    Q_OBJECT
+
+public:
+    static constexpr int TabHelpContext = 30825;
+    // The limits of the number edits' checks.
+    static constexpr double LimitMax = 1E308;
+    // Scale factors at most this in size (1000 x sqrt(1E-308)) become 1.
+    static constexpr double TinyScaleFactor = 1E-151;
+
+    // TransferRec: the plot's LeftAxis or BottomAxis.
+    TPgGrfAxis(TFormSheet* Sheet, void* TransferRec, Tsp_XYPlot& APlot);
+
+    void FormCreate() override;
+
+    Tsp_Axis& Axis() const { return *TransferRecAs<Tsp_Axis>(); }
+    // dsLeft on the left-axis tab, dsBottom on the bottom-axis tab.
+    Tsp_WhichAxis Side() const;
+
+    QButtonGroup* const XYValuesButtons;    // 0 "X-Values    ", 1 "Y-Values"
+    QButtonGroup* const ScaleStyleButtons;  // 0 "Linear    ", 1 "Log"
+    QGroupBox* const rgAxisXYValuesToPlot;
+    QCheckBox* const chkAxisCaptionVisible;
+    QLineEdit* const edtAxisCaption;
+    QPushButton* const btnResetAxisCaption;
+    QGroupBox* const rgAxisScaleStyle;
+    QCheckBox* const chkAxisScaleRevesed;
+    QCheckBox* const chkAxisAutoScale;
+    TqvrEditNum* const edtAxisMin;
+    TqvrEditNum* const edtAxisMax;
+    TqvrEditNum* const edtAxisScaleFactor;
+    QComboBox* const ddbAxisScaleFactorFmt;
+    QCheckBox* const chkAxisTicksVisible;
+    QSpinBox* const spedtAxisNumOfTicks;
+    QCheckBox* const chkAxisTickLabelsVisible;
+    QComboBox* const ddbAxisNumFmt;
+    QCheckBox* const chkAxisGridVisible;
+    QSpinBox* const spedtAxisGridAttrWidth;
+    TColorBox* const clrbxGridLines;
+    TColorPanel* const pnlAxisGridColor;
+
+    // The limits as they were at the last TransferDataToForm.
+    double SavedMin() const { return FSavedMin; }
+    double SavedMax() const { return FSavedMax; }
+
+private:
+    void FormTransferDataToForm();
+    void FormTransferDataFromForm();
+    void FormEnableControls();
+    void AxisDataValidate(bool& AIsValid);
+    void XYValuesClick(int Item);
+    void btnResetAxisCaptionClick();
+    void chkAxisAutoScaleClick();
+    void LimitExit(TqvrEditNum* Edit, bool IsMin);
+    void edtAxisScaleFactorExit();
+    // The name of the first series' X column (Item 0) or Y column (Item 1); empty without a series.
+    QString FirstSeriesColName(int Item) const;
+    // The limits as the edits show them: the values, or 10^ of them on a log axis.
+    void ShowLimits();
+    // A limit text as the axis takes it (its decimal logarithm on a log axis); raises on a text that does
+    // not convert and on 0 on a log axis.
+    double LimitOfText(const QString& Text) const;
+
+    double FSavedMin = 0;
+    double FSavedMax = 0;
+};
+
+// FloatToStr: the general format with 15 significant digits and the user's decimal separator.
+QString GrfFloatToStr(long double Value);
+
+}  // namespace kx
