@@ -194,8 +194,8 @@ TPgGrfSeries::TPgGrfSeries(TFormSheet* Sheet, void* TransferRec, Tsp_XYPlot& APl
     OnColor(clrbxCalcdCurve, pnlCalcdCurveColor,
             [&s](TGraphicsColor v) { s.CalcdCurveLineAttr().SetColor(v); });
     OnCheck(chkConfidenceBandVisible, [&s](bool v) { s.ConfidenceBandLineAttr().SetVisible(v); });
-    cbxConfidenceBandPercent->installEventFilter(
-        new ExitWatch(this, [this] { cbxConfidenceBandPercentExit(); }));
+    FExitWatch = new ExitWatch(this, [this] { cbxConfidenceBandPercentExit(); });
+    cbxConfidenceBandPercent->installEventFilter(FExitWatch);
     OnSpin(spedtConfidenceBandLineWidth,
            [&s](int v) { s.ConfidenceBandLineAttr().SetWidth(static_cast<uint16_t>(v)); });
     OnColor(clrbxConfidenceBand, pnlConfidenceBandColor,
@@ -204,6 +204,13 @@ TPgGrfSeries::TPgGrfSeries(TFormSheet* Sheet, void* TransferRec, Tsp_XYPlot& APl
     OnTransferDataToForm = [this] { FormTransferDataToForm(); };
     OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
     OnEnableControls = [this] { FormEnableControls(); };
+}
+
+void TPgGrfSeries::FormDestroy()
+{
+    // The tab is about to go: its controls' last focus changes no longer reach it.
+    cbxConfidenceBandPercent->removeEventFilter(FExitWatch);
+    TPgGrfTab::FormDestroy();
 }
 
 void TPgGrfSeries::cbxDataColXChange()

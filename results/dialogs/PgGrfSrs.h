@@ -28,6 +28,8 @@ public:
     // TransferRec: the edited series.
     TPgGrfSeries(TFormSheet* Sheet, void* TransferRec, Tsp_XYPlot& APlot);
 
+    void FormDestroy() override;
+
     Tsp_DataSeries& Series() const { return *TransferRecAs<Tsp_DataSeries>(); }
 
     QCheckBox* const chkSeriesActive;
@@ -81,6 +83,7 @@ private:
 
     bool FCurveFlag = false;
     bool FBandFlag = false;
+    QObject* FExitWatch = nullptr;
 };
 
 }  // namespace kx

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -475,6 +476,7 @@ TEST_F(GraphPropertiesTest, SeriesTab)
     bare.plot.AllowCalcdCurve = false;
     bare.plot.AllowConnectPts = false;
     bare.S(0).SetCalcdCurveRecalc(false);
+    bare.S(0).SetConfidenceBandRecalc(false);
     Run(bare.plot, [&](TDlgGraph& D) {
         auto& first = Tab<TPgGrfSeries>(D, 3);
         auto& second = Tab<TPgGrfSeries>(D, 4);
@@ -492,6 +494,15 @@ TEST_F(GraphPropertiesTest, SeriesTab)
         first.cbxDataColY->setCurrentIndex(4);
         EXPECT_EQ(bare.S(0).YValueDataCol(), 4);
         EXPECT_TRUE(first.CurveFlag());
+
+        // The band percent applies on leaving the control.
+        EXPECT_FALSE(first.BandFlag());
+        first.cbxConfidenceBandPercent->setCurrentIndex(3);
+        EXPECT_EQ(bare.S(0).ConfidenceBandPercent(), TConfidenceBandPercent::cbp_67);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(first.cbxConfidenceBandPercent, &out);
+        EXPECT_EQ(bare.S(0).ConfidenceBandPercent(), TConfidenceBandPercent::cbp_99);
+        EXPECT_TRUE(first.BandFlag());
 
         first.spedtCalcdCurveNumOfPts->setValue(500);
         EXPECT_EQ(bare.S(0).CalcdCurvePointCount(), 300);  // not before leaving the spin
