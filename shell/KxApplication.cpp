@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "shell/KxMainFormIcons.h"
 #include "shell/MessageBoxes.h"
 
 namespace kx {
@@ -33,7 +34,14 @@ QString ExceptionText(std::exception_ptr Exception)
     return QStringLiteral("Unknown exception");
 }
 
-KxApplication::KxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KxApplication::KxApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // The icons before any window: the dialogs of the toolkit take theirs from the same theme. The desktop
+    // file installed with the program names the same icon.
+    SetupIconTheme();
+    setWindowIcon(MainIcon());
+    setDesktopFileName(QStringLiteral("kurvex"));
+}
 
 KxApplication::~KxApplication() = default;
 

@@ -1,115 +1,140 @@
 #include "shell/KxMainFormIcons.h"
 
-#include <QColor>
-#include <QFont>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPixmap>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStringList>
 
 #include <map>
+
+// The icon lives in the shell library's resources; naming its initialiser links it into every program that
+// shows the icon.
+static void InitMainIconResources()
+{
+    Q_INIT_RESOURCE(mainform);
+}
 
 namespace kx {
 
 namespace {
 
-constexpr int IconSize = 24;
+// The theme's names of the command images. Standard freedesktop names where the desktop has one; for the
+// program's own commands the closest picture of the Breeze theme (the table rows and columns, the analysis
+// set-up and run, the report, the help on the current function).
+const std::map<int32_t, const char*> CommandIconNames = {
+    {2141, "document-new"},
+    {2142, "document-open"},
+    {2139, "document-import"},
+    {2149, "document-save"},
+    {2150, "document-save-as"},
+    {2146, "document-print-preview"},
+    {2145, "document-print"},
+    {2131, "window-close"},
+    {2136, "application-exit"},
+    {2098, "edit-cut"},
+    {2096, "edit-copy"},
+    {2109, "edit-paste"},
+    {2102, "edit-delete"},
+    {2118, "edit-select-all"},
+    {2111, "edit-table-insert-row-below"},
+    {2113, "edit-table-delete-row"},
+    {2088, "edit-table-insert-column-right"},
+    {2086, "edit-table-delete-column"},
+    {2107, "office-report"},
+    {2110, "document-properties"},
+    {2055, "run-build-configure"},
+    {2053, "run-build"},
+    {2220, "view-refresh"},
+    {2199, "configure"},
+    {2165, "help-contents"},
+    {2168, "help-contextual"},
+    {2161, "help-about"},
+};
 
-QPixmap Canvas()
+// The image list: the tab images and the print page's tool bar.
+const std::map<int32_t, const char*> IndexIconNames = {
+    {16, "window-close"},  // close preview
+    {ImgGraphPage, "office-chart-line"},
+    {26, "document-print"},
+    {ImgGridPage, "table"},
+    {38, "go-first"},
+    {39, "go-last"},
+    {40, "go-next"},
+    {41, "go-previous"},
+    {43, "zoom-in"},
+    {44, "zoom-out"},
+};
+
+constexpr const char* ProgramTheme = "breeze";
+constexpr const char* ProgramFallbackTheme = "Adwaita";
+
+// Platforms without a desktop (offscreen) search only Qt's resources; the themes live in the XDG data folders.
+void AddXdgIconFolders()
 {
-    QPixmap pixmap(IconSize, IconSize);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList folders{QDir::homePath() + QStringLiteral("/.icons")};
+    folders += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                         QStandardPaths::LocateDirectory);
+    for (const QString& folder : folders)
+        if (!paths.contains(folder) && QDir(folder).exists()) paths.append(folder);
+    QIcon::setThemeSearchPaths(paths);
 }
 
-// A sheet of a grid: a white page with ruled rows and a blue header row.
-QIcon GridPageImage()
+// One icon per name for the run, so that the same image is the same icon (tabs compare them).
+QIcon ThemeIcon(const char* Name)
 {
-    QPixmap pixmap = Canvas();
-    QPainter p(&pixmap);
-    p.setPen(QColor(90, 90, 90));
-    p.setBrush(Qt::white);
-    p.drawRect(3, 3, 17, 17);
-    p.fillRect(4, 4, 16, 4, QColor(60, 110, 190));
-    for (int y = 11; y < 20; y += 4) p.drawLine(4, y, 19, y);
-    p.drawLine(10, 8, 10, 19);
-    return QIcon(pixmap);
+    SetupIconTheme();
+    static std::map<QString, QIcon> icons;
+    const QString name = QString::fromLatin1(Name);
+    auto it = icons.find(name);
+    if (it == icons.end()) it = icons.emplace(name, QIcon::fromTheme(name)).first;
+    return it->second;
 }
 
-// A small plot: axes, a rising curve and points.
-QIcon GraphPageImage()
+QIcon IconOf(const std::map<int32_t, const char*>& Names, int32_t Key)
 {
-    QPixmap pixmap = Canvas();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(70, 70, 70), 1.5));
-    p.drawLine(4, 3, 4, 20);
-    p.drawLine(4, 20, 21, 20);
-    p.setPen(QPen(QColor(200, 40, 40), 1.8));
-    QPainterPath path(QPointF(5, 18));
-    path.cubicTo(QPointF(9, 8), QPointF(14, 6), QPointF(21, 5));
-    p.drawPath(path);
-    p.setBrush(QColor(40, 100, 200));
-    p.setPen(Qt::NoPen);
-    for (const QPointF& pt : {QPointF(8, 12), QPointF(13, 9), QPointF(18, 6)}) p.drawEllipse(pt, 1.8, 1.8);
-    return QIcon(pixmap);
-}
-
-QColor CommandColour(int32_t CommandId)
-{
-    if (CommandId >= 2130 && CommandId <= 2150) return QColor(50, 110, 180);  // file
-    if (CommandId >= 2086 && CommandId <= 2119) return QColor(60, 150, 80);   // edit
-    if (CommandId >= 2053 && CommandId <= 2055) return QColor(190, 90, 30);   // analyze
-    if (CommandId >= 2160 && CommandId <= 2171) return QColor(120, 70, 160);  // help
-    return QColor(90, 90, 90);
-}
-
-QChar CommandGlyph(int32_t CommandId)
-{
-    static const std::map<int32_t, char> glyphs = {
-        {2141, 'N'}, {2142, 'O'}, {2149, 'S'}, {2150, 'A'}, {2146, 'V'}, {2145, 'P'}, {2098, 'X'},
-        {2096, 'C'}, {2109, 'V'}, {2102, 'D'}, {2111, '+'}, {2113, '-'}, {2088, '>'}, {2086, '<'},
-        {2055, 'S'}, {2053, 'A'}, {2107, 'R'}, {2168, '?'}, {2131, 'x'},
-    };
-    auto it = glyphs.find(CommandId);
-    return it != glyphs.end() ? QChar::fromLatin1(it->second) : QChar();
+    auto it = Names.find(Key);
+    return it != Names.end() ? ThemeIcon(it->second) : QIcon();
 }
 
 }  // namespace
 
+void SetupIconTheme()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    AddXdgIconFolders();
+    // "hicolor" is the base every theme inherits, not a desktop's choice.
+    const QString desktop = QIcon::themeName();
+    if (desktop.isEmpty() || desktop == QStringLiteral("hicolor")) {
+        QIcon::setThemeName(QString::fromLatin1(ProgramTheme));
+        QIcon::setFallbackThemeName(QString::fromLatin1(ProgramFallbackTheme));
+    } else {
+        QIcon::setFallbackThemeName(QString::fromLatin1(ProgramTheme));
+    }
+}
+
 QIcon MainIcon()
 {
+    static const bool registered = (InitMainIconResources(), true);
+    (void)registered;
     return QIcon(QStringLiteral(":/mainform/MAINICON"));
 }
 
 QIcon ImageByIndex(int32_t Index)
 {
-    static std::map<int32_t, QIcon> images;
-    if (images.empty()) {
-        images[ImgGridPage] = GridPageImage();
-        images[ImgGraphPage] = GraphPageImage();
-    }
-    auto it = images.find(Index);
-    return it != images.end() ? it->second : QIcon();
+    return IconOf(IndexIconNames, Index);
 }
 
 QIcon CommandIcon(int32_t CommandId)
 {
-    const QChar glyph = CommandGlyph(CommandId);
-    if (glyph.isNull()) return QIcon();
-    QPixmap pixmap(26, 26);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(CommandColour(CommandId));
-    p.drawRoundedRect(QRectF(2, 2, 22, 22), 5, 5);
-    QFont font;
-    font.setBold(true);
-    font.setPixelSize(15);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(2, 2, 22, 22), Qt::AlignCenter, QString(glyph));
-    return QIcon(pixmap);
+    return IconOf(CommandIconNames, CommandId);
+}
+
+QString CommandIconName(int32_t CommandId)
+{
+    auto it = CommandIconNames.find(CommandId);
+    return it != CommandIconNames.end() ? QString::fromLatin1(it->second) : QString();
 }
 
 }  // namespace kx

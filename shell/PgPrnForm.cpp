@@ -104,7 +104,7 @@ void TPgPrnForm::CreateToolBar()
         connect(action, &QAction::triggered, this, Handler);
         auto* b = qobject_cast<QToolButton*>(PrnFrmToolBar1->widgetForAction(action));
         b->setObjectName(QString::fromLatin1(Name));
-        // 32 x 32 with an image; a button whose image is not drawn yet shows its hint as text.
+        // 32 x 32 around an image of 24 x 24.
         b->setMinimumSize(32, 32);
         return b;
     };

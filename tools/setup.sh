@@ -8,6 +8,7 @@ KX_PACKAGES=(
   libgsl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
   locales  # the locale sources: a test compiles a decimal-comma locale from them
+  breeze-icon-theme adwaita-icon-theme libqt6svg6  # the icon themes and the engine that draws their SVG files
 )
 
 kx_ensure_packages() {
