@@ -9,6 +9,7 @@
 #include "core/Preferences.h"
 #include "core/WideText.h"
 #include "fitting/MultiFitFiles.h"
+#include "windows/logic/StateCopy.h"
 
 namespace kx {
 
@@ -21,28 +22,6 @@ namespace {
 TGenDataRec TheRec;
 
 constexpr int32_t ProposedPoints = 51;
-
-template <class T, std::size_t N>
-void CopyArray(std::array<T, N>& To, const T (&From)[N])
-{
-    std::copy(std::begin(From), std::end(From), To.begin());
-}
-
-template <class T, std::size_t N>
-void CopyArray(T (&To)[N], const std::array<T, N>& From)
-{
-    std::copy(From.begin(), From.end(), std::begin(To));
-}
-
-void CopyNames(std::array<std::string, KXL_NNAMES>& To, const kxl_wstr (&From)[KXL_NNAMES])
-{
-    for (std::size_t i = 0; i < To.size(); ++i) To[i] = WstrToUtf8(From[i]);
-}
-
-void CopyNames(kxl_wstr (&To)[KXL_NNAMES], const std::array<std::string, KXL_NNAMES>& From)
-{
-    for (std::size_t i = 0; i < From.size(); ++i) SetWstr(To[i], From[i]);
-}
 
 int32_t Count(int32_t N)
 {
@@ -213,22 +192,7 @@ int32_t MFConfigCount(int32_t N)
 
 bool AcceptGenFunction(TGenDataRec& Rec, int32_t FtnNum, TGenFtnTab Tab, FtnServices& Services)
 {
-    TFtnSetup s;
-    s.NFVS = Rec.NFVS;
-    s.FVS = Rec.FVS;
-    s.NTerms = Rec.NTerms;
-    s.NKonsts = Rec.NKonsts;
-    s.NIV = Rec.NIV;
-    s.K = Rec.K;
-    s.PNames = Rec.PNames;
-    s.KNames = Rec.KNames;
-    s.PLL = Rec.PLL;
-    s.PUL = Rec.PUL;
-    s.MF_NFVS = Rec.MF_NFVS;
-    s.MF_NKonsts = Rec.MF_NKonsts;
-    s.MF_NTerms = Rec.MF_NTerms;
-    s.MF_NIV = Rec.MF_NIV;
-    s.ConstrainParameters = Rec.ConstrainParameters;
+    TFtnSetup s = FtnSetupOf(Rec);
     int32_t nc = Rec.NC;
     bool ok = false;
     if (Tab == TGenFtnTab::MultiFit) {
@@ -244,23 +208,10 @@ bool AcceptGenFunction(TGenDataRec& Rec, int32_t FtnNum, TGenFtnTab Tab, FtnServ
         } generating;
         ok = Services.SelectFTN(FtnNum, nc, s);
     }
-    if (!ok) return false;
-    // Counts outside the arrays were reported by the set-up routine; such a set-up is not taken.
-    for (int32_t n : {s.NFVS, s.NTerms, s.NKonsts, s.NIV, s.MF_NFVS, s.MF_NKonsts, s.MF_NTerms, s.MF_NIV})
-        if (n < 0 || n > KXL_NVALS) return false;
+    if (!ok || !FtnSetupCountsValid(s)) return false;
 
     Rec.FtnNum = FtnNum;
-    Rec.NFVS = s.NFVS;
-    Rec.FVS = s.FVS;
-    Rec.NTerms = s.NTerms;
-    Rec.NKonsts = s.NKonsts;
-    Rec.NIV = s.NIV;
-    Rec.K = s.K;
-    Rec.PNames = std::move(s.PNames);
-    Rec.KNames = std::move(s.KNames);
-    Rec.PLL = s.PLL;
-    Rec.PUL = s.PUL;
-    Rec.ConstrainParameters = s.ConstrainParameters;
+    CommitFtnSetup(Rec, s);
     if (Tab == TGenFtnTab::MultiFit) {
         Rec.NC = nc;
         Rec.MF_NFVS = s.MF_NFVS;
