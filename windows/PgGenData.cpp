@@ -348,11 +348,8 @@ void TPgGenDataGrid::FormEnableControls()
     TGenDataRec* rec = Rec();
     if (rec == nullptr) return;
     Grid->SetRowCount(GenGridRowCount(*rec, FKind));
-    const int32_t cols = GenGridColCount(FKind, Linear());
-    if (cols != Grid->ColCount()) {
-        Grid->SetColCount(cols);
-        FitColumns();
-    }
+    Grid->SetColCount(GenGridColCount(FKind, Linear()));
+    FitColumns();
     Grid->viewport()->update();
     FtnNameLbl->setText(FtnName());
 }

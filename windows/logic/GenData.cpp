@@ -1,6 +1,7 @@
 #include "windows/logic/GenData.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <span>
 
@@ -60,11 +61,12 @@ void LoadGenDataTransferRec(TGenDataRec& Rec, FtnServices& Services)
     Rec.FtnNamesList = Services.FtnNames();
     Rec.FtnCategoriesList = Services.FtnCategories();
     Rec.FtnNum = g.FtnNum;
-    Rec.NC = g.NC;
     CopyArray(Rec.FVS, g.FVS);
     Rec.NTerms = g.NTerms;
     Rec.NKonsts = g.NKonsts;
     Rec.NIV = g.NIV;
+    // Without a data set there are no columns yet: the function's X columns, Y and SigmaY.
+    Rec.NC = std::max({g.NC, Rec.NIV + 2, 3});
     CopyArray(Rec.K, g.K);
     CopyArray(Rec.P, g.P);
     CopyNames(Rec.PNames, g.PNames);

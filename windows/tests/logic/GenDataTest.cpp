@@ -51,13 +51,15 @@ protected:
 TEST_F(GenDataTest, LoadProposesPointsAndTakesXRangesOnlyFromPoints)
 {
     kxl_global_vars& g = GlobalVars;
-    g.NC = 4;
+    g.NC = 0, g.NIV = 2;  // no data set yet
     TGenDataRec& rec = GenDataRec();
     rec.XStart[0] = -7, rec.XEnd[0] = 7;
 
     g.NPts = 0;
     LoadGenDataTransferRec(rec, fake_);
+    EXPECT_EQ(rec.NC, 4);  // the function's columns
     EXPECT_EQ(rec.NPtsToGen, 51);
+    g.NC = 4;
     EXPECT_EQ(rec.XStart[0], -7);  // no point: the previous ranges stay
     EXPECT_EQ(rec.XEnd[0], 7);
 
