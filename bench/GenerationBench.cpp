@@ -1,11 +1,12 @@
 // The data-set generation's overhead: ComputeGeneratedData over 1,000,000 points of function 1 (one
 // background term, noise kind 0) against a plain loop of EvalFTN over the same X rows in the same run. The
-// counter "overhead" is the generation's time over the plain loop's.
+// counter "overhead" is the generation's processor time over the plain loop's; "overhead_without_noise" the same
+// for the evaluation pass alone.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include "core/AnalysisState.h"
@@ -46,12 +47,20 @@ bool Ready(std::string& why)
     return problem.empty();
 }
 
+// The thread's processor time of one run: the machine's other work does not count.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <class F>
 double Seconds(F run)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ThreadSeconds() - start;
 }
 
 void BM_ComputeGeneratedData(benchmark::State& state)
@@ -71,9 +80,14 @@ void BM_ComputeGeneratedData(benchmark::State& state)
             }
         });
         const double generation = Seconds([] { kx::ComputeGeneratedData(); });
+        // The same without noise: the per-point part alone.
+        kx::GenerateErrors = false;
+        const double exact = Seconds([] { kx::ComputeGeneratedData(); });
+        kx::GenerateErrors = true;
         state.counters["plain_s"] = plain;
         state.counters["generation_s"] = generation;
         state.counters["overhead"] = generation / plain;
+        state.counters["overhead_without_noise"] = exact / plain;
     }
 }
 
