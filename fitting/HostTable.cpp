@@ -506,7 +506,14 @@ static kxl_bool kxh_WriteMFConfig(void)
 {
     return Guarded<kxl_bool>(0, [] { return kxl_bool(WriteMFConfig() ? 1 : 0); });
 }
-static void kxh_AppProcessMessages(void) { Guarded([] { Ui().ProcessMessages(); }); }
+// A running multi-fit generation also hears its stop requests here, between its configurations.
+static void kxh_AppProcessMessages(void)
+{
+    Guarded([] {
+        Ui().ProcessMessages();
+        PollMFGenerationStop();
+    });
+}
 static void kxh_StatusLineText(const kxl_char16* Text_) { Guarded([&] { StatusLineText(Text_); }); }
 static void kxh_RaiseLibraryError(void) { Guarded([] { RaiseLibraryError(); }); }
 

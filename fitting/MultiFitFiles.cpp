@@ -31,6 +31,15 @@ std::string MultiFit_ResultsDataSet_SubTitle;
 int32_t MFConfigNumber = 0;
 int32_t MFConfigNumberFirst = 1;
 int32_t MFConfigNumberLast = 50000;
+TMFGenerationWatch MFGenerationWatch;
+
+void PollMFGenerationStop()
+{
+    const TMFGenerationWatch& w = MFGenerationWatch;
+    if (!w.Active) return;
+    if (GlobalVars.GeneratingMFConfigs == 0 || (w.StatusDlg != nullptr && w.StatusDlg->Cancelled()))
+        GlobalVars.MFGenerateFlag = 0;
+}
 
 namespace {
 

@@ -16,6 +16,8 @@
 
 namespace kx {
 
+class StatusDialog;
+
 // Settings MultiFit_Configs_FileName, MultiFit_ResultsDataSet_FileName, _Title and _SubTitle.
 extern std::string MultiFit_Configs_FileName;
 extern std::string MultiFit_ResultsDataSet_FileName;
@@ -45,6 +47,16 @@ bool MFConfigFileOpen();
 // that cannot be written shows the error once and clears the record's MFGenerateFlag; a failed flush at the
 // first number or a multiple of 100, counts outside 0..126 or a closed file throw. Always False.
 bool WriteMFConfig();
+
+// The stop requests of a running generation. While Active, each message processing that the module's
+// enumeration asks for clears the record's MFGenerateFlag once GeneratingMFConfigs was cleared (Exit) or
+// StatusDlg (when set) was cancelled.
+struct TMFGenerationWatch {
+    bool Active = false;
+    const StatusDialog* StatusDlg = nullptr;
+};
+extern TMFGenerationWatch MFGenerationWatch;
+void PollMFGenerationStop();
 
 // Lower First to the smallest, raise Last to the largest configuration number in the file. Throw FileError
 // when the file cannot be read and std::invalid_argument for a line that does not begin with an integer.

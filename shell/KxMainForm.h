@@ -102,6 +102,11 @@ struct TMainFormCommandHooks {
     std::function<void()> ShowDataModifyDlg;
     // The one-point evaluation dialog (Analyze > One point).
     std::function<void()> ShowOnePointDlg;
+    // Edit > Generate data set, Generate Monte Carlo data sets and Generate multi-fit Configs: the dialog,
+    // then the generation; True when it went through.
+    std::function<bool()> GenerateDataSet;
+    std::function<bool()> GenerateMonteCarloDataSets;
+    std::function<bool()> GenerateMultiFitConfigs;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 
@@ -306,6 +311,9 @@ private:
     void actFileSaveAsExecute();
     void actAnalyzeSetupExecute();
     void actEditDataModifyExecute();
+    void actEditGenerateDataSetExecute();
+    void actEditGenerateDataMCExecute();
+    void actEditGenerateConfigsMFExecute();
     // Sends the stage message (LParam 1) to every page, then lets the pending messages run.
     void MarkPagesAndProcess(int32_t StageMsg);
     // The window's menu update, then the active page's.

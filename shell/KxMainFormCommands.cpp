@@ -10,6 +10,7 @@
 
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
+#include "core/HostUi.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/FtnHelp.h"
 #include "fitting/ModuleHost.h"
@@ -135,6 +136,55 @@ void TKxMainForm::actEditDataModifyExecute()
     UpdateMenus();
 }
 
+void TKxMainForm::actEditGenerateDataSetExecute()
+{
+    if (!FHooks.ConfirmSaveCurrentData()) return;
+    {
+        HourglassCursor hourglass;
+        if (MainFormCommandHooks().GenerateDataSet()) {
+            DataSaved = false;
+            MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+            DataFileName.clear();
+            ViewCommand(QVRM_VIEWDATA);
+            UpdateFormCaption();
+            UpdateMenu();
+            UpdateActiveChildForm();
+            if (GetActiveChildForm() != nullptr) UpdateActiveChildMenu();
+        }
+    }
+    shell::AppProcessMessages();
+}
+
+void TKxMainForm::actEditGenerateDataMCExecute()
+{
+    if (!FHooks.ConfirmSaveCurrentData()) return;
+    {
+        HourglassCursor hourglass;
+        // The data set in memory is the last set written, and that file holds it.
+        if (MainFormCommandHooks().GenerateMonteCarloDataSets()) {
+            DataSaved = true;
+            MarkPagesAndProcess(QVRM_SETRECALCPENDING);
+            UpdateActiveChildForm();
+        }
+    }
+    UpdateFormCaption();
+}
+
+void TKxMainForm::actEditGenerateConfigsMFExecute()
+{
+    // The status line is cleared however the generation ends.
+    struct StatusLineReset {
+        ~StatusLineReset()
+        {
+            kx::StatusLineText(std::string());
+            kx::Ui().StatusProgress(1, 0);
+            kx::Ui().StatusProgress(2, 0);
+        }
+    } reset;
+    HourglassCursor hourglass;
+    MainFormCommandHooks().GenerateMultiFitConfigs();
+}
+
 void TKxMainForm::SendToDataPage(int32_t Msg, intptr_t LParam)
 {
     if (!DataPageActive()) return;
@@ -247,6 +297,9 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2055: actAnalyzeSetupExecute(); break;
         case 2099: actEditDataModifyExecute(); break;
         case 2054: MainFormCommandHooks().ShowOnePointDlg(); break;
+        case 2105: actEditGenerateDataSetExecute(); break;
+        case 2106: actEditGenerateDataMCExecute(); break;
+        case 2104: actEditGenerateConfigsMFExecute(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -360,6 +413,9 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
         case 2099: return static_cast<bool>(hooks.ShowDataModifyDlg);
         case 2054: return static_cast<bool>(hooks.ShowOnePointDlg);
+        case 2105: return static_cast<bool>(hooks.GenerateDataSet);
+        case 2106: return static_cast<bool>(hooks.GenerateMonteCarloDataSets);
+        case 2104: return static_cast<bool>(hooks.GenerateMultiFitConfigs);
         default: return true;
     }
 }

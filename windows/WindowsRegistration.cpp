@@ -6,6 +6,7 @@
 #include "windows/DataDialogs.h"
 #include "windows/DlgDataModify.h"
 #include "windows/DlgFStp.h"
+#include "windows/DlgGenData.h"
 #include "windows/DlgGenRpt.h"
 #include "windows/DlgImportText.h"
 #include "windows/DlgOnePt.h"
@@ -25,6 +26,9 @@ void RegisterWindows()
     MainFormCommandHooks().ShowDataModifyDlg = ShowDataModifyDlg;
     MainFormCommandHooks().ShowImportTextDlg = ShowImportTextDlg;
     MainFormCommandHooks().ShowOnePointDlg = ShowOnePointDlg;
+    MainFormCommandHooks().GenerateDataSet = RunGenerateDataSet;
+    MainFormCommandHooks().GenerateMonteCarloDataSets = RunGenerateMonteCarloDataSets;
+    MainFormCommandHooks().GenerateMultiFitConfigs = RunGenerateMultiFitConfigs;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

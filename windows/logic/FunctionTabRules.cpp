@@ -7,6 +7,7 @@
 #include "core/HostUi.h"
 #include "core/NumberText.h"
 #include "core/WideText.h"
+#include "windows/logic/StateCopy.h"
 
 namespace kx {
 
@@ -142,26 +143,9 @@ std::string FtnTextOf(const std::string& EntryText)
 TFtnChoice AcceptFunction(TTransferDataRec& Rec, int32_t FtnNum, const std::string& EntryText,
                           FtnServices& Services)
 {
-    TFtnSetup s;
-    s.NFVS = Rec.NFVS;
-    s.FVS = Rec.FVS;
-    s.NTerms = Rec.NTerms;
-    s.NKonsts = Rec.NKonsts;
-    s.NIV = Rec.NIV;
-    s.K = Rec.K;
-    s.PNames = Rec.PNames;
-    s.KNames = Rec.KNames;
-    s.PLL = Rec.PLL;
-    s.PUL = Rec.PUL;
-    s.MF_NFVS = Rec.MF_NFVS;
-    s.MF_NKonsts = Rec.MF_NKonsts;
-    s.MF_NTerms = Rec.MF_NTerms;
-    s.MF_NIV = Rec.MF_NIV;
+    TFtnSetup s = FtnSetupOf(Rec);
     s.ConstrainParameters = false;
-    if (!Services.SelectFTN(FtnNum, Rec.NC, s)) return TFtnChoice::NotRun;
-    // Counts outside the arrays were reported by the set-up routine; such a set-up is not taken.
-    for (int32_t n : {s.NFVS, s.NTerms, s.NKonsts, s.NIV, s.MF_NFVS, s.MF_NKonsts, s.MF_NTerms, s.MF_NIV})
-        if (n < 0 || n > KXL_NVALS) return TFtnChoice::NotRun;
+    if (!Services.SelectFTN(FtnNum, Rec.NC, s) || !FtnSetupCountsValid(s)) return TFtnChoice::NotRun;
 
     if (Rec.NPts <= s.NTerms || Rec.NC - 2 < s.NIV) {
         char text[160];
@@ -173,21 +157,11 @@ TFtnChoice AcceptFunction(TTransferDataRec& Rec, int32_t FtnNum, const std::stri
 
     Rec.FtnText = FtnTextOf(EntryText);
     Rec.FtnNum = FtnNum;
-    Rec.NFVS = s.NFVS;
-    Rec.FVS = s.FVS;
-    Rec.NTerms = s.NTerms;
-    Rec.NKonsts = s.NKonsts;
-    Rec.NIV = s.NIV;
-    Rec.K = s.K;
-    Rec.PNames = std::move(s.PNames);
-    Rec.KNames = std::move(s.KNames);
-    Rec.PLL = s.PLL;
-    Rec.PUL = s.PUL;
+    CommitFtnSetup(Rec, s);
     Rec.MF_NFVS = s.MF_NFVS;
     Rec.MF_NKonsts = s.MF_NKonsts;
     Rec.MF_NTerms = s.MF_NTerms;
     Rec.MF_NIV = s.MF_NIV;
-    Rec.ConstrainParameters = s.ConstrainParameters;
     Rec.FtnIsLinear = linear;
     return TFtnChoice::Accepted;
 }

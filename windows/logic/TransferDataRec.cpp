@@ -10,34 +10,13 @@
 #include "fitting/ExportWrappers.h"
 #include "fitting/MonteCarloFiles.h"
 #include "fitting/MultiFitFiles.h"
+#include "windows/logic/StateCopy.h"
 
 namespace kx {
 
 namespace {
 
 TTransferDataRec TheRec;
-
-template <class T, std::size_t N>
-void CopyArray(std::array<T, N>& To, const T (&From)[N])
-{
-    std::copy(std::begin(From), std::end(From), To.begin());
-}
-
-template <class T, std::size_t N>
-void CopyArray(T (&To)[N], const std::array<T, N>& From)
-{
-    std::copy(From.begin(), From.end(), std::begin(To));
-}
-
-void CopyNames(std::array<std::string, KXL_NNAMES>& To, const kxl_wstr (&From)[KXL_NNAMES])
-{
-    for (std::size_t i = 0; i < To.size(); ++i) To[i] = WstrToUtf8(From[i]);
-}
-
-void CopyNames(kxl_wstr (&To)[KXL_NNAMES], const std::array<std::string, KXL_NNAMES>& From)
-{
-    for (std::size_t i = 0; i < From.size(); ++i) SetWstr(To[i], From[i]);
-}
 
 }  // namespace
 

@@ -1,0 +1,219 @@
+// The three generate dialogs through the modal-dialog responder over a small data set and a fake function
+// library.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "core/AnalysisState.h"
+#include "core/DataStore.h"
+#include "core/Preferences.h"
+#include "core/WideText.h"
+#include "core/testing/FakeHostUi.h"
+#include "fitting/MultiFitFiles.h"
+#include "shell/KGrid.h"
+#include "shell/QvrComboBox.h"
+#include "shell/Responders.h"
+#include "shell/tests/ResponderGuard.h"
+#include "windows/DlgGenData.h"
+#include "windows/PgGenData.h"
+#include "windows/tests/FakeFtnServices.h"
+#include "windows/tests/ProgramStateSnapshot.h"
+
+namespace kx::testing {
+namespace {
+
+class GenDataDlg : public ::testing::Test {
+protected:
+    using Script = std::function<int32_t(TDlgGenDataBase& Dialog)>;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(FConfig.isValid());
+        ::setenv("KURVEX_CONFIG_DIR", FConfig.path().toLocal8Bit().constData(), 1);
+        StartupAnalysisState();
+        ResetPreferenceVariables();
+        ResetDataSetGlobals();
+        ResetGenDataRec();
+        Fake.Add(1, {"Exponential", "*ALL;Exponential;Multi-Fit", false, true, [this](TFtnSetup& s) {
+                         FlagInSetUp = GlobalVars.GeneratingDataSet;
+                         s.NTerms = 3, s.NIV = 1, s.NKonsts = 1, s.K[0] = 3;
+                         return true;
+                     }});
+        Fake.Add(2, {"Straight line", "*ALL;Polynomial", true, false, [](TFtnSetup& s) {
+                         s.NTerms = 2, s.NIV = 2, s.NKonsts = 0;
+                         return true;
+                     }});
+        kxl_global_vars& g = GlobalVars;
+        g.NPts = 10, g.NC = 3, g.NIV = 1, g.FtnNum = 1, g.NTerms = 3, g.NKonsts = 1;
+        for (kxl_ext& d : g.PDev) d = 0.125L;
+        for (int32_t pt = 1; pt <= 10; ++pt) SetX(pt, 1, pt);
+    }
+    void TearDown() override
+    {
+        ResetGenDataRec();
+        ShutdownAnalysisState();
+        ::unsetenv("KURVEX_CONFIG_DIR");
+    }
+
+    // Runs Show with Steps acting on the open dialog; answers its result.
+    bool Run(bool (*Show)(), const Script& Steps)
+    {
+        ResponderGuard<ModalDialogResponder> guard(Responders().ModalDialog, [&](QDialog& dialog) -> int32_t {
+            auto* dlg = dynamic_cast<TDlgGenDataBase*>(&dialog);
+            EXPECT_NE(dlg, nullptr);
+            return dlg != nullptr ? Steps(*dlg) : mrCancel;
+        });
+        return Show();
+    }
+    template <class P>
+    static P& Page(TDlgGenDataBase& Dlg, int Tab)
+    {
+        Dlg.PageControl1->setCurrentIndex(Tab);
+        auto* page = dynamic_cast<P*>(Dlg.GetActiveChildForm());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    static void Choose(TPgGenDataFtnChoice& Page, const char* Name)
+    {
+        const int index = Page.cbxFunction->findText(QString::fromUtf8(Name));
+        ASSERT_GE(index, 0) << Name;
+        Page.cbxFunction->setCurrentIndex(index);
+        emit Page.cbxFunction->activated(index);
+    }
+    // Clicks OK: the dialog's result when it closed, 0 while it stays open.
+    static int32_t ClickOk(TDlgGenDataBase& Dlg)
+    {
+        Dlg.btnOK->click();
+        return Dlg.result();
+    }
+    static bool TabShown(TDlgGenDataBase& Dlg, const char* Caption)
+    {
+        for (int i = 0; i < Dlg.PageControl1->count(); ++i)
+            if (Dlg.PageControl1->tabText(i) == QString::fromUtf8(Caption)) return Dlg.PageControl1->isTabVisible(i);
+        return false;
+    }
+
+    FakeHostUi Ui;
+    FakeFtnServices Fake;
+    int32_t FlagInSetUp = -1;
+    QTemporaryDir FConfig;
+};
+
+TEST_F(GenDataDlg, CancelAfterAFunctionChoiceChangesNothing)
+{
+    struct Case {
+        const char* what;
+        bool (*show)();
+        int functionTab;
+    };
+    for (const Case& c : {Case{"data set", ShowGenDataDlg, 0}, Case{"Monte Carlo", ShowGenDataMCDlg, 0},
+                          Case{"multi-fit", ShowGenDataMFDlg, 0}}) {
+        SCOPED_TRACE(c.what);
+        const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+        EXPECT_FALSE(Run(c.show, [&](TDlgGenDataBase& dlg) {
+            auto& page = Page<TPgGenDataFtnChoice>(dlg, c.functionTab);
+            Choose(page, "Exponential");
+            EXPECT_EQ(page.AcceptedFtnNum(), 1);
+            EXPECT_EQ(GlobalVars.GeneratingDataSet, 0);
+            EXPECT_TRUE(GenDataRec().FtnSetupAccepted);
+            return mrCancel;
+        }));
+        const std::vector<std::string> changed = SnapshotDifferences(before, TakeProgramStateSnapshot());
+        EXPECT_TRUE(changed.empty()) << changed.front();
+        EXPECT_EQ(FlagInSetUp, c.show == ShowGenDataMFDlg ? 0 : 1);
+    }
+}
+
+TEST_F(GenDataDlg, OkAppliesTheChoiceAndClearsTheDeviations)
+{
+    EXPECT_TRUE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        Choose(Page<TPgGenDataFtn>(dlg, 0), "Straight line");
+        auto& ftn = Page<TPgGenDataFtn>(dlg, 0);
+        ftn.spedtPtsToGen->setValue(7);
+        ftn.edtDataTitle->setText(QStringLiteral("made"));
+        emit ftn.edtDataTitle->textEdited(ftn.edtDataTitle->text());
+        return ClickOk(dlg);
+    }));
+    const kxl_global_vars& g = GlobalVars;
+    EXPECT_EQ(g.FtnNum, 2);
+    EXPECT_EQ(g.NC, 4);
+    EXPECT_EQ(g.NPts, 7);
+    EXPECT_EQ(WstrToUtf8(g.ColNames[1]), "X2");
+    EXPECT_EQ(DataTitle, "made");
+    EXPECT_EQ(g.PDev[0], 0);
+}
+
+TEST_F(GenDataDlg, TabsFollowTheChosenFunction)
+{
+    GlobalVars.NKonsts = 0;
+    EXPECT_FALSE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        EXPECT_TRUE(TabShown(dlg, "&Constants"));  // every tab shows when the dialog opens
+        Choose(Page<TPgGenDataFtn>(dlg, 0), "Straight line");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(TabShown(dlg, "&Constants"));
+        // A linear function: no value column on the Parameters tab; two variables on the Variables tab.
+        auto& params = Page<TPgGenDataParms>(dlg, 2);
+        EXPECT_EQ(params.Grid->ColCount(), 2);
+        auto& vars = Page<TPgGenDataVars>(dlg, 3);
+        EXPECT_EQ(vars.Grid->RowCount(), 3);
+        Choose(Page<TPgGenDataFtn>(dlg, 0), "Exponential");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(TabShown(dlg, "&Constants"));
+        EXPECT_EQ(Page<TPgGenDataParms>(dlg, 2).Grid->ColCount(), 3);
+        return mrCancel;
+    }));
+}
+
+TEST_F(GenDataDlg, OkIsRefusedForAPointCountOutsideTheRangeAndALogRangeAtZero)
+{
+    EXPECT_TRUE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        auto& ftn = Page<TPgGenDataFtn>(dlg, 0);
+        ftn.spedtPtsToGen->findChild<QLineEdit*>()->setText(QStringLiteral("1"));
+        EXPECT_EQ(ClickOk(dlg), 0);
+        ftn.spedtPtsToGen->findChild<QLineEdit*>()->setText(QString::number(GlobalVars.MaxPts + 1));
+        EXPECT_EQ(ClickOk(dlg), 0);
+        ftn.spedtPtsToGen->setValue(5);
+        ftn.chkSpaceLog->setChecked(true);
+        GenDataRec().XStart[0] = 0;
+        EXPECT_EQ(ClickOk(dlg), 0);
+        EXPECT_EQ(Ui.CallsOf("Error").size(), 1u);
+        GenDataRec().XStart[0] = 1;
+        return ClickOk(dlg);
+    }));
+    EXPECT_EQ(GlobalVars.NPts, 5);
+    EXPECT_TRUE(SpaceLog);
+}
+
+TEST_F(GenDataDlg, MultiFitNumbersFollowResetTheFunctionAndAnExistingFile)
+{
+    const std::string file = FConfig.path().toStdString() + "/old.fmc";
+    std::ofstream(file) << "120\t0\t0\t1\t1\t1\t1\t1\t1\t24\t1\t1\r\n";
+    EXPECT_FALSE(Run(ShowGenDataMFDlg, [&](TDlgGenDataBase& dlg) {
+        auto& mf = Page<TPgGenDataMF>(dlg, 0);
+        EXPECT_EQ(mf.cbxCategory->count(), 1);
+        EXPECT_EQ(mf.cbxFunction->count(), 1);  // only the multi-fit function
+        EXPECT_EQ(mf.spedtMF_ConfigNumberLast->value(), 7);  // 3 parameters
+        mf.edtMultiFit_ConfigsFileName->setText(QString::fromStdString(file));
+        mf.edtMultiFit_ConfigsFileNameEditingDone();
+        EXPECT_EQ(mf.spedtMF_ConfigNumberFirst->value(), 121);
+        EXPECT_EQ(GenDataRec().MFConfigNumFirst, 121);
+        // Leaving and entering the tab again: the numbers are reset.
+        Page<TPgGenDataCnst>(dlg, 1);
+        Page<TPgGenDataMF>(dlg, 0);
+        EXPECT_EQ(mf.spedtMF_ConfigNumberFirst->value(), 1);
+        EXPECT_EQ(GenDataRec().MFConfigsFileName, file);
+        return mrCancel;
+    }));
+}
+
+}  // namespace
+}  // namespace kx::testing
