@@ -102,6 +102,8 @@ struct TMainFormCommandHooks {
     std::function<void()> ShowDataModifyDlg;
     // The one-point evaluation dialog (Analyze > One point).
     std::function<void()> ShowOnePointDlg;
+    // The about box (Help > About).
+    std::function<void()> ShowAboutDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 

@@ -247,6 +247,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2055: actAnalyzeSetupExecute(); break;
         case 2099: actEditDataModifyExecute(); break;
         case 2054: MainFormCommandHooks().ShowOnePointDlg(); break;
+        case 2161: MainFormCommandHooks().ShowAboutDlg(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -360,6 +361,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2055: return static_cast<bool>(hooks.ShowAnalyzeSetupDlg);
         case 2099: return static_cast<bool>(hooks.ShowDataModifyDlg);
         case 2054: return static_cast<bool>(hooks.ShowOnePointDlg);
+        case 2161: return static_cast<bool>(hooks.ShowAboutDlg);
         default: return true;
     }
 }

@@ -4,6 +4,7 @@
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
 #include "windows/DataDialogs.h"
+#include "windows/DlgAbout.h"
 #include "windows/DlgDataModify.h"
 #include "windows/DlgFStp.h"
 #include "windows/DlgGenRpt.h"
@@ -12,6 +13,7 @@
 #include "windows/DlgPrf.h"
 #include "windows/NumberDlg.h"
 #include "windows/PgData.h"
+#include "windows/PgInfo.h"
 
 namespace kx {
 
@@ -25,6 +27,8 @@ void RegisterWindows()
     MainFormCommandHooks().ShowDataModifyDlg = ShowDataModifyDlg;
     MainFormCommandHooks().ShowImportTextDlg = ShowImportTextDlg;
     MainFormCommandHooks().ShowOnePointDlg = ShowOnePointDlg;
+    ViewPageClasses()[2176].Factory = PageFactory<TPgInfo>();
+    MainFormCommandHooks().ShowAboutDlg = ShowAboutDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {
