@@ -185,6 +185,9 @@ void TKxMainForm::PageControl1Change()
     if (TPgCtrlBaseChildForm* page = GetActiveChildForm()) {
         page->UpdateForm();
         page->setFocus();
+        // The focus need not reach the page's grid, whose entry would update the menu: the page that left
+        // may have disabled commands that only the new page enables again.
+        UpdateMenus();
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
-#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -57,13 +57,11 @@ void TAboutDlg::FormCreate()
     // The box shows plain line breaks; the text itself keeps "\r\n".
     QString text = QString::fromStdString(BuildAboutText());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The plain-text layout centres lines by the document's text option, not by block formats.
+    QTextOption centred = CommentsMemo->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    CommentsMemo->document()->setDefaultTextOption(centred);
     CommentsMemo->setPlainText(text);
-    for (QTextBlock block = CommentsMemo->document()->begin(); block.isValid(); block = block.next()) {
-        QTextCursor cursor(block);
-        QTextBlockFormat format = block.blockFormat();
-        format.setAlignment(Qt::AlignHCenter);
-        cursor.setBlockFormat(format);
-    }
 }
 
 std::string TAboutDlg::BuildAboutText() const

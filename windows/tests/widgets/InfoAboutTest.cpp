@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 #include <QTextDocument>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -141,6 +140,19 @@ TEST_F(InfoPage, MenuStatesAndPrintToClipboard)
     EXPECT_TRUE(expected.startsWith(QStringLiteral("Data\t\r\n  Directory:\t/tmp/sets/\r\n")));
 }
 
+// The info page's menu rules do not outlive it: back on the data page its commands are enabled.
+TEST_F(InfoPage, TheDataPageGetsItsCommandsBackAfterTheInfoPage)
+{
+    Form->ExecuteCommand(QVRM_VIEWDATA);
+    ASSERT_NE(Open(), nullptr);
+    QApplication::processEvents();
+    EXPECT_FALSE(Form->Action(QVRM_EDITSELECTALL)->isEnabled());
+    Form->PageControl1->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_TRUE(Form->Action(2101)->isEnabled());
+    EXPECT_TRUE(Form->Action(QVRM_EDITSELECTALL)->isEnabled());
+}
+
 class AboutBox : public ::testing::Test {
 protected:
     void TearDown() override { MainFormCommandHooks() = {}; }
@@ -160,7 +172,7 @@ TEST_F(AboutBox, ReadOnlyCentredTextAndTheWaysToCloseIt)
         EXPECT_TRUE(text.contains(QStringLiteral("  [")));
         EXPECT_TRUE(text.contains(QStringLiteral("\u2122\r\n\r\nVersion: ")));
         EXPECT_EQ(about.CommentsMemo->toPlainText(), text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        EXPECT_TRUE(about.CommentsMemo->document()->lastBlock().blockFormat().alignment().testFlag(Qt::AlignHCenter));
+        EXPECT_TRUE(about.CommentsMemo->document()->defaultTextOption().alignment().testFlag(Qt::AlignHCenter));
 
         about.show();
         QTest::keyClicks(about.CommentsMemo, QStringLiteral("xyz"));

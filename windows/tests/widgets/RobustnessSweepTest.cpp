@@ -134,32 +134,48 @@ void SetDataSet()
     DataSaved = true;
 }
 
-// The program without a main window, a temporary configuration folder, a data set and one module.
-class SweepFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// A temporary configuration folder, the Qt boxes, the windows registered and the module host started.
+class ProgramEnvironment {
+public:
+    void Start()
     {
         ASSERT_TRUE(FConfig.isValid());
         ::setenv("KURVEX_CONFIG_DIR", FConfig.path().toLocal8Bit().constData(), 1);
-        StartupAnalysisState();
         ResetPreferenceVariables();
         ResetTransferDataRec();
         SetHostUi(&FHost);
         RegisterWindows();
         StartupModuleHost();
-        SetDataSet();
     }
-    void TearDown() override
+    void Stop()
     {
         ShutdownModuleHost();
         MainFormCommandHooks() = {};
         SetHostUi(nullptr);
         ResetTransferDataRec();
-        ShutdownAnalysisState();
         ::unsetenv("KURVEX_CONFIG_DIR");
     }
+
+private:
     QTemporaryDir FConfig;
     QtHostUi FHost;
+};
+
+// The program without a main window, a data set and one module.
+class SweepFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartupAnalysisState();
+        FProgram.Start();
+        SetDataSet();
+    }
+    void TearDown() override
+    {
+        FProgram.Stop();
+        ShutdownAnalysisState();
+    }
+    ProgramEnvironment FProgram;
 };
 
 class DialogSweep : public SweepFixture {
@@ -315,15 +331,9 @@ class WindowGrabs : public MainFormFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FConfig.isValid());
-        ::setenv("KURVEX_CONFIG_DIR", FConfig.path().toLocal8Bit().constData(), 1);
-        ResetPreferenceVariables();
-        ResetTransferDataRec();
-        SetHostUi(&FHost);
-        RegisterWindows();
+        FProgram.Start();
         MainFormCommandHooks().GenerateReport = [] {};
         LibreOfficeInstalled = true;  // Generate report needs a word processor
-        StartupModuleHost();
         LoadFtnModuleFile(KX_MDUL001);
         SetDataSet();
         // "Power Curve: Y = P1*|X|^P2 + P3": One point needs a current function.
@@ -337,12 +347,8 @@ protected:
     {
         Form.reset();
         RunDeferredDeletes();
-        ShutdownModuleHost();
+        FProgram.Stop();
         LibreOfficeInstalled = false;
-        MainFormCommandHooks() = {};
-        SetHostUi(nullptr);
-        ResetTransferDataRec();
-        ::unsetenv("KURVEX_CONFIG_DIR");
     }
     void Save(const QImage& Image, const QString& Name)
     {
@@ -350,8 +356,7 @@ protected:
         file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
         EXPECT_TRUE(Image.save(FOutput + u'/' + file + QStringLiteral(".png"))) << Name.toStdString();
     }
-    QTemporaryDir FConfig;
-    QtHostUi FHost;
+    ProgramEnvironment FProgram;
     const QString FOutput = QDir::current().filePath(QStringLiteral("window_grabs"));
 };
 
