@@ -107,6 +107,8 @@ struct TMainFormCommandHooks {
     std::function<bool()> GenerateDataSet;
     std::function<bool()> GenerateMonteCarloDataSets;
     std::function<bool()> GenerateMultiFitConfigs;
+    // The about box (Help > About).
+    std::function<void()> ShowAboutDlg;
 };
 TMainFormCommandHooks& MainFormCommandHooks();
 

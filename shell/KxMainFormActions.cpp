@@ -96,7 +96,7 @@ const std::vector<TCommandDef> Commands = {
     {"actHelpKurvexWeb", "Kurvex on the &Web...", "", 2171, 31150, M::Help, 5, -1, true},
     {"actHelpKurvexWebForums", "Kurvex F&orums on the Web...", "", 2170, 32160, M::Help, 6, -1, true},
     {"actHelpEmailSupport", "&email Kurvex Support...", "", 2167, 31155, M::Help, 7, -1, true},
-    {"actHelpAbout", "&About Kurvex...", "", 2161, 31160, M::Help, 9, -1, false},
+    {"actHelpAbout", "&About Kurvex...", "", 2161, 31160, M::Help, 9, -1, true},
 };
 
 // Id, tab caption, page help context, tab image.

@@ -235,6 +235,9 @@ void TKxMainForm::PageControl1Change()
     if (TPgCtrlBaseChildForm* page = GetActiveChildForm()) {
         page->UpdateForm();
         page->setFocus();
+        // The focus need not reach the page's grid, whose entry would update the menu: the page that left
+        // may have disabled commands that only the new page enables again.
+        UpdateMenus();
     }
 }
 
@@ -300,6 +303,7 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
         case 2105: actEditGenerateDataSetExecute(); break;
         case 2106: actEditGenerateDataMCExecute(); break;
         case 2104: actEditGenerateConfigsMFExecute(); break;
+        case 2161: MainFormCommandHooks().ShowAboutDlg(); break;
         case QVRM_EDITCUT:
             SendToDataPage(QVRM_EDITCUT, 0);
             UpdateMenu();
@@ -416,6 +420,7 @@ bool TKxMainForm::CommandAvailable(int32_t Id) const
         case 2105: return static_cast<bool>(hooks.GenerateDataSet);
         case 2106: return static_cast<bool>(hooks.GenerateMonteCarloDataSets);
         case 2104: return static_cast<bool>(hooks.GenerateMultiFitConfigs);
+        case 2161: return static_cast<bool>(hooks.ShowAboutDlg);
         default: return true;
     }
 }

@@ -4,6 +4,7 @@
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
 #include "windows/DataDialogs.h"
+#include "windows/DlgAbout.h"
 #include "windows/DlgDataModify.h"
 #include "windows/DlgFStp.h"
 #include "windows/DlgGenData.h"
@@ -13,6 +14,7 @@
 #include "windows/DlgPrf.h"
 #include "windows/NumberDlg.h"
 #include "windows/PgData.h"
+#include "windows/PgInfo.h"
 
 namespace kx {
 
@@ -29,6 +31,8 @@ void RegisterWindows()
     MainFormCommandHooks().GenerateDataSet = RunGenerateDataSet;
     MainFormCommandHooks().GenerateMonteCarloDataSets = RunGenerateMonteCarloDataSets;
     MainFormCommandHooks().GenerateMultiFitConfigs = RunGenerateMultiFitConfigs;
+    ViewPageClasses()[2176].Factory = PageFactory<TPgInfo>();
+    MainFormCommandHooks().ShowAboutDlg = ShowAboutDlg;
     if (auto* host = dynamic_cast<QtHostUi*>(&Ui())) {
         NumberPromptHooks prompts;
         prompts.Integer = [](const std::string& Prompt, int32_t Min, int32_t Max, int32_t& Value) {

@@ -11,6 +11,8 @@
  *   KXT_CATALOGUE=c     names and categories from table c below for the numbers KXT_FIRST.. in order
  *                       (a number past the table has no name); kxl_FtnCategory is exported only here
  *   KXT_NAME_FAILS=n, KXT_CATEGORY_FAILS=n  that export answers a failed status for number n
+ *   KXT_LIB_ERRORS      every export past the catalogue (the function's value, derivatives, estimates,
+ *                       set-up, linearity and the multi-fit queries) records a library error
  * Every variant also exports kxt_Received, which hands back what InitCBFuncs received. */
 #include "modules/kxl_abi.h"
 
@@ -46,9 +48,9 @@ static int32_t init_calls;
 
 /* Replaces *out by a new string of the ASCII text, freeing what *out held. */
 static void set_text(kxl_wstr* out, const char* ascii) {
-    kxl_char16 units[64];
+    kxl_char16 units[160];
     uint32_t n = 0;
-    while (ascii[n] != 0 && n < 64) {
+    while (ascii[n] != 0 && n < 160) {
         units[n] = (kxl_char16)(unsigned char)ascii[n];
         ++n;
     }
@@ -131,6 +133,10 @@ static const kxl_char16* const catalogue_categories[] = {
     u"KXT;*ALL;Linear;Polynomial", u"Unused", u"KXT;*ALL;Polynomial;Linear", u"Replaced", u"KXT; Peak;peak",
     u";;Exponential;;Decay;",
 };
+#elif KXT_CATALOGUE == 3
+/* One function whose every call fails (with KXT_LIB_ERRORS). */
+static const kxl_char16* const catalogue_names[] = {u"Always Failing"};
+static const kxl_char16* const catalogue_categories[] = {u"KXT"};
 #elif KXT_CATALOGUE == 2
 /* A name that another module offers too, and functions after one whose category fails. */
 static const kxl_char16* const catalogue_names[] = {u"LINE", u"Broken", u"Never"};
@@ -174,9 +180,80 @@ int32_t kxl_FtnName(int32_t FtnNum, kxl_wstr* out) {
 }
 #endif
 
+#ifdef KXT_LIB_ERRORS
+/* The library error as a module records it: the message (with the library's name) and LibError set. */
+static int32_t library_error(const char* export_name) {
+    char text[160];
+    const char* parts[] = {export_name, " failed\r\nin the ", KXT_DESCRIPTION, " function library"};
+    uint32_t n = 0;
+    uint32_t i;
+    for (i = 0; i < sizeof parts / sizeof parts[0]; ++i)
+        for (const char* c = parts[i]; *c != 0 && n + 1 < sizeof text; ++c) text[n++] = *c;
+    text[n] = 0;
+    if (received_vars != NULL) {
+        set_text(&received_vars->LibErrorMsg, text);
+        received_vars->LibError = 1;
+    }
+    return KXL_S_OK;
+}
+
+int32_t kxl_FtnIsLinear(int32_t FtnNum, kxl_bool* out) {
+    (void)FtnNum;
+    *out = 0;
+    return library_error("kxl_FtnIsLinear");
+}
+
+int32_t kxl_FTN(int32_t FtnNum, const int32_t* FVS, const kxl_ext* X, const kxl_ext* K, kxl_ext* P, kxl_ext* Y) {
+    (void)FtnNum, (void)FVS, (void)X, (void)K, (void)P;
+    *Y = 0;
+    return library_error("kxl_FTN");
+}
+
+int32_t kxl_AnalyticalDerivatives(int32_t FtnNum, const int32_t* FVS, const kxl_ext* X, const kxl_ext* K,
+                                  kxl_ext* P, kxl_ext* D) {
+    (void)FtnNum, (void)FVS, (void)X, (void)K, (void)P, (void)D;
+    return library_error("kxl_AnalyticalDerivatives");
+}
+
+int32_t kxl_AutoEstimates(int32_t FtnNum, int32_t NC, const kxl_wstr* ColNames, const int32_t* FVS,
+                          int32_t NTerms, int32_t NKonsts, int32_t NIV, const kxl_ext* K, int32_t FirstPt,
+                          int32_t LastPt, kxl_ext* P) {
+    (void)FtnNum, (void)NC, (void)ColNames, (void)FVS, (void)NTerms, (void)NKonsts, (void)NIV, (void)K;
+    (void)FirstPt, (void)LastPt, (void)P;
+    return library_error("kxl_AutoEstimates");
+}
+
+int32_t kxl_SelectFTN(int32_t FtnNum, int32_t NC, int32_t* NFVS, int32_t* NTerms, int32_t* NKonsts,
+                      int32_t* FVS, int32_t* NIV, kxl_ext* K, kxl_wstr* PNames, kxl_wstr* KNames, kxl_ext* PLL,
+                      kxl_ext* PUL, int32_t* MF_NFVS, int32_t* MF_NKonsts, int32_t* MF_NTerms, int32_t* MF_NIV,
+                      kxl_bool* ConstrainParameters) {
+    (void)FtnNum, (void)NC, (void)NFVS, (void)NTerms, (void)NKonsts, (void)FVS, (void)NIV, (void)K;
+    (void)PNames, (void)KNames, (void)PLL, (void)PUL, (void)MF_NFVS, (void)MF_NKonsts, (void)MF_NTerms;
+    (void)MF_NIV, (void)ConstrainParameters;
+    return library_error("kxl_SelectFTN");
+}
+
+int32_t kxl_MultiFitPermitted(int32_t FtnNum, kxl_bool* out) {
+    (void)FtnNum;
+    *out = 0;
+    return library_error("kxl_MultiFitPermitted");
+}
+
+int32_t kxl_MultiFitGenerateConfigs(int32_t* ConfigNumber, int32_t* FirstConfig, int32_t* LastConfig,
+                                    int32_t* MF_NFVS, int32_t* MF_NKonsts, int32_t* MF_NTerms, int32_t* MF_NIV,
+                                    int32_t* FtnNum, int32_t* NFVS, int32_t* NKonsts, int32_t* NTerms,
+                                    int32_t* FVS, kxl_ext* K, kxl_ext* P, kxl_bool* GenerateFlag, kxl_bool* out) {
+    (void)ConfigNumber, (void)FirstConfig, (void)LastConfig, (void)MF_NFVS, (void)MF_NKonsts, (void)MF_NTerms;
+    (void)MF_NIV, (void)FtnNum, (void)NFVS, (void)NKonsts, (void)NTerms, (void)FVS, (void)K, (void)P;
+    (void)GenerateFlag;
+    *out = 0;
+    return library_error("kxl_MultiFitGenerateConfigs");
+}
+#else
 int32_t kxl_FtnIsLinear(int32_t FtnNum, kxl_bool* out) {
     *out = (kxl_bool)(FtnNum == KXT_NAMED);
     return KXL_S_OK;
 }
+#endif
 
 int32_t kxl_AbortKxFtnU(void) { return KXL_S_OK; }

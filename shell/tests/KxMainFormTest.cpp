@@ -254,7 +254,7 @@ TEST_F(MainFormCommands, CommandsNotBuiltStayDisabledAndPrintingStaysHidden)
 {
     TKxMainForm& form = Make();
     form.UpdateMenu();
-    for (int id : {2141, 2139, 2055, 2161, 2199}) {
+    for (int id : {2141, 2139, 2055, 2199}) {
         SCOPED_TRACE(id);
         EXPECT_FALSE(form.Action(id)->isEnabled());
         EXPECT_FALSE(form.ExecuteCommand(id));
