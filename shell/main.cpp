@@ -38,6 +38,8 @@ namespace kx {
 void RegisterResultPages();
 // The data, set-up and preference windows into the command hooks and the number prompts (windows library).
 void RegisterWindows();
+// The report generator and the word-processor probes (report library).
+void RegisterReport();
 }  // namespace kx
 
 namespace {
@@ -152,6 +154,7 @@ int StartProgram()
 
     kx::RegisterResultPages();
     kx::RegisterWindows();
+    kx::RegisterReport();
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;
     try {
