@@ -170,40 +170,33 @@ void WriteElement(TReportHost& Host, int32_t Kind)
             Process();
             return;
         }
-        case U::TwoGrids: {
-            Host.SendViewCommand(def.ViewId);
-            Process();
-            QPointer<TPg2Grid> page = RealPage<TPg2Grid>(Host, def.ViewId);
-            if (page == nullptr) return;
-            page->UpdateForm();
-            Process();
-            if (page == nullptr) return;
-            heading();
-            if (page == nullptr) return;
-            SetClipboardText(GridToText(*page->Grid1));
-            ReportWriter->AddTableLeft();
-            Process();
-            if (page == nullptr) return;
-            SetClipboardText(GridToText(*page->Grid2));
-            if (def.Write == W::LeftThenRightBold)
-                ReportWriter->AddTableRightBold();
-            else
-                ReportWriter->AddTableRight();
-            Process();
-            return;
-        }
+        case U::TwoGrids:
         case U::OneGrid: {
             Host.SendViewCommand(def.ViewId);
             Process();
             QPointer<TPg1Grid> page = RealPage<TPg1Grid>(Host, def.ViewId);
-            if (page == nullptr) return;
+            const bool twoGrids = def.Update == U::TwoGrids;
+            if (page == nullptr || (twoGrids && qobject_cast<TPg2Grid*>(page.data()) == nullptr)) return;
             page->UpdateForm();
             Process();
             if (page == nullptr) return;
             heading();
+            // Each grid's text goes on the clipboard just before the writer that pastes it: the upper grid of
+            // a two-grid page first, then the page's own grid.
+            if (twoGrids) {
+                if (page == nullptr) return;
+                SetClipboardText(GridToText(*static_cast<TPg2Grid*>(page.data())->Grid1));
+                ReportWriter->AddTableLeft();
+                Process();
+            }
             if (page == nullptr) return;
             SetClipboardText(GridToText(*page->Grid2));
-            ReportWriter->AddTableLeft();
+            if (def.Write == W::LeftThenRightBold)
+                ReportWriter->AddTableRightBold();
+            else if (def.Write == W::LeftThenRight)
+                ReportWriter->AddTableRight();
+            else
+                ReportWriter->AddTableLeft();
             Process();
             return;
         }

@@ -4,6 +4,7 @@
 // registry file with a version, a plug-in folder, and the environment that points the probe at them.
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -14,6 +15,31 @@
 #include "report/WordProcessorProbes.h"
 
 namespace kx::testing {
+
+// Sets an environment variable for the scope (a null value removes it), then restores it.
+class EnvScope {
+public:
+    EnvScope(const char* Name, const QByteArray& Value) : FName(Name), FSaved(qgetenv(Name))
+    {
+        if (Value.isNull())
+            qunsetenv(Name);
+        else
+            qputenv(Name, Value);
+    }
+    ~EnvScope()
+    {
+        if (FSaved.isNull())
+            qunsetenv(FName);
+        else
+            qputenv(FName, FSaved);
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+private:
+    const char* FName;
+    QByteArray FSaved;
+};
 
 inline void WriteFile(const QString& Path, const QByteArray& Bytes = {})
 {
@@ -49,23 +75,15 @@ class FakeOffice {
 public:
     explicit FakeOffice(std::initializer_list<const char*> ProgramFiles = {"soffice", "fundamentalrc", "libswlo.so"},
                         bool Plugin = true)
-        : FSavedDir(qgetenv(LibreOfficeDirVariable))
+        : FDirVariable(LibreOfficeDirVariable, Root.filePath("office/program").toUtf8())
     {
         for (const char* name : ProgramFiles) WriteFile(ProgramDir() + "/" + name);
         WriteFile(Root.filePath("office/share/registry/main.xcd"), MainXcd("7.6.4.1", "7.6"));
         QDir().mkpath(PluginDir());
         if (Plugin) WriteFile(PluginDir() + "/" + WriterPluginFileName);
-        qputenv(LibreOfficeDirVariable, ProgramDir().toUtf8());
         SetWriterPluginDir(PluginDir());
     }
-    ~FakeOffice()
-    {
-        SetWriterPluginDir({});
-        if (FSavedDir.isNull())
-            qunsetenv(LibreOfficeDirVariable);
-        else
-            qputenv(LibreOfficeDirVariable, FSavedDir);
-    }
+    ~FakeOffice() { SetWriterPluginDir({}); }
     FakeOffice(const FakeOffice&) = delete;
     FakeOffice& operator=(const FakeOffice&) = delete;
 
@@ -75,7 +93,7 @@ public:
     QTemporaryDir Root;
 
 private:
-    QByteArray FSavedDir;
+    EnvScope FDirVariable;
 };
 
 }  // namespace kx::testing

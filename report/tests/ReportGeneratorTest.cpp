@@ -35,6 +35,7 @@
 #include "shell/PgGrid.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrStatusLine.h"
+#include "shell/tests/FunctionOneSetup.h"
 #include "shell/tests/MainFormTestSupport.h"
 #include "windows/PgData.h"
 
@@ -136,6 +137,7 @@ protected:
         ASSERT_TRUE(OpenDataFile(WriteDataSet()));
         ASSERT_EQ(GlobalVars.NPts, 20);
         UseFunction1();
+        UseAllDataInFit = true;
         GlobalVars.FirstPt = 1;
         GlobalVars.LastPt = GlobalVars.NPts;
 
@@ -179,29 +181,6 @@ protected:
         return name;
     }
 
-    static void UseFunction1()
-    {
-        kxl_global_vars& g = GlobalVars;
-        g.FtnNum = 1;
-        g.NFVS = 2;
-        g.FVS[0] = 1;
-        g.FVS[1] = 0;
-        g.NKonsts = 1;
-        g.K[0] = 1;
-        g.NTerms = 3;
-        g.NIV = 1;
-        g.NC = 3;
-        g.MaxIters = 200;
-        g.P[0] = 11;
-        g.P[1] = 0.55L;
-        g.P[2] = 1.1L;
-        for (int i = 0; i < 4; ++i) SetWstr(g.PNames[i], "P" + std::to_string(i + 1));
-        SetWstr(g.KNames[0], "K1");
-        CurFtnIsLinear = false;
-        AnalysisMethod = 0;
-        TerminationCriterion = 1e-10L;
-        UseAllDataInFit = true;
-    }
 
     // The shown window with the real fit; FitOk false makes every fit fail.
     TKxMainForm& FittedWindow(bool Fit = true, bool FitOk = true)
@@ -209,14 +188,8 @@ protected:
         TMainFormHooks hooks = Hooks();
         hooks.OpenDataFile = [](const QString& Name) { return kx::OpenDataFile(Name.toStdString()); };
         hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
-        hooks.RunFit = [FitOk](TDynamic2DArray* X, TDynamic2DArray* Y, TDynamic2DArray* S, TVarExtValues P,
-                               TVarExtValues PDev, bool Constrain, TExtValues PLL, TExtValues PUL, Extended& Chi,
-                               Extended& Variance, Extended Q, int32_t& Iterations, TExtValues K, int32_t NTerms,
-                               int32_t First, int32_t Last, int32_t NPts, int32_t Weighting, int32_t MaxIters,
-                               int32_t Method, bool Show) {
-            return FitOk && kx::RunFit(X, Y, S, P, PDev, Constrain, PLL, PUL, Chi, Variance, Q, Iterations, K,
-                                       NTerms, First, Last, NPts, Weighting, MaxIters, Method, Show);
-        };
+        hooks.RunFit = kx::RunFit;
+        if (!FitOk) hooks.RunFit = [](auto&&...) { return false; };
         Form = std::make_unique<TKxMainForm>(hooks);
         Form->resize(1000, 700);
         Form->show();

@@ -19,31 +19,6 @@
 namespace kx::testing {
 namespace {
 
-// Sets an environment variable for the scope, then restores it.
-class EnvScope {
-public:
-    EnvScope(const char* Name, const QByteArray& Value) : FName(Name), FSaved(qgetenv(Name))
-    {
-        if (Value.isNull())
-            qunsetenv(Name);
-        else
-            qputenv(Name, Value);
-    }
-    ~EnvScope()
-    {
-        if (FSaved.isNull())
-            qunsetenv(FName);
-        else
-            qputenv(FName, FSaved);
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* FName;
-    QByteArray FSaved;
-};
-
 // A folder for PATH with a "soffice" that records being run, linked to the fake office's program.
 QString RecordingSofficeOnPath(const QTemporaryDir& Folder, const QString& Target, const QString& Marker)
 {
