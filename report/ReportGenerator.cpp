@@ -100,6 +100,13 @@ public:
     }
 };
 
+// A page closed meanwhile: deleted, or its sheet already out of the notebook (the deletion waits for the
+// event loop).
+bool Gone(const TPgCtrlBaseChildForm* Page)
+{
+    return Page == nullptr || Page->Sheet() == nullptr || Page->Sheet()->TabIndex() < 0;
+}
+
 // The page of the element, once its view command ran: nullptr when the command did not show a real page.
 template <typename TPage>
 TPage* RealPage(TReportHost& Host, int32_t Id)
@@ -127,7 +134,7 @@ void WriteElement(TReportHost& Host, int32_t Kind)
             Host.SendViewCommand(def.ViewId);
             Process();
             QPointer<TPgCustomGraph> page = RealPage<TPgCustomGraph>(Host, def.ViewId);
-            const auto gone = [&page] { return page == nullptr || page->Failed(); };
+            const auto gone = [&page] { return Gone(page) || page->Failed(); };
             if (!gone()) {
                 page->DisplayPending = true;
                 page->UpdateForm();
@@ -157,14 +164,14 @@ void WriteElement(TReportHost& Host, int32_t Kind)
             SetDialogVisible(false);
             Host.PostViewCommand(def.ViewId);
             QPointer<TPg1Grid> page = RealPage<TPg1Grid>(Host, def.ViewId);
-            if (page == nullptr) return;
+            if (Gone(page)) return;
             page->ContentsPending = true;
             page->UpdateForm();
             Process();
-            if (page == nullptr) return;
+            if (Gone(page)) return;
             page->FormDataCpyToClpbrd();
             Process();
-            if (page == nullptr) return;
+            if (Gone(page)) return;
             heading();
             ReportWriter->AddTableRightBold();
             Process();
@@ -176,20 +183,20 @@ void WriteElement(TReportHost& Host, int32_t Kind)
             Process();
             QPointer<TPg1Grid> page = RealPage<TPg1Grid>(Host, def.ViewId);
             const bool twoGrids = def.Update == U::TwoGrids;
-            if (page == nullptr || (twoGrids && qobject_cast<TPg2Grid*>(page.data()) == nullptr)) return;
+            if (Gone(page) || (twoGrids && qobject_cast<TPg2Grid*>(page.data()) == nullptr)) return;
             page->UpdateForm();
             Process();
-            if (page == nullptr) return;
+            if (Gone(page)) return;
             heading();
             // Each grid's text goes on the clipboard just before the writer that pastes it: the upper grid of
             // a two-grid page first, then the page's own grid.
             if (twoGrids) {
-                if (page == nullptr) return;
+                if (Gone(page)) return;
                 SetClipboardText(GridToText(*static_cast<TPg2Grid*>(page.data())->Grid1));
                 ReportWriter->AddTableLeft();
                 Process();
             }
-            if (page == nullptr) return;
+            if (Gone(page)) return;
             SetClipboardText(GridToText(*page->Grid2));
             if (def.Write == W::LeftThenRightBold)
                 ReportWriter->AddTableRightBold();

@@ -392,6 +392,19 @@ TEST_F(ReportGenerator, MissingOrPlaceholderPagesAreSkippedWithoutAHeading)
     EXPECT_EQ(PgFit, nullptr);
 }
 
+TEST_F(ReportGenerator, APageClosedWhileItsElementIsWrittenEndsThatElementOnly)
+{
+    FittedWindow();
+    Check({3, 5});  // Fit, Residuals
+    Log.Before = [](size_t, const WriterCall& Call) {
+        if (Call.Kind == "Heading" && Call.Text == "Fit") PgFit->Sheet()->Release();
+    };
+    GenerateReport();
+    const std::vector<std::string> expected{"Open", "H:Fit", "H:Residuals", "Left", "RightBold", "Close"};
+    EXPECT_EQ(Log.Kinds(), expected);
+    EXPECT_EQ(PgFit, nullptr);
+}
+
 TEST_F(ReportGenerator, RefusalsShowTheirMessagesOutsideRunsOnly)
 {
     FittedWindow(false);
