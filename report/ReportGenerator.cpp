@@ -152,12 +152,12 @@ void WriteElement(TReportHost& Host, int32_t Kind)
                 Process();
             }
             if (!gone()) Pause();
+            SetDialogVisible(true);
             if (!gone()) {
                 heading();
                 ReportWriter->AddGraph();
                 Process();
             }
-            SetDialogVisible(true);
             return;
         }
         case U::Data: {
@@ -287,8 +287,14 @@ bool OpenReportDocument()
         if (!anyChecked && !silent) {
             qvrInfoMsg(rscReportNoContents);
         } else {
+            // A writer that cannot be made (a plug-in that does not load) counts as a word processor that
+            // is not installed.
             const auto open = [](int32_t Kind) {
-                ReportWriter = CreateReportWriter(Kind);
+                try {
+                    ReportWriter = CreateReportWriter(Kind);
+                } catch (...) {
+                    ReportWriter.reset();
+                }
                 return ReportWriter != nullptr;
             };
             bool installed = false;

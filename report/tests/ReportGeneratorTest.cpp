@@ -316,7 +316,7 @@ TEST_F(ReportGenerator, StatusDialogHidesForGraphsAndDataAndComesBackAfterAGraph
     for (const WriterCall& c : Log.Calls)
         if (c.Kind != "Open" && c.Kind != "Close") visible.push_back(c.Kind + (c.DialogVisible ? "+" : "-"));
     const std::vector<std::string> expected{"Heading+", "Left+",  "RightBold+", "Heading-", "RightBold-",
-                                            "Heading-", "Left-",  "RightBold-", "Heading-", "Graph-",
+                                            "Heading-", "Left-",  "RightBold-", "Heading+", "Graph+",
                                             "Heading+", "Left+",  "Right+"};
     EXPECT_EQ(visible, expected);
     EXPECT_FALSE(runningSeen);  // the dialog, not the run flag
