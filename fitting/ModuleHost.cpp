@@ -31,6 +31,7 @@ std::string LibreOfficeVersion;
 namespace {
 
 std::function<void()> FtnListsRebuilder;
+std::function<void(TWordProcessorProbe)> WordProcessorProbe;
 
 int CompareText(std::string_view a, std::string_view b)
 {
@@ -364,6 +365,11 @@ std::string UnloadFtnModuleByNumber(int32_t LibNumber)
 
 void SetFtnListsRebuilder(std::function<void()> Rebuild) { FtnListsRebuilder = std::move(Rebuild); }
 
+void SetWordProcessorProbe(std::function<void(TWordProcessorProbe Which)> Probe)
+{
+    WordProcessorProbe = std::move(Probe);
+}
+
 void RebuildFtnLists()
 {
     if (FtnListsRebuilder) FtnListsRebuilder();
@@ -407,13 +413,14 @@ void StartupLoadModules()
     Ui().SplashStatusText("Loading Funtion Libraries...");
     LoadFtnModules();
 
-    // Reports through a word processor are not available on this platform yet.
     Ui().SplashStatusText("Checking for MSWord...");
     WordInstalled = false;
     WordVersion.clear();
+    if (WordProcessorProbe) WordProcessorProbe(TWordProcessorProbe::Word);
     Ui().SplashStatusText("Checking for LibreOffice...");
     LibreOfficeInstalled = false;
     LibreOfficeVersion.clear();
+    if (WordProcessorProbe) WordProcessorProbe(TWordProcessorProbe::LibreOffice);
 }
 
 }  // namespace kx

@@ -81,7 +81,7 @@ extern TFtnModuleList FtnModules;
 // The folder of the modules, ending in '/': the program folder + "KXL/".
 extern std::string ModuleFolder;
 
-// The report probes of start-up. No word processor is probed on this platform yet.
+// The report probes of start-up, written by the word-processor probe (SetWordProcessorProbe).
 extern bool WordInstalled;
 extern std::string WordVersion;
 extern bool LibreOfficeInstalled;
@@ -142,6 +142,13 @@ void RebuildFtnLists();
 // provider; call it before the analysis state shuts down.
 void StartupModuleHost();
 void ShutdownModuleHost();
+
+// The word processors StartupLoadModules asks about, in its order.
+enum class TWordProcessorProbe { Word, LibreOffice };
+// The probe StartupLoadModules calls after each splash text; it sets the probe's installed flag and version
+// text. The report library installs it when the program starts; while none is installed both word
+// processors count as not installed.
+void SetWordProcessorProbe(std::function<void(TWordProcessorProbe Which)> Probe);
 
 // Default parameter and constant names, constants and limits; loads the modules; probes the word
 // processors. Progress goes to the splash status line.

@@ -40,6 +40,8 @@ void RegisterResultPages();
 void RegisterResultDialogs();
 // The data, set-up and preference windows into the command hooks and the number prompts (windows library).
 void RegisterWindows();
+// The report generator and the word-processor probes (report library).
+void RegisterReport();
 }  // namespace kx
 
 namespace {
@@ -155,6 +157,7 @@ int StartProgram()
     kx::RegisterResultPages();
     kx::RegisterResultDialogs();
     kx::RegisterWindows();
+    kx::RegisterReport();
     // Declared after the splash: the window goes first, then a splash that FormCreate did not free.
     MainFormScope mainForm;
     try {

@@ -25,6 +25,7 @@
 #include "shell/QtHostUi.h"
 #include "shell/QvrDlgStatus.h"
 #include "shell/QvrStatusLine.h"
+#include "shell/tests/FunctionOneSetup.h"
 #include "shell/tests/MainFormTestSupport.h"
 
 namespace kx::testing {
@@ -105,28 +106,6 @@ protected:
         SetHostUi(nullptr);
     }
 
-    void UseFunction1()
-    {
-        kxl_global_vars& g = GlobalVars;
-        g.FtnNum = 1;
-        g.NFVS = 2;
-        g.FVS[0] = 1;
-        g.FVS[1] = 0;
-        g.NKonsts = 1;
-        g.K[0] = 1;
-        g.NTerms = 3;
-        g.NIV = 1;
-        g.NC = 3;
-        g.MaxIters = 200;
-        g.P[0] = 11;
-        g.P[1] = 0.55L;
-        g.P[2] = 1.1L;
-        for (int i = 0; i < 4; ++i) SetWstr(g.PNames[i], "P" + std::to_string(i + 1));
-        SetWstr(g.KNames[0], "K1");
-        CurFtnIsLinear = false;
-        AnalysisMethod = 0;
-        TerminationCriterion = 1e-10L;
-    }
 
     // A data set of function 1 (10 exp(-0.5 X) + 1) with a small offset that differs per set.
     void WriteDataSet(const std::string& Name, int32_t Seed)

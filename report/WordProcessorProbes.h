@@ -1,0 +1,44 @@
+#pragma once
+
+// Which word processors this machine has for reports. Word and its automation do not exist on Linux: its
+// probes answer False and an empty version. LibreOffice counts as installed when its program folder holds
+// the office's start program, its bootstrap file and the Writer library, and the program's Writer plug-in
+// lies beside the program. Nothing here starts the office.
+
+#include <QString>
+
+#include <string>
+
+namespace kx {
+
+bool IsWordInstalled();
+bool IsWordRunning();
+void GetWordVersion(std::string& Text);
+
+// The plug-in file that writes reports into LibreOffice Writer, beside the program.
+inline constexpr const char* WriterPluginFileName = "libkurvex_lowriter.so";
+// The environment variable that names the office's program folder (tests use fake installations).
+inline constexpr const char* LibreOfficeDirVariable = "KURVEX_LIBREOFFICE_DIR";
+// The office's program folder on Debian.
+inline constexpr const char* DebianLibreOfficeDir = "/usr/lib/libreoffice/program";
+
+// The office's program folder: KURVEX_LIBREOFFICE_DIR when set, else the folder of the real file behind a
+// "soffice" found on PATH, else the Debian folder.
+QString LibreOfficeProgramDir();
+// The folder IsLibreOfficeInstalled looks for the plug-in in: the program's folder unless a test set
+// another one (empty: the program's folder again).
+QString WriterPluginDir();
+void SetWriterPluginDir(const QString& Dir);
+// The program folder holds soffice, fundamentalrc and libswlo.so.
+bool LibreOfficeProgramDirComplete(const QString& ProgramDir);
+// The installation is complete and the plug-in file is there.
+bool IsLibreOfficeInstalled();
+// The office's version text read from share/registry/main.xcd of the installation whose program folder is
+// ProgramDir: the value of "ooSetupVersionAboutBox" of the Setup component's Product node, else that of
+// "ooSetupVersion"; empty when the file or both values are missing or the file is not well-formed.
+std::string ReadLibreOfficeVersion(const QString& ProgramDir);
+
+// The start-up probes: WordInstalled, WordVersion, LibreOfficeInstalled and LibreOfficeVersion.
+void ProbeWordProcessor(bool LibreOffice);
+
+}  // namespace kx

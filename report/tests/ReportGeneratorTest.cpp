@@ -1,0 +1,476 @@
+// The report generator offscreen with the real main window, its result, statistics and graph pages and the
+// data page, over a data set fitted with Mdul001's function 1; the writer records every call with what the
+// clipboard held and whether the status dialog was visible at that moment.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/DataFileCommands.h"
+#include "core/GridText.h"
+#include "core/Preferences.h"
+#include "core/ReportElements.h"
+#include "core/WideText.h"
+#include "fitting/ExportWrappers.h"
+#include "fitting/FitDriver.h"
+#include "fitting/ModuleHost.h"
+#include "report/ReportGenerator.h"
+#include "report/ReportWriter.h"
+#include "report/tests/FakeOffice.h"
+#include "results/pages/GraphPages.h"
+#include "results/pages/ResultPages.h"
+#include "results/plot/XYPlot.h"
+#include "shell/PgGrid.h"
+#include "shell/QtHostUi.h"
+#include "shell/QvrStatusLine.h"
+#include "shell/tests/FunctionOneSetup.h"
+#include "shell/tests/MainFormTestSupport.h"
+#include "windows/PgData.h"
+
+namespace kx::testing {
+namespace {
+
+// One writer call: "Open", "Heading", "Graph", "Left", "RightBold", "Right", "Close".
+struct WriterCall {
+    std::string Kind;
+    std::string Text;  // the heading, or the clipboard's text for a table
+    QImage Picture;    // the clipboard's picture for a graph
+    bool DialogVisible = false;
+};
+
+struct WriterLog {
+    std::vector<WriterCall> Calls;
+    int Created = 0;
+    // Runs before each call is recorded, with its index; may throw.
+    std::function<void(size_t Index, const WriterCall& Call)> Before;
+
+    std::vector<std::string> Kinds() const
+    {
+        std::vector<std::string> kinds;
+        for (const WriterCall& c : Calls) kinds.push_back(c.Kind == "Heading" ? "H:" + c.Text : c.Kind);
+        return kinds;
+    }
+};
+
+class RecordingWriter : public TReportWriter {
+public:
+    explicit RecordingWriter(WriterLog& Log) : FLog(Log) {}
+    bool OpenDocument(bool Append) override { return Record("Open", Append ? "append" : "new"); }
+    void AddHeading(const QString& Text) override { Record("Heading", Text.toStdString()); }
+    void AddGraph() override { Record("Graph", {}); }
+    void AddTableLeft() override { Record("Left", Clipboard()); }
+    void AddTableRightBold() override { Record("RightBold", Clipboard()); }
+    void AddTableRight() override { Record("Right", Clipboard()); }
+    void Close() override { Record("Close", {}); }
+
+private:
+    static std::string Clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+    bool Record(const char* Kind, const std::string& Text)
+    {
+        WriterCall call{Kind, Text, {}, ReportStatusDlg != nullptr && ReportStatusDlg->isVisible()};
+        if (call.Kind == "Graph") call.Picture = QGuiApplication::clipboard()->image();
+        if (FLog.Before) FLog.Before(FLog.Calls.size(), call);
+        FLog.Calls.push_back(std::move(call));
+        return true;
+    }
+    WriterLog& FLog;
+};
+
+// The main window's host, with the status texts recorded.
+class RecordingHost : public TReportHost {
+public:
+    void SendViewCommand(int32_t Id) override { MainFormReportHost().SendViewCommand(Id); }
+    void PostViewCommand(int32_t Id) override { MainFormReportHost().PostViewCommand(Id); }
+    TPgCtrlBaseChildForm* ViewPage(int32_t Id) override
+    {
+        TPgCtrlBaseChildForm* page = MainFormReportHost().ViewPage(Id);
+        // A graph page that is not laid out yet.
+        if (auto* graph = qobject_cast<TPgCustomGraph*>(page); graph != nullptr && ShrinkPlots)
+            graph->XYPlot->resize(5, 5);
+        return page;
+    }
+    void SetStatusText(const QString& Text) override
+    {
+        if (!Text.isEmpty()) StatusTexts.push_back(Text.toStdString());
+        MainFormReportHost().SetStatusText(Text);
+    }
+    QSize PageSize() override { return MainFormReportHost().PageSize(); }
+    void BringToFront() override { MainFormReportHost().BringToFront(); }
+    std::vector<std::string> StatusTexts;
+    bool ShrinkPlots = false;
+};
+
+const auto& Names() { return DefaultRptElements().Names; }
+
+bool HasInk(const QImage& Image)
+{
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < Image.height(); y += 2)
+        for (int x = 0; x < Image.width(); x += 2)
+            if (Image.pixel(x, y) != white) return true;
+    return false;
+}
+
+class ReportGenerator : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        SetHostUi(&Ui);
+        StartupModuleHost();
+        ModuleFolder = std::filesystem::path(KX_MDUL001).parent_path().string() + "/";
+        LoadFtnModules();
+        ASSERT_GE(FindFtnModule(1), 0);
+        RegisterResultPages();
+        ViewPageClasses()[2308].Factory = PageFactory<TPgData>();
+        ASSERT_TRUE(OpenDataFile(WriteDataSet()));
+        ASSERT_EQ(GlobalVars.NPts, 20);
+        UseFunction1();
+        UseAllDataInFit = true;
+        GlobalVars.FirstPt = 1;
+        GlobalVars.LastPt = GlobalVars.NPts;
+
+        LibreOfficeWriterFactory() = [this] {
+            ++Log.Created;
+            return std::make_unique<RecordingWriter>(Log);
+        };
+        SetReportHost(&Host);
+        ReportSleepMs = 0;
+        RptKind = 2;
+        RptAppendToExistingDoc = true;
+        StatusDlgDisplayReporting = false;
+        RptElements = DefaultRptElements();
+        RptElements.Checked.fill(false);
+        MainFormCommandHooks().GenerateReport = GenerateReport;
+    }
+    void TearDown() override
+    {
+        MainFormCommandHooks().GenerateReport = {};
+        LibreOfficeWriterFactory() = {};
+        SetReportHost(nullptr);
+        ReportSleepMs = DefaultReportSleepMs;
+        Form.reset();
+        RunDeferredDeletes();
+        UnloadFtnModules();
+        ShutdownModuleHost();
+        SetHostUi(nullptr);
+    }
+
+    std::string WriteDataSet()
+    {
+        // 10 exp(-0.5 X) + 1 with a small wobble, function 1's shape.
+        std::string text = "3\r\nT\r\nX\r\nY\r\nSigmaY\r\n";
+        for (int i = 0; i < 20; ++i) {
+            const double x = i * 0.5;
+            text += std::to_string(x) + " " + std::to_string(10 * std::exp(-0.5 * x) + 1 + 0.01 * std::sin(i)) +
+                    " 1\r\n";
+        }
+        const std::string name = Dir.filePath("report.dta").toStdString();
+        std::ofstream(name, std::ios::binary) << text;
+        return name;
+    }
+
+
+    // The shown window with the real fit; FitOk false makes every fit fail.
+    TKxMainForm& FittedWindow(bool Fit = true, bool FitOk = true)
+    {
+        TMainFormHooks hooks = Hooks();
+        hooks.OpenDataFile = [](const QString& Name) { return kx::OpenDataFile(Name.toStdString()); };
+        hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
+        hooks.RunFit = kx::RunFit;
+        if (!FitOk) hooks.RunFit = [](auto&&...) { return false; };
+        Form = std::make_unique<TKxMainForm>(hooks);
+        Form->resize(1000, 700);
+        Form->show();
+        if (Fit) {
+            EXPECT_TRUE(Form->DoOneAnalysis());
+        }
+        Form->FormUpdateMenu();
+        return *Form;
+    }
+
+    void Check(std::initializer_list<int> Kinds)
+    {
+        for (int k : Kinds) RptElements.Checked[size_t(k)] = true;
+    }
+
+    QtHostUi Ui;
+    FakeOffice Office;
+    WriterLog Log;
+    RecordingHost Host;
+};
+
+TEST_F(ReportGenerator, AllSixteenElementsWriteTheirPagesAsTheTableSays)
+{
+    FittedWindow();
+    // Info has no page of its own here: a grid page stands in for it.
+    ViewPageClasses()[2176].Factory = PageFactory<TPgStandard>();
+    RptElements.Checked.fill(true);
+    GenerateReport();
+
+    std::vector<std::string> expected{"Open"};
+    std::vector<std::string> status;
+    for (int j = 0; j < 16; ++j) {
+        expected.push_back("H:" + Names()[size_t(j)]);
+        status.push_back("Generating: " + Names()[size_t(j)]);
+        const TRptWrite write = RptElementTable()[size_t(j)].Write;
+        if (write == TRptWrite::Picture) expected.push_back("Graph");
+        if (write == TRptWrite::TableRightBold) expected.push_back("RightBold");
+        if (write == TRptWrite::TableLeft) expected.push_back("Left");
+        if (write == TRptWrite::LeftThenRightBold) expected.insert(expected.end(), {"Left", "RightBold"});
+        if (write == TRptWrite::LeftThenRight) expected.insert(expected.end(), {"Left", "Right"});
+    }
+    expected.push_back("Close");
+    EXPECT_EQ(Log.Kinds(), expected);
+    EXPECT_EQ(Host.StatusTexts, status);
+    EXPECT_EQ(Log.Calls[0].Text, "append");
+
+    // Pictures: the plot's size, not blank. Tables: the pages' grid texts.
+    const auto after = [&](const std::string& Heading, int Skip) {
+        for (size_t i = 0; i < Log.Calls.size(); ++i)
+            if (Log.Calls[i].Kind == "Heading" && Log.Calls[i].Text == Heading) return Log.Calls[i + size_t(Skip)];
+        return WriterCall{};
+    };
+    const std::pair<const char*, QPointer<TPgCtrlBaseChildForm>*> graphs[] = {
+        {"Data Graph", &PgDataG}, {"Fit Graph", &PgFitG}, {"Residuals Graph", &PgResidG},
+        {"Residuals Distribution Graph", &PgResidDistG}, {"Sensitivities Graph", &PgSenG}};
+    for (const auto& [name, ref] : graphs) {
+        auto* page = qobject_cast<TPgCustomGraph*>(ref->data());
+        ASSERT_NE(page, nullptr) << name;
+        const QImage picture = after(name, 1).Picture;
+        EXPECT_EQ(picture.size(), page->XYPlot->size()) << name;
+        EXPECT_GE(picture.width(), 10) << name;
+        EXPECT_TRUE(HasInk(picture)) << name;
+    }
+    const std::pair<const char*, QPointer<TPgCtrlBaseChildForm>*> tables[] = {
+        {"Fit", &PgFit}, {"Residuals", &PgResid}, {"Standard Stats", &PgStandard}, {"Kendall's Tau", &PgKendall}};
+    for (const auto& [name, ref] : tables) {
+        auto* page = qobject_cast<TPg2Grid*>(ref->data());
+        ASSERT_NE(page, nullptr) << name;
+        EXPECT_EQ(after(name, 1).Text, GridToText(*page->Grid1)) << name;
+        EXPECT_EQ(after(name, 2).Text, GridToText(*page->Grid2)) << name;
+        EXPECT_NE(after(name, 2).Text.find("\r\n"), std::string::npos) << name;
+    }
+    auto* data = qobject_cast<TPg1Grid*>(PgData.data());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(after("Data", 1).Text, GridToText(*data->Grid2));
+
+    // The session is over.
+    EXPECT_FALSE(ReportRunning);
+    EXPECT_FALSE(ReportInProgress());
+    EXPECT_EQ(ReportWriter, nullptr);
+    EXPECT_TRUE(Form->StatusLine->Caption().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(ReportGenerator, APlotWithoutItsSizeYetIsDrawnAtThePageSize)
+{
+    FittedWindow();
+    Host.ShrinkPlots = true;
+    Check({2});
+    GenerateReport();
+    ASSERT_EQ(Log.Calls.size(), 4u);
+    const QImage picture = Log.Calls[2].Picture;
+    EXPECT_EQ(picture.size(), Form->PageControl1->currentWidget()->size());
+    EXPECT_TRUE(HasInk(picture));
+}
+
+TEST_F(ReportGenerator, ElementNamesDecideTheKindAndRepeatsAreWrittenTwice)
+{
+    FittedWindow();
+    // An unknown name is Info (a placeholder page here: skipped without a heading); case matters.
+    RptElements.Names = {"Fit", "fit", "Fit", "Residuals", "Nothing", "Info", "Data Graph", "Data Graph",
+                         "Kendall's Tau", "x", "x", "x", "x", "x", "x", "x"};
+    Check({0, 1, 2, 6});
+    GenerateReport();
+    const std::vector<std::string> expected{"Open", "H:Fit", "Left", "RightBold", "H:Fit", "Left", "RightBold",
+                                            "H:Data Graph", "Graph", "Close"};
+    EXPECT_EQ(Log.Kinds(), expected);
+    const std::vector<std::string> status{"Generating: Fit", "Generating: Info", "Generating: Fit",
+                                          "Generating: Data Graph"};
+    EXPECT_EQ(Host.StatusTexts, status);
+}
+
+TEST_F(ReportGenerator, StatusDialogHidesForGraphsAndDataAndComesBackAfterAGraph)
+{
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    RptElements.Names = {"Fit", "Data", "Residuals", "Fit Graph", "Kendall's Tau", "x", "x", "x",
+                         "x", "x", "x", "x", "x", "x", "x", "x"};
+    Check({0, 1, 2, 3, 4});
+    bool runningSeen = false;
+    Log.Before = [&](size_t, const WriterCall&) { runningSeen = runningSeen || ReportRunning; };
+    GenerateReport();
+    std::vector<std::string> visible;
+    for (const WriterCall& c : Log.Calls)
+        if (c.Kind != "Open" && c.Kind != "Close") visible.push_back(c.Kind + (c.DialogVisible ? "+" : "-"));
+    const std::vector<std::string> expected{"Heading+", "Left+",  "RightBold+", "Heading-", "RightBold-",
+                                            "Heading-", "Left-",  "RightBold-", "Heading+", "Graph+",
+                                            "Heading+", "Left+",  "Right+"};
+    EXPECT_EQ(visible, expected);
+    EXPECT_FALSE(runningSeen);  // the dialog, not the run flag
+    EXPECT_EQ(ReportStatusDlg, nullptr);
+}
+
+TEST_F(ReportGenerator, CancelOrExitDuringElementKStopsBeforeTheNext)
+{
+    for (const bool dialog : {true, false}) {
+        SCOPED_TRACE(dialog ? "Cancel in the status dialog" : "Exit without a dialog");
+        StatusDlgDisplayReporting = dialog;
+        if (Form == nullptr) FittedWindow();
+        Log.Calls.clear();
+        Check({2, 3, 5});  // Fit Graph, Fit, Residuals
+        Log.Before = [&](size_t, const WriterCall& Call) {
+            if (Call.Kind != "Heading" || Call.Text != "Fit") return;
+            if (dialog)
+                ReportStatusDlg->btnCancelClick();
+            else
+                EXPECT_FALSE(Form->actFileExitExecute());  // clears the run flags, the window stays
+        };
+        GenerateReport();
+        const std::vector<std::string> expected{"Open",  "H:Fit Graph", "Graph", "H:Fit",
+                                                "Left", "RightBold",   "Close"};
+        EXPECT_EQ(Log.Kinds(), expected);
+        EXPECT_TRUE(ReportCancelled);
+        EXPECT_TRUE(Form->isVisible());
+    }
+}
+
+TEST_F(ReportGenerator, AWriterExceptionEndsTheReportCleanAndReachesTheCaller)
+{
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    Check({3, 5});
+    bool thrown = false;
+    Log.Before = [&thrown](size_t Index, const WriterCall&) {
+        if (Index == 2 && !std::exchange(thrown, true)) throw std::runtime_error("writer failed");
+    };
+    EXPECT_THROW(GenerateReport(), std::runtime_error);
+    ASSERT_EQ(Log.Calls.size(), 3u);  // Open, the heading, and Close after the failed call
+    EXPECT_EQ(Log.Calls.back().Kind, "Close");
+    EXPECT_TRUE(Form->StatusLine->Caption().isEmpty());
+    EXPECT_EQ(ReportStatusDlg, nullptr);
+    EXPECT_FALSE(ReportRunning);
+    EXPECT_FALSE(ReportInProgress());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(ReportWriter, nullptr);
+}
+
+TEST_F(ReportGenerator, ASecondReportDuringOneChangesNothing)
+{
+    FittedWindow();
+    Check({3});
+    Log.Before = [](size_t Index, const WriterCall&) {
+        if (Index == 1) GenerateReport();
+    };
+    GenerateReport();
+    EXPECT_EQ(Log.Created, 1);
+    const std::vector<std::string> expected{"Open", "H:Fit", "Left", "RightBold", "Close"};
+    EXPECT_EQ(Log.Kinds(), expected);
+}
+
+TEST_F(ReportGenerator, MissingOrPlaceholderPagesAreSkippedWithoutAHeading)
+{
+    FittedWindow(false);
+    GlobalVars.FtnNum = 0;  // no function: the result pages' view commands are disabled
+    Form->FormUpdateMenu();
+    Check({1, 3, 15});  // Data, Fit (command disabled), Info (placeholder page)
+    GenerateReport();
+    const std::vector<std::string> expected{"Open", "H:Data", "RightBold", "Close"};
+    EXPECT_EQ(Log.Kinds(), expected);
+    EXPECT_EQ(PgFit, nullptr);
+}
+
+TEST_F(ReportGenerator, APageClosedWhileItsElementIsWrittenEndsThatElementOnly)
+{
+    FittedWindow();
+    Check({3, 5});  // Fit, Residuals
+    Log.Before = [](size_t, const WriterCall& Call) {
+        if (Call.Kind == "Heading" && Call.Text == "Fit") PgFit->Sheet()->Release();
+    };
+    GenerateReport();
+    const std::vector<std::string> expected{"Open", "H:Fit", "H:Residuals", "Left", "RightBold", "Close"};
+    EXPECT_EQ(Log.Kinds(), expected);
+    EXPECT_EQ(PgFit, nullptr);
+}
+
+TEST_F(ReportGenerator, RefusalsShowTheirMessagesOutsideRunsOnly)
+{
+    FittedWindow(false);
+    int wordWriters = 0;
+    WordWriterFactory() = [&wordWriters] {
+        ++wordWriters;
+        return std::unique_ptr<TReportWriter>();
+    };
+    struct Case {
+        int32_t Kind;
+        bool AnyChecked;
+        bool EmptyOfficeDir;
+        bool Registered;
+        const char* Message;  // nullptr: no box
+    };
+    const Case cases[] = {
+        {2, false, false, true, rscReportNoContents}, {1, true, false, true, rscReportNoWord},
+        {2, true, true, true, rscReportNoLibreOffice}, {2, true, false, false, rscReportNoLibreOffice},
+        {0, true, false, true, nullptr},               {3, true, false, true, nullptr},
+    };
+    for (const bool run : {false, true}) {
+        MonteCarloRunning = run;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Kind) + (run ? " during a run" : ""));
+            RptKind = c.Kind;
+            RptElements.Checked.fill(false);
+            if (c.AnyChecked) Check({3});
+            QTemporaryDir empty;
+            if (c.EmptyOfficeDir) qputenv(LibreOfficeDirVariable, empty.path().toUtf8());
+            TReportWriterFactory saved = LibreOfficeWriterFactory();
+            if (!c.Registered) LibreOfficeWriterFactory() = {};
+            ScriptedMsgBoxes boxes;
+            GenerateReport();
+            LibreOfficeWriterFactory() = saved;
+            qputenv(LibreOfficeDirVariable, Office.ProgramDir().toUtf8());
+            if (c.Message != nullptr && !run) {
+                ASSERT_EQ(boxes.Requests().size(), 1u);
+                EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), c.Message);
+                EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Information"));
+            } else {
+                EXPECT_TRUE(boxes.Requests().empty());
+            }
+        }
+    }
+    MonteCarloRunning = false;
+    WordWriterFactory() = {};
+    EXPECT_EQ(wordWriters, 0);
+    // During a run with nothing checked the document is opened and nothing written.
+    EXPECT_EQ(Log.Kinds(), (std::vector<std::string>{"Open", "Close"}));
+    EXPECT_FALSE(ReportRunning);
+}
+
+TEST_F(ReportGenerator, ReportAfterFitOnlyWhenTheFitSucceeds)
+{
+    GenerateReportAfterFit = true;
+    Check({3});
+    for (const bool ok : {true, false}) {
+        Log.Calls.clear();
+        Form.reset();
+        RunDeferredDeletes();
+        FittedWindow(false, ok);
+        EXPECT_EQ(Form->DoOneAnalysis(), ok);
+        EXPECT_EQ(Log.Calls.size(), ok ? 5u : 0u) << ok;
+    }
+    GenerateReportAfterFit = false;
+}
+
+}  // namespace
+}  // namespace kx::testing
