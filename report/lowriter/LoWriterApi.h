@@ -25,11 +25,11 @@ struct LoWriterApi {
     int Version;  // kLoWriterApiVersion
 
     // --- Connection (per-user pipe "kurvex_<uid>", or KURVEX_LO_PIPE) ---
-    // Connects to the office listening on the pipe; when none listens, starts soffice from programFolder
-    // (empty: the office the plug-in was built against) and polls for up to 30 s, calling processEvents
-    // (may be null) between tries. *startedPid (may be null) receives the started office's process id,
-    // or 0 when an office was already listening. Connected already: true at once.
-    bool (*Connect)(const std::string& programFolder, void (*processEvents)(), long* startedPid,
+    // Connects to the office listening on the pipe; when none listens and mayStart is set, starts soffice
+    // from programFolder (empty: the office the plug-in was built against) and polls for up to 30 s,
+    // calling processEvents (may be null) between tries. *startedPid (may be null) receives the started
+    // office's process id, or 0 when an office was already listening. Connected already: true at once.
+    bool (*Connect)(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid,
                     std::string* error);
     bool (*IsConnected)();
     // Disposes the bridge and drops every reference, the report document's too; the office keeps running.

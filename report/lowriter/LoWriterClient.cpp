@@ -52,7 +52,14 @@ bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPi
 {
     if (!Load()) return false;
     std::string error;
-    return Answer(Table->Connect(Utf8(officeProgramFolder), ProcessEvents, startedPid, &error), error);
+    return Answer(Table->Connect(Utf8(officeProgramFolder), true, ProcessEvents, startedPid, &error), error);
+}
+
+bool LoWriterClient::ConnectRunning()
+{
+    if (!Load()) return false;
+    std::string error;
+    return Answer(Table->Connect({}, false, nullptr, nullptr, &error), error);
 }
 
 bool LoWriterClient::IsConnected() { return Table != nullptr && Table->IsConnected(); }

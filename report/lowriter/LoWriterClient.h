@@ -29,6 +29,8 @@ public:
     // the plug-in was built for) when none listens; events are processed while it waits. *startedPid
     // receives the process id of an office started here (0 when one was listening).
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
+    // Connects only to an office that listens already.
+    bool ConnectRunning();
     bool IsConnected();
     void Disconnect();
 

@@ -44,9 +44,11 @@ bool NeedReport(std::string* error)
     return false;
 }
 
-bool Connect(const std::string& programFolder, void (*processEvents)(), long* startedPid, std::string* error)
+bool Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid,
+             std::string* error)
 {
-    const bool ok = Guarded(error, [&] { return Session().Connect(programFolder, processEvents, startedPid); });
+    const bool ok =
+        Guarded(error, [&] { return Session().Connect(programFolder, mayStart, processEvents, startedPid); });
     if (!ok && error != nullptr) *error = kConnectionImpossible;
     return ok;
 }

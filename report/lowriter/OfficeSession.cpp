@@ -138,7 +138,8 @@ bool OfficeSession::ConnectOnce(const std::string& pipe)
     return true;
 }
 
-bool OfficeSession::Connect(const std::string& programFolder, void (*processEvents)(), long* startedPid)
+bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(),
+                            long* startedPid)
 {
     if (startedPid != nullptr) *startedPid = 0;
     if (IsConnected()) return true;
@@ -146,6 +147,7 @@ bool OfficeSession::Connect(const std::string& programFolder, void (*processEven
     const std::string pipe = OfficePipeName();
     try {
         if (ConnectOnce(pipe)) return true;
+        if (!mayStart) return false;
         const long pid = StartOffice(OfficeProgramFolder + "/soffice",
                                      {"--nologo", "--norestore", "--nodefault", "--nolockcheck",
                                       "--accept=pipe,name=" + pipe + ";urp;"});
@@ -157,7 +159,8 @@ bool OfficeSession::Connect(const std::string& programFolder, void (*processEven
             if (ConnectOnce(pipe)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-    } catch (const uno::Exception&) {
+    } catch (const uno::Exception& e) {
+        fprintf(stderr, "connect: %s\n", ToUtf8(e.Message).c_str());
         Disconnect();
     }
     return false;
@@ -194,7 +197,7 @@ bool OfficeSession::OfficeGetCurrentComponent(uno::Reference<lang::XComponent>& 
 {
     if (attempts != nullptr) *attempts = 0;
     component.clear();
-    if (!IsConnected() && !Connect(OfficeProgramFolder, nullptr, nullptr)) return false;
+    if (!IsConnected() && !Connect(OfficeProgramFolder, true, nullptr, nullptr)) return false;
     try {
         for (int attempt = 1; attempt <= 11 && !component.is(); ++attempt) {
             if (attempts != nullptr) *attempts = attempt;
@@ -337,7 +340,7 @@ bool OfficeSession::GetLibreOfficeVersion(std::string& text)
 {
     text.clear();
     const bool wasConnected = IsConnected();
-    if (!wasConnected && !Connect(OfficeProgramFolder, nullptr, nullptr)) return false;
+    if (!wasConnected && !Connect(OfficeProgramFolder, true, nullptr, nullptr)) return false;
     bool ok = false;
     try {
         const uno::Reference<lang::XMultiServiceFactory> provider(

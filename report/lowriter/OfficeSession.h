@@ -37,7 +37,7 @@ public:
     static OfficeSession& Instance();
 
     // Connection
-    bool Connect(const std::string& programFolder, void (*processEvents)(), long* startedPid);
+    bool Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid);
     bool IsConnected() const { return Desktop.is(); }
     void Disconnect();
     uno::Reference<uno::XComponentContext> Context() const { return RemoteContext; }

@@ -1,0 +1,85 @@
+#include "report/lowriter/tests/OfficeFixture.h"
+
+#include "report/lowriter/LoWriterApi.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace kx::lowriter {
+
+QString OfficeProgramFolder() { return QStringLiteral(KX_LO_PROGRAM_DIR); }
+
+QString UniquePipeName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("kxtest_%1_%2").arg(getpid()).arg(++counter);
+}
+
+bool WaitForProcessEnd(long pid, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // kill(pid, 0) fails with ESRCH once the process (and its zombie) has gone.
+    while (kill(static_cast<pid_t>(pid), 0) == 0) {
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(UniquePipeName())
+{
+    if (!Dir.isValid() || !Client.Load()) {
+        Problem = Client.LastError();
+        return;
+    }
+    qputenv("KURVEX_LO_PIPE", PipeName.toUtf8());
+    Office = std::make_unique<QProcess>();
+    Office->setProgram(OfficeProgramFolder() + "/soffice.bin");
+    Office->setArguments({"--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
+                          "-env:UserInstallation=" + QUrl::fromLocalFile(Dir.filePath("profile")).toString(),
+                          "--accept=pipe,name=" + PipeName + ";urp;"});
+    Office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A fresh profile makes the office end with 81 once it has written it, asking to be started again
+    // (the office's own starter does the same).
+    constexpr int kRestartRequest = 81;
+    const QDeadlineTimer deadline(60000);
+    for (int start = 0; start < 2 && !deadline.hasExpired(); ++start) {
+        Office->start();
+        if (!Office->waitForStarted(10000)) {
+            Problem = "the office did not start: " + Office->errorString();
+            return;
+        }
+        while (!deadline.hasExpired()) {
+            if (Client.ConnectRunning()) {
+                Ok = true;
+                return;
+            }
+            if (Office->waitForFinished(100)) break;
+        }
+        if (Office->exitCode() != kRestartRequest) break;
+    }
+    Problem = "the office did not accept the connection on " + PipeName + ": " + Client.LastError();
+}
+
+TestOffice::~TestOffice() { Stop(); }
+
+void TestOffice::Stop()
+{
+    if (!Office || Office->state() == QProcess::NotRunning) return;
+    std::string error;
+    if (Client.Api() != nullptr && (Client.IsConnected() || Client.ConnectRunning()))
+        Client.Api()->TerminateOffice(&error);
+    if (!Office->waitForFinished(15000)) {
+        Office->kill();
+        Office->waitForFinished(5000);
+    }
+}
+
+}  // namespace kx::lowriter
