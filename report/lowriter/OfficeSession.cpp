@@ -142,7 +142,15 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, voi
                             long* startedPid)
 {
     if (startedPid != nullptr) *startedPid = 0;
-    if (IsConnected()) return true;
+    if (IsConnected()) {
+        // An office that was closed meanwhile leaves a dead bridge: its first call fails.
+        try {
+            RemoteContext->getServiceManager();
+            return true;
+        } catch (const uno::Exception&) {
+            Disconnect();
+        }
+    }
     OfficeProgramFolder = programFolder.empty() ? std::string(KX_LO_PROGRAM_DIR) : programFolder;
     const std::string pipe = OfficePipeName();
     try {
@@ -159,8 +167,7 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, voi
             if (ConnectOnce(pipe)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-    } catch (const uno::Exception& e) {
-        fprintf(stderr, "connect: %s\n", ToUtf8(e.Message).c_str());
+    } catch (const uno::Exception&) {
         Disconnect();
     }
     return false;

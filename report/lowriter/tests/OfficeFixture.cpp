@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -22,6 +25,26 @@ QString UniquePipeName()
     return QStringLiteral("kxtest_%1_%2").arg(getpid()).arg(++counter);
 }
 
+bool SeedOfficeProfile(const QString& userFolder)
+{
+    QFile xcd(OfficeProgramFolder() + "/../share/registry/main.xcd");
+    if (!xcd.open(QIODevice::ReadOnly)) return false;
+    const QRegularExpressionMatch version =
+        QRegularExpression(QStringLiteral("<prop oor:name=\"ooSetupVersion\">\\s*<value>([^<]+)</value>"))
+            .match(QString::fromUtf8(xcd.readAll()));
+    if (!version.hasMatch() || !QDir().mkpath(userFolder)) return false;
+    QFile xcu(userFolder + "/registrymodifications.xcu");
+    if (!xcu.open(QIODevice::WriteOnly)) return false;
+    xcu.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+              "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+              "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+              "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+              "oor:op=\"fuse\"><value>" +
+              version.captured(1).toUtf8() + "</value></prop></item>\n</oor:items>\n");
+    return xcu.error() == QFileDevice::NoError;
+}
+
 bool WaitForProcessEnd(long pid, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -37,6 +60,10 @@ TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(Unique
 {
     if (!Dir.isValid() || !Client.Load()) {
         Problem = Client.LastError();
+        return;
+    }
+    if (!SeedOfficeProfile(Dir.filePath("profile/user"))) {
+        Problem = "cannot write the office profile";
         return;
     }
     qputenv("KURVEX_LO_PIPE", PipeName.toUtf8());

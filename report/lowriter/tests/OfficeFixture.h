@@ -18,6 +18,10 @@ QString OfficeProgramFolder();
 // A pipe name no other office uses: the test program's pid and a running number.
 QString UniquePipeName();
 
+// Writes a profile's user folder so that the office skips its first-start work: without the last version
+// the office runs its graphics self-test at every start of a new profile (half a minute of CPU).
+bool SeedOfficeProfile(const QString& userFolder);
+
 // Waits until the process with this id has gone (polling), up to timeoutMs; true when it has.
 bool WaitForProcessEnd(long pid, int timeoutMs);
 
