@@ -45,11 +45,25 @@ bool SeedOfficeProfile(const QString& userFolder)
     return xcu.error() == QFileDevice::NoError;
 }
 
+namespace {
+
+// A process that has ended: gone, or a zombie that its parent (here possibly init) has not reaped yet.
+bool ProcessEnded(long pid)
+{
+    if (kill(static_cast<pid_t>(pid), 0) != 0) return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
+}  // namespace
+
 bool WaitForProcessEnd(long pid, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    // kill(pid, 0) fails with ESRCH once the process (and its zombie) has gone.
-    while (kill(static_cast<pid_t>(pid), 0) == 0) {
+    while (!ProcessEnded(pid)) {
         if (deadline.hasExpired()) return false;
         QThread::msleep(20);
     }
