@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <sys/prctl.h>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -87,6 +88,8 @@ TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(Unique
                           "-env:UserInstallation=" + QUrl::fromLocalFile(Dir.filePath("profile")).toString(),
                           "--accept=pipe,name=" + PipeName + ";urp;"});
     Office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The office ends with the test program, also when that is killed half-way.
+    Office->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     // A fresh profile makes the office end with 81 once it has written it, asking to be started again
     // (the office's own starter does the same).
     constexpr int kRestartRequest = 81;
