@@ -58,10 +58,15 @@ bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
                                                   {"DontSplitTable", Bool(false)}});
 }
 
-// Pastes what was put on the office's clipboard, then empties it again.
+// Pastes what was put on the office's clipboard, then empties it again, also when the paste failed.
 void PasteOwn(OfficeSession& s)
 {
-    s.WriterPaste();
+    try {
+        s.WriterPaste();
+    } catch (...) {
+        ClearOfficeClipboard(s.Context());
+        throw;
+    }
     ClearOfficeClipboard(s.Context());
 }
 
