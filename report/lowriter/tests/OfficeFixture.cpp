@@ -12,8 +12,8 @@
 
 #include <atomic>
 #include <csignal>
-#include <sys/prctl.h>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace kx::lowriter {
@@ -26,14 +26,19 @@ QString UniquePipeName()
     return QStringLiteral("kxtest_%1_%2").arg(getpid()).arg(++counter);
 }
 
-bool SeedOfficeProfile(const QString& userFolder)
+QString InstalledProductValue(const QString& name)
 {
     QFile xcd(OfficeProgramFolder() + "/../share/registry/main.xcd");
-    if (!xcd.open(QIODevice::ReadOnly)) return false;
-    const QRegularExpressionMatch version =
-        QRegularExpression(QStringLiteral("<prop oor:name=\"ooSetupVersion\">\\s*<value>([^<]+)</value>"))
-            .match(QString::fromUtf8(xcd.readAll()));
-    if (!version.hasMatch() || !QDir().mkpath(userFolder)) return false;
+    if (!xcd.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpression prop("<prop oor:name=\"" + QRegularExpression::escape(name) +
+                                  "\">\\s*<value>([^<]+)</value>");
+    return prop.match(QString::fromUtf8(xcd.readAll())).captured(1);
+}
+
+bool SeedOfficeProfile(const QString& userFolder)
+{
+    const QString version = InstalledProductValue(QStringLiteral("ooSetupVersion"));
+    if (version.isEmpty() || !QDir().mkpath(userFolder)) return false;
     QFile xcu(userFolder + "/registrymodifications.xcu");
     if (!xcu.open(QIODevice::WriteOnly)) return false;
     xcu.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -42,7 +47,7 @@ bool SeedOfficeProfile(const QString& userFolder)
               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
               "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
               "oor:op=\"fuse\"><value>" +
-              version.captured(1).toUtf8() + "</value></prop></item>\n</oor:items>\n");
+              version.toUtf8() + "</value></prop></item>\n</oor:items>\n");
     return xcu.error() == QFileDevice::NoError;
 }
 

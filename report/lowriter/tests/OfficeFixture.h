@@ -15,6 +15,10 @@ namespace kx::lowriter {
 
 QString OfficeProgramFolder();
 
+// A product value of the installation's configuration data (share/registry/main.xcd), e.g.
+// "ooSetupVersion" 7.4 or "ooSetupVersionAboutBox" 7.4.7.2; empty when not found.
+QString InstalledProductValue(const QString& name);
+
 // A pipe name no other office uses: the test program's pid and a running number.
 QString UniquePipeName();
 

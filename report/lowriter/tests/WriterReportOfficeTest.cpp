@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -233,13 +232,7 @@ TEST_F(OfficeTest, VersionFromConfigurationMatchesInstallationAndCommandLine)
     ASSERT_FALSE(version.isEmpty());
 
     // The installation's own configuration data.
-    QFile xcd(QStringLiteral(KX_LO_PROGRAM_DIR "/../share/registry/main.xcd"));
-    ASSERT_TRUE(xcd.open(QIODevice::ReadOnly));
-    const QRegularExpression about(
-        QStringLiteral("<prop oor:name=\"ooSetupVersionAboutBox\">\\s*<value>([^<]+)</value>"));
-    const QRegularExpressionMatch stored = about.match(QString::fromUtf8(xcd.readAll()));
-    ASSERT_TRUE(stored.hasMatch());
-    EXPECT_EQ(version, stored.captured(1));
+    EXPECT_EQ(version, InstalledProductValue(QStringLiteral("ooSetupVersionAboutBox")));
 
     // What the office prints: "LibreOffice 7.4.7.2 40(Build:2)".
     QTemporaryDir profile;
