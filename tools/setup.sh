@@ -9,7 +9,18 @@ KX_PACKAGES=(
   xvfb xauth fonts-dejavu-core fonts-liberation2
   locales  # the locale sources: a test compiles a decimal-comma locale from them
   breeze-icon-theme adwaita-icon-theme libqt6svg6  # the icon themes and the engine that draws their SVG files
+  libreoffice-dev poppler-utils  # the Writer plug-in's SDK; PDF pages of the report tests as pictures
 )
+
+# Writer itself: a desktop's libreoffice-writer serves as well as the headless variant, and the two conflict
+# (installing one removes the other), so the headless one is added only when no Writer is installed at all.
+kx_writer_installed() {
+  local p
+  for p in libreoffice-writer libreoffice-writer-nogui; do
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] && return 0
+  done
+  return 1
+}
 
 kx_ensure_packages() {
   local missing=()
@@ -17,6 +28,7 @@ kx_ensure_packages() {
   for p in "${KX_PACKAGES[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
+  kx_writer_installed || missing+=(libreoffice-writer-nogui)
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "Kurvex needs these Debian packages. Install them with:" >&2

@@ -1,0 +1,78 @@
+// The interface between the program and the LibreOffice Writer plug-in (libkurvex_lowriter.so). Plain C++
+// with standard types only: strings are UTF-8, pictures are PNG bytes, and no office type and no exception
+// crosses it. Every call that can fail answers true on success, or false with a text in *error.
+//
+// The program loads the plug-in only when a report is written or the office's version is read, resolves
+// the one entry point kLoWriterEntryPoint and calls through the table it returns. The plug-in keeps the
+// office connection and the report document (component, text, view cursor) on its side.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kx::lowriter {
+
+constexpr int kLoWriterApiVersion = 1;
+constexpr const char kLoWriterEntryPoint[] = "kurvex_lowriter_api";
+
+// The text of a failed connection.
+constexpr const char kConnectionImpossible[] = "OpenOffice connection is impossible";
+
+// Table writers, in the order of TableKind (WriterPlans.h).
+enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
+
+struct LoWriterApi {
+    int Version;  // kLoWriterApiVersion
+
+    // --- Connection (per-user pipe "kurvex_<uid>", or KURVEX_LO_PIPE) ---
+    // Connects to the office listening on the pipe; when none listens and mayStart is set, starts soffice
+    // from programFolder (empty: the office the plug-in was built against) and polls for up to 30 s,
+    // calling processEvents (may be null) between tries. *startedPid (may be null) receives the started
+    // office's process id, or 0 when an office was already listening. Connected already: true at once.
+    bool (*Connect)(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid,
+                    std::string* error);
+    bool (*IsConnected)();
+    // Disposes the bridge and drops every reference, the report document's too; the office keeps running.
+    void (*Disconnect)();
+
+    // --- The report document ---
+    // The current component becomes the report document when it is a text document (false otherwise).
+    bool (*UseCurrentTextDocument)(std::string* error);
+    // A new Writer document is made and becomes the report document.
+    bool (*UseNewTextDocument)(std::string* error);
+    // Takes the current component once more (up to 11 attempts); true only when it is a text document,
+    // which then becomes the report document. *attempts (may be null) receives the number of attempts.
+    bool (*RetryCurrentTextDocument)(int* attempts, std::string* error);
+    // Clears the report's text and view cursor and releases the document (the office keeps it open).
+    void (*ReleaseReportDocument)();
+
+    // --- The writers, at the end of the report document ---
+    bool (*AddHeading)(const std::string& text, int headingLevel, std::string* error);
+    bool (*AddGraph)(const std::vector<unsigned char>& png, std::string* error);
+    // text: tab-separated rows; CR LF row ends are taken as LF.
+    bool (*AddTable)(int tableKind, const std::string& text, std::string* error);
+
+    // --- Office information ---
+    // The office's version text from its configuration; connects and disconnects by itself when needed.
+    bool (*OfficeVersion)(std::string* version, std::string* error);
+
+    // --- Report document tools (used by tests and diagnostics) ---
+    // Stores a copy of the report document under a file URL with an export filter name.
+    bool (*StoreReportDocument)(const std::string& url, const std::string& filterName, std::string* error);
+    // Width less margins of the page style "Standard", in hundredths of a millimetre.
+    bool (*ReportTextWidth)(int* width, std::string* error);
+    // Inserts a bookmark of this name at the end of the report document.
+    bool (*InsertBookmarkAtEnd)(const std::string& name, std::string* error);
+    // Loads a new document of a kind of the kinds table (2 Writer, 3 Calc ...) without making it the report
+    // document; the office makes it its current component.
+    bool (*NewOfficeDocument)(int kind, std::string* error);
+    // Closes every document the office has open (a test office between tests).
+    bool (*CloseAllDocuments)(std::string* error);
+    // Asks the office to end (Desktop.terminate) and disconnects.
+    bool (*TerminateOffice)(std::string* error);
+};
+
+}  // namespace kx::lowriter
+
+// The plug-in's one exported symbol.
+extern "C" const kx::lowriter::LoWriterApi* kurvex_lowriter_api();

@@ -1,0 +1,67 @@
+// The program's side of the LibreOffice Writer plug-in: loads libkurvex_lowriter.so from the program folder
+// with QLibrary the first time it is needed, resolves its entry point and offers the writer calls of a
+// report with QString texts. Every call answers true, or false with a text in LastError().
+#pragma once
+
+#include <QByteArray>
+#include <QLibrary>
+#include <QString>
+
+#include <functional>
+
+namespace kx::lowriter {
+
+struct LoWriterApi;
+
+class LoWriterClient {
+public:
+    // folder: where the plug-in is looked for; empty means the program's folder.
+    explicit LoWriterClient(const QString& folder = {});
+
+    static QString PluginFileName() { return QStringLiteral("libkurvex_lowriter.so"); }
+    QString PluginPath() const;
+
+    // Loads the plug-in (once); false with the loader's text when it is missing or does not fit.
+    bool Load();
+    const QString& LastError() const { return Error; }
+
+    // Connects to the office on the per-user pipe, starting one from officeProgramFolder (empty: the office
+    // the plug-in was built for) when none listens; events are processed while it waits. *startedPid
+    // receives the process id of an office started here (0 when one was listening).
+    bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
+    // Connects only to an office that listens already.
+    bool ConnectRunning();
+    bool IsConnected();
+    void Disconnect();
+
+    // Opens the report document: with append the current text document, else (or when there is none) a
+    // new Writer document; when that gives no text document, askUser is called (the box asking to click
+    // into a text document) and the current component taken once more. When that fails too, the
+    // connection is closed and the answer is false.
+    bool OpenReportDocument(bool append, const std::function<void()>& askUser);
+    // Clears the report's text and cursor, releases the document and disconnects; the office keeps it.
+    void CloseReportSession();
+
+    bool AddHeading(const QString& text, int headingLevel);
+    bool AddGraph(const QByteArray& png);
+    bool AddTableLeft(const QString& text);
+    bool AddTableRightBold(const QString& text);
+    bool AddTableRight(const QString& text);
+
+    // The office's version text through its configuration (connects and disconnects when not connected).
+    bool OfficeVersion(QString& version);
+
+    // The plug-in's table, for tests and tools (null until Load succeeded).
+    const LoWriterApi* Api() const { return Table; }
+
+private:
+    bool Answer(bool ok, const std::string& error);
+    bool AddTable(int kind, const QString& text);
+
+    QString Folder;
+    QLibrary Library;
+    const LoWriterApi* Table = nullptr;
+    QString Error;
+};
+
+}  // namespace kx::lowriter

@@ -1,0 +1,211 @@
+// The plug-in's exported table: every entry catches what the office throws and answers a text instead, so
+// that no exception and no office type reaches the program.
+#include "report/lowriter/LoWriterApi.h"
+#include "report/lowriter/OfficeSession.h"
+#include "report/lowriter/WriterReport.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/uno/Exception.hpp>
+
+#include <exception>
+
+namespace kx::lowriter {
+namespace {
+
+using namespace css;
+
+OfficeSession& Session() { return OfficeSession::Instance(); }
+
+// Runs body; an exception becomes false with its text in *error.
+template <class Body>
+bool Guarded(std::string* error, Body body)
+{
+    std::string text;
+    try {
+        if (body()) return true;
+    } catch (const uno::Exception& e) {
+        text = ToUtf8(e.Message);
+        if (text.empty()) text = "office error";
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "unknown failure";
+    }
+    if (error != nullptr) *error = text;
+    return false;
+}
+
+bool NeedReport(std::string* error)
+{
+    if (Session().ReportComponent().is()) return true;
+    if (error != nullptr) *error = "no report document";
+    return false;
+}
+
+bool Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid,
+             std::string* error)
+{
+    const bool ok =
+        Guarded(error, [&] { return Session().Connect(programFolder, mayStart, processEvents, startedPid); });
+    if (!ok && error != nullptr) *error = kConnectionImpossible;
+    return ok;
+}
+
+bool IsConnected() { return Session().IsConnected(); }
+
+void Disconnect() { Session().Disconnect(); }
+
+bool UseCurrentTextDocument(std::string* error)
+{
+    return Guarded(error, [&] {
+        uno::Reference<lang::XComponent> component;
+        if (!Session().OfficeCurrentIsTextDocument(component)) return false;
+        Session().SetReportDocument(component);
+        return true;
+    });
+}
+
+bool UseNewTextDocument(std::string* error)
+{
+    return Guarded(error, [&] {
+        uno::Reference<lang::XComponent> component;
+        if (!Session().OfficeNewDocument(component, 2) || !OfficeSession::OfficeDocumentIsKind(component, 2))
+            return false;
+        Session().SetReportDocument(component);
+        return true;
+    });
+}
+
+bool RetryCurrentTextDocument(int* attempts, std::string* error)
+{
+    return Guarded(error, [&] {
+        uno::Reference<lang::XComponent> component;
+        if (!Session().OfficeGetCurrentComponent(component, attempts) ||
+            !OfficeSession::OfficeDocumentIsKind(component, 2))
+            return false;
+        Session().SetReportDocument(component);
+        return true;
+    });
+}
+
+void ReleaseReportDocument() { Session().ReleaseReportDocument(); }
+
+bool AddHeading(const std::string& text, int level, std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               WriterAddHeading(Session(), text, level);
+               return true;
+           });
+}
+
+bool AddGraph(const std::vector<unsigned char>& png, std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               WriterAddGraph(Session(), png);
+               return true;
+           });
+}
+
+bool AddTable(int kind, const std::string& text, std::string* error)
+{
+    if (kind < LoTableLeft || kind > LoTableRight) {
+        if (error != nullptr) *error = "unknown table kind";
+        return false;
+    }
+    return NeedReport(error) && Guarded(error, [&] {
+               WriterAddTable(Session(), static_cast<TableKind>(kind), text);
+               return true;
+           });
+}
+
+bool OfficeVersion(std::string* version, std::string* error)
+{
+    return Guarded(error, [&] {
+        std::string text;
+        const bool ok = Session().GetLibreOfficeVersion(text);
+        if (version != nullptr) *version = text;
+        if (!ok && error != nullptr) *error = kConnectionImpossible;
+        return ok;
+    });
+}
+
+bool StoreReportDocument(const std::string& url, const std::string& filterName, std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               const uno::Reference<frame::XStorable> storable(Session().ReportComponent(), uno::UNO_QUERY_THROW);
+               uno::Sequence<beans::PropertyValue> args(1);
+               args.getArray()[0].Name = "FilterName";
+               args.getArray()[0].Value <<= ToOUString(filterName);
+               storable->storeToURL(ToOUString(url), args);
+               return true;
+           });
+}
+
+bool TextWidth(int* width, std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               *width = ReportTextWidth(Session());
+               return true;
+           });
+}
+
+bool InsertBookmarkAtEnd(const std::string& name, std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               Session().WriterCursorToEnd(false);
+               Session().WriterInsertBookmark(name, false);
+               return true;
+           });
+}
+
+bool NewOfficeDocument(int kind, std::string* error)
+{
+    return Guarded(error, [&] {
+        uno::Reference<lang::XComponent> component;
+        return Session().OfficeNewDocument(component, kind);
+    });
+}
+
+bool CloseAllDocuments(std::string* error)
+{
+    return Guarded(error, [&] { return Session().CloseAllDocuments(); });
+}
+
+bool TerminateOffice(std::string* error)
+{
+    return Guarded(error, [&] {
+        Session().TerminateOffice();
+        return true;
+    });
+}
+
+const LoWriterApi Table = {
+    kLoWriterApiVersion,
+    Connect,
+    IsConnected,
+    Disconnect,
+    UseCurrentTextDocument,
+    UseNewTextDocument,
+    RetryCurrentTextDocument,
+    ReleaseReportDocument,
+    AddHeading,
+    AddGraph,
+    AddTable,
+    OfficeVersion,
+    StoreReportDocument,
+    TextWidth,
+    InsertBookmarkAtEnd,
+    NewOfficeDocument,
+    CloseAllDocuments,
+    TerminateOffice,
+};
+
+}  // namespace
+}  // namespace kx::lowriter
+
+extern "C" __attribute__((visibility("default"))) const kx::lowriter::LoWriterApi* kurvex_lowriter_api()
+{
+    return &kx::lowriter::Table;
+}

@@ -1,0 +1,406 @@
+#include "report/lowriter/OfficeSession.h"
+
+#include "report/lowriter/OfficeLauncher.h"
+#include "report/lowriter/WriterPlans.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace kx::lowriter {
+
+using rtl::OUString;
+using namespace css;
+
+OUString ToOUString(const std::string& utf8)
+{
+    return rtl::OStringToOUString(rtl::OString(utf8.data(), static_cast<sal_Int32>(utf8.size())),
+                                  RTL_TEXTENCODING_UTF8);
+}
+
+std::string ToUtf8(const OUString& text)
+{
+    const rtl::OString bytes = rtl::OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return std::string(bytes.getStr(), static_cast<std::size_t>(bytes.getLength()));
+}
+
+std::string OfficePipeName()
+{
+    if (const char* pipe = std::getenv("KURVEX_LO_PIPE"); pipe != nullptr && *pipe != '\0') return pipe;
+    return "kurvex_" + std::to_string(getuid());
+}
+
+namespace {
+
+// The local UNO environment is bootstrapped once per process and kept: it only knows the office's types
+// (through fundamentalrc) and holds no connection.
+uno::Reference<uno::XComponentContext> LocalContext(const std::string& programFolder)
+{
+    static uno::Reference<uno::XComponentContext> local;
+    if (!local.is()) {
+        // Without the office's type libraries the local type manager knows only the base types and the
+        // first remote call on the desktop fails inside the bridge.
+        if (std::getenv("URE_BOOTSTRAP") == nullptr) {
+            const std::string rc = programFolder + "/fundamentalrc";
+            if (access(rc.c_str(), R_OK) == 0)
+                setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + rc).c_str(), 0);
+        }
+        local = cppu::defaultBootstrap_InitialComponentContext();
+    }
+    return local;
+}
+
+// Interfaces that identify a document kind of the kinds table (none: never identified).
+std::vector<uno::Type> KindInterfaces(int kind)
+{
+    const uno::Type model = cppu::UnoType<frame::XModel>::get();
+    switch (kind) {
+    case 2:
+    case 7:
+        return {model, cppu::UnoType<text::XTextDocument>::get()};
+    case 3:
+        return {model, uno::Type(uno::TypeClass_INTERFACE, "com.sun.star.sheet.XSpreadsheetDocument")};
+    case 4:
+        return {model, uno::Type(uno::TypeClass_INTERFACE, "com.sun.star.presentation.XPresentation")};
+    case 5:
+        return {model, uno::Type(uno::TypeClass_INTERFACE, "com.sun.star.drawing.XDrawingDocument")};
+    case 8:
+        return {model, uno::Type(uno::TypeClass_INTERFACE, "com.sun.star.text.XMathDocument")};
+    default:
+        return {};
+    }
+}
+
+const char* KindUrl(int kind)
+{
+    switch (kind) {
+    case 1: return "private:factory/schart";
+    case 2: return "private:factory/swriter";
+    case 3: return "private:factory/scalc";
+    case 4: return "private:factory/simpress";
+    case 5: return "private:factory/sdraw";
+    case 6: return "private:factory//swriter/web";
+    case 7: return "private:factory/swriter/GlobalDocument";
+    case 8: return "private:factory/smath";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+OfficeSession& OfficeSession::Instance()
+{
+    static OfficeSession session;
+    return session;
+}
+
+bool OfficeSession::ConnectOnce(const std::string& pipe)
+{
+    const uno::Reference<uno::XComponentContext> local = LocalContext(OfficeProgramFolder);
+    const uno::Reference<connection::XConnector> connector = connection::Connector::create(local);
+    uno::Reference<connection::XConnection> link;
+    try {
+        link = connector->connect(ToOUString("pipe,name=" + pipe));
+    } catch (const connection::NoConnectException&) {
+        return false;  // nothing listens (yet)
+    }
+    const uno::Reference<bridge::XBridgeFactory2> factory = bridge::BridgeFactory::create(local);
+    const uno::Reference<bridge::XBridge> newBridge = factory->createBridge("", "urp", link, nullptr);
+    const uno::Reference<uno::XComponentContext> remote(
+        newBridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
+    Bridge.set(newBridge, uno::UNO_QUERY);
+    RemoteContext = remote;
+    Desktop = frame::Desktop::create(remote);
+    Dispatcher = frame::DispatchHelper::create(remote);
+    return true;
+}
+
+bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(),
+                            long* startedPid)
+{
+    if (startedPid != nullptr) *startedPid = 0;
+    if (IsConnected()) {
+        // An office that was closed meanwhile leaves a dead bridge: its first call fails.
+        try {
+            RemoteContext->getServiceManager();
+            return true;
+        } catch (const uno::Exception&) {
+            Disconnect();
+        }
+    }
+    OfficeProgramFolder = programFolder.empty() ? std::string(KX_LO_PROGRAM_DIR) : programFolder;
+    const std::string pipe = OfficePipeName();
+    try {
+        if (ConnectOnce(pipe)) return true;
+        if (!mayStart) return false;
+        const long pid = StartOffice(OfficeProgramFolder + "/soffice",
+                                     {"--nologo", "--norestore", "--nodefault", "--nolockcheck",
+                                      "--accept=pipe,name=" + pipe + ";urp;"});
+        if (pid <= 0) return false;
+        if (startedPid != nullptr) *startedPid = pid;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (processEvents != nullptr) processEvents();
+            if (ConnectOnce(pipe)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    } catch (const uno::Exception&) {
+        Disconnect();
+    }
+    return false;
+}
+
+void OfficeSession::Disconnect()
+{
+    ReleaseReportDocument();
+    Dispatcher.clear();
+    Desktop.clear();
+    RemoteContext.clear();
+    if (Bridge.is()) {
+        try {
+            Bridge->dispose();
+        } catch (const uno::Exception&) {
+        }
+    }
+    Bridge.clear();
+}
+
+bool OfficeSession::OfficeNewDocument(uno::Reference<lang::XComponent>& component, int kind)
+{
+    const char* url = KindUrl(kind);
+    if (url == nullptr || !IsConnected()) return false;
+    try {
+        component = Desktop->loadComponentFromURL(OUString::createFromAscii(url), "_blank", 0, {});
+        return component.is();
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
+bool OfficeSession::OfficeGetCurrentComponent(uno::Reference<lang::XComponent>& component, int* attempts)
+{
+    if (attempts != nullptr) *attempts = 0;
+    component.clear();
+    if (!IsConnected() && !Connect(OfficeProgramFolder, true, nullptr, nullptr)) return false;
+    try {
+        for (int attempt = 1; attempt <= 11 && !component.is(); ++attempt) {
+            if (attempts != nullptr) *attempts = attempt;
+            component = Desktop->getCurrentComponent();
+        }
+    } catch (const uno::Exception&) {
+        component.clear();
+    }
+    return component.is();
+}
+
+bool OfficeSession::OfficeCurrentIsTextDocument(uno::Reference<lang::XComponent>& component)
+{
+    return OfficeGetCurrentComponent(component) && OfficeDocumentIsKind(component, 2);
+}
+
+bool OfficeSession::OfficeDocumentIsKind(const uno::Reference<lang::XComponent>& component, int kind)
+{
+    const std::vector<uno::Type> interfaces = KindInterfaces(kind);
+    if (!component.is() || interfaces.empty()) return false;
+    try {
+        for (const uno::Type& type : interfaces)
+            if (!component->queryInterface(type).hasValue()) return false;
+        return true;
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
+bool OfficeSession::OfficeReleaseComponent(uno::Reference<lang::XComponent>& component)
+{
+    component.clear();
+    return true;
+}
+
+void OfficeSession::SetReportDocument(const uno::Reference<lang::XComponent>& component)
+{
+    ReportOfficeComponent = component;
+    const uno::Reference<text::XTextDocument> document(component, uno::UNO_QUERY_THROW);
+    ReportOfficeText = document->getText();
+    ReportViewCursor.clear();
+    ReportCursor();
+}
+
+void OfficeSession::ReleaseReportDocument()
+{
+    ReportOfficeText.clear();
+    ReportViewCursor.clear();
+    OfficeReleaseComponent(ReportOfficeComponent);
+}
+
+uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
+{
+    if (!ReportViewCursor.is()) {
+        const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+        const uno::Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
+                                                                     uno::UNO_QUERY_THROW);
+        ReportViewCursor = supplier->getViewCursor();
+    }
+    return ReportViewCursor;
+}
+
+void OfficeSession::WriterCursorToEnd(bool expand)
+{
+    ReportCursor()->gotoRange(ReportOfficeText->getEnd(), expand);
+}
+
+uno::Reference<text::XTextContent> OfficeSession::WriterInsertOwnBookmark(bool absorb)
+{
+    const uno::Reference<text::XBookmarksSupplier> supplier(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XNameAccess> bookmarks = supplier->getBookmarks();
+    const std::string name =
+        FreeBookmarkName([&](const std::string& candidate) { return bookmarks->hasByName(ToOUString(candidate)); });
+    return WriterInsertBookmark(name, absorb);
+}
+
+uno::Reference<text::XTextContent> OfficeSession::WriterInsertBookmark(const std::string& name, bool absorb)
+{
+    const uno::Reference<lang::XMultiServiceFactory> factory(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextContent> bookmark(factory->createInstance("com.sun.star.text.Bookmark"),
+                                                      uno::UNO_QUERY_THROW);
+    uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
+    const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
+    ReportOfficeText->insertTextContent(at, bookmark, absorb);
+    return bookmark;
+}
+
+bool OfficeSession::WriterDeleteBookmark(const uno::Reference<text::XTextContent>& bookmark)
+{
+    if (!bookmark.is()) return true;
+    try {
+        const uno::Reference<text::XBookmarksSupplier> supplier(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+        const OUString name = uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->getName();
+        // The same name may meanwhile belong to another bookmark only if ours is gone already.
+        if (supplier->getBookmarks()->hasByName(name)) bookmark->dispose();
+        return true;
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+uno::Sequence<beans::PropertyValue> PropertyValues(const std::vector<NamedArg>& args)
+{
+    uno::Sequence<beans::PropertyValue> values(static_cast<sal_Int32>(args.size()));
+    beans::PropertyValue* out = values.getArray();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        out[i].Name = OUString::createFromAscii(args[i].Name);
+        out[i].Value = args[i].Value;
+    }
+    return values;
+}
+
+}  // namespace
+
+void OfficeSession::WriterPaste()
+{
+    // The report document's own frame: a user who clicked into another document meanwhile keeps it clean.
+    const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+    const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
+                                                         uno::UNO_QUERY_THROW);
+    Dispatcher->executeDispatch(frame, ".uno:Paste", "", 0, {});
+}
+
+bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)
+{
+    try {
+        const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+        const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
+                                                             uno::UNO_QUERY_THROW);
+        Dispatcher->executeDispatch(frame, OUString::createFromAscii(command), "", 0, PropertyValues(args));
+        return true;
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
+bool OfficeSession::GetLibreOfficeVersion(std::string& text)
+{
+    text.clear();
+    const bool wasConnected = IsConnected();
+    if (!wasConnected && !Connect(OfficeProgramFolder, true, nullptr, nullptr)) return false;
+    bool ok = false;
+    try {
+        const uno::Reference<lang::XMultiServiceFactory> provider(
+            RemoteContext->getServiceManager()->createInstanceWithContext(
+                "com.sun.star.configuration.ConfigurationProvider", RemoteContext),
+            uno::UNO_QUERY_THROW);
+        uno::Sequence<uno::Any> arguments(1);
+        beans::PropertyValue nodepath;
+        nodepath.Name = "nodepath";
+        nodepath.Value <<= OUString("/org.openoffice.Setup/Product");
+        arguments.getArray()[0] <<= nodepath;
+        const uno::Reference<container::XNameAccess> access(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", arguments),
+            uno::UNO_QUERY_THROW);
+        OUString version;
+        access->getByName("ooSetupVersionAboutBox") >>= version;
+        if (version.isEmpty()) access->getByName("ooSetupVersion") >>= version;
+        text = ToUtf8(version);
+        ok = true;
+    } catch (const uno::Exception&) {
+        ok = false;
+    }
+    if (!wasConnected) Disconnect();
+    return ok;
+}
+
+bool OfficeSession::CloseAllDocuments()
+{
+    if (!IsConnected()) return false;
+    ReleaseReportDocument();
+    try {
+        const uno::Reference<container::XEnumeration> documents = Desktop->getComponents()->createEnumeration();
+        std::vector<uno::Reference<util::XCloseable>> open;
+        while (documents->hasMoreElements())
+            open.emplace_back(documents->nextElement(), uno::UNO_QUERY);
+        for (const auto& document : open)
+            if (document.is()) document->close(true);
+        return true;
+    } catch (const uno::Exception&) {
+        return false;
+    }
+}
+
+void OfficeSession::TerminateOffice()
+{
+    if (!IsConnected()) return;
+    ReleaseReportDocument();
+    try {
+        Desktop->terminate();
+    } catch (const uno::Exception&) {
+        // The office ends while it answers: the bridge goes down under the call.
+    }
+    Disconnect();
+}
+
+}  // namespace kx::lowriter

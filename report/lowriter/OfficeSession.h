@@ -1,0 +1,93 @@
+// The plug-in's service layer over UNO: the connection to the office through a per-user pipe, the
+// documents, bookmarks and view cursor, the dispatch commands with their typed named arguments, and the
+// office's version. One session per process; all calls come from the program's GUI thread.
+#pragma once
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <rtl/ustring.hxx>
+
+#include <string>
+#include <vector>
+
+namespace kx::lowriter {
+
+namespace uno = css::uno;
+
+rtl::OUString ToOUString(const std::string& utf8);
+std::string ToUtf8(const rtl::OUString& text);
+
+// One named argument of a dispatch command.
+struct NamedArg {
+    const char* Name;
+    uno::Any Value;
+};
+
+// The per-user pipe name: KURVEX_LO_PIPE when set, else "kurvex_<uid>".
+std::string OfficePipeName();
+
+class OfficeSession {
+public:
+    static OfficeSession& Instance();
+
+    // Connection
+    bool Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid);
+    bool IsConnected() const { return Desktop.is(); }
+    void Disconnect();
+    uno::Reference<uno::XComponentContext> Context() const { return RemoteContext; }
+
+    // Documents (kinds of the kinds table; only kind 2, Writer, is used by the report)
+    bool OfficeNewDocument(uno::Reference<css::lang::XComponent>& component, int kind);
+    bool OfficeGetCurrentComponent(uno::Reference<css::lang::XComponent>& component, int* attempts = nullptr);
+    bool OfficeCurrentIsTextDocument(uno::Reference<css::lang::XComponent>& component);
+    static bool OfficeDocumentIsKind(const uno::Reference<css::lang::XComponent>& component, int kind);
+    static bool OfficeReleaseComponent(uno::Reference<css::lang::XComponent>& component);
+
+    // The report document (ReportOfficeComponent, ReportOfficeText, ReportViewCursor)
+    void SetReportDocument(const uno::Reference<css::lang::XComponent>& component);
+    void ReleaseReportDocument();
+    const uno::Reference<css::lang::XComponent>& ReportComponent() const { return ReportOfficeComponent; }
+    uno::Reference<css::text::XTextViewCursor>& ReportCursor();
+    uno::Reference<css::text::XText> ReportText() const { return ReportOfficeText; }
+
+    // Cursor and bookmarks of the report document
+    void WriterCursorToEnd(bool expand);
+    // Inserts a bookmark at the cursor under the first free name of "BM1", "BM1_2" ... and answers it.
+    uno::Reference<css::text::XTextContent> WriterInsertOwnBookmark(bool absorb);
+    uno::Reference<css::text::XTextContent> WriterInsertBookmark(const std::string& name, bool absorb);
+    // Disposes exactly this bookmark when the document still holds it (false on an office error).
+    bool WriterDeleteBookmark(const uno::Reference<css::text::XTextContent>& bookmark);
+
+    // Dispatch commands on the report document's own frame; false on an office error, except Paste, which
+    // lets it pass.
+    bool Dispatch(const char* command, const std::vector<NamedArg>& args = {});
+    void WriterPaste();
+
+    bool GetLibreOfficeVersion(std::string& text);
+
+    // Office-wide tools
+    bool CloseAllDocuments();
+    void TerminateOffice();
+
+private:
+    OfficeSession() = default;
+    bool ConnectOnce(const std::string& pipe);
+
+    std::string OfficeProgramFolder = KX_LO_PROGRAM_DIR;  // where soffice and fundamentalrc are
+    uno::Reference<uno::XComponentContext> RemoteContext;
+    uno::Reference<css::lang::XComponent> Bridge;
+    uno::Reference<css::frame::XDesktop2> Desktop;
+    uno::Reference<css::frame::XDispatchHelper> Dispatcher;
+
+    uno::Reference<css::lang::XComponent> ReportOfficeComponent;
+    uno::Reference<css::text::XText> ReportOfficeText;
+    uno::Reference<css::text::XTextViewCursor> ReportViewCursor;
+};
+
+}  // namespace kx::lowriter

@@ -1,0 +1,253 @@
+#include "report/lowriter/WriterReport.h"
+
+#include "report/lowriter/OfficeClipboard.h"
+#include "report/lowriter/OfficeSession.h"
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/WrapTextMode.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+
+#include <chrono>
+#include <thread>
+
+namespace kx::lowriter {
+
+using namespace css;
+using rtl::OUString;
+
+namespace {
+
+constexpr sal_Int16 HoriOrientLeft = 3;
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(ReportSleepMs)); }
+
+uno::Any Bool(bool value) { return uno::Any(value); }
+
+bool WriterEscape(OfficeSession& s) { return s.Dispatch(".uno:Escape"); }
+bool WriterLeftPara(OfficeSession& s) { return s.Dispatch(".uno:LeftPara", {{"LeftPara", Bool(true)}}); }
+bool WriterRightPara(OfficeSession& s) { return s.Dispatch(".uno:RightPara", {{"RightPara", Bool(true)}}); }
+bool WriterInsertPara(OfficeSession& s) { return s.Dispatch(".uno:InsertPara"); }
+bool WriterParaKeepTogether(OfficeSession& s, bool value)
+{
+    return s.Dispatch(".uno:ParaKeepTogether", {{"ParaKeepTogether", Bool(value)}});
+}
+bool WriterSetMinimalColumnWidth(OfficeSession& s) { return s.Dispatch(".uno:SetMinimalColumnWidth"); }
+bool WriterSetMinimalRowHeight(OfficeSession& s) { return s.Dispatch(".uno:SetMinimalRowHeight"); }
+bool WriterSelectTable(OfficeSession& s) { return s.Dispatch(".uno:SelectTable"); }
+bool WriterBold(OfficeSession& s, bool value) { return s.Dispatch(".uno:Bold", {{"Bold", Bool(value)}}); }
+bool WriterInsertText(OfficeSession& s, const std::string& text)
+{
+    return s.Dispatch(".uno:InsertText", {{"Text", uno::Any(ToOUString(text))}});
+}
+bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
+{
+    return s.Dispatch(".uno:ConvertTextToTable", {{"Delimiter", uno::Any(ToOUString(delimiter))},
+                                                  {"WithHeader", Bool(false)},
+                                                  {"RepeatHeaderLines", uno::Any(sal_Int16(1))},
+                                                  {"WithBorder", Bool(true)},
+                                                  {"DontSplitTable", Bool(false)}});
+}
+
+// Pastes what was put on the office's clipboard, then empties it again, also when the paste failed.
+void PasteOwn(OfficeSession& s)
+{
+    try {
+        s.WriterPaste();
+    } catch (...) {
+        ClearOfficeClipboard(s.Context());
+        throw;
+    }
+    ClearOfficeClipboard(s.Context());
+}
+
+uno::Reference<beans::XPropertySet> Props(const uno::Reference<uno::XInterface>& object)
+{
+    return uno::Reference<beans::XPropertySet>(object, uno::UNO_QUERY_THROW);
+}
+
+sal_Int32 IntProperty(const uno::Reference<beans::XPropertySet>& props, const char* name)
+{
+    sal_Int32 value = 0;
+    props->getPropertyValue(OUString::createFromAscii(name)) >>= value;
+    return value;
+}
+
+uno::Reference<uno::XInterface> LastOf(const uno::Reference<container::XIndexAccess>& items)
+{
+    uno::Reference<uno::XInterface> last;
+    items->getByIndex(items->getCount() - 1) >>= last;
+    return last;
+}
+
+// The final steps that run also after an exception: the writer's own bookmark goes, the cursor to the end.
+template <class Body, class Final>
+void WithFinalSteps(Body body, Final final)
+{
+    try {
+        body();
+    } catch (...) {
+        final();
+        throw;
+    }
+    final();
+}
+
+}  // namespace
+
+int ReportTextWidth(OfficeSession& s)
+{
+    const uno::Reference<style::XStyleFamiliesSupplier> families(s.ReportComponent(), uno::UNO_QUERY_THROW);
+    uno::Reference<container::XNameAccess> pageStyles;
+    families->getStyleFamilies()->getByName("PageStyles") >>= pageStyles;
+    uno::Reference<beans::XPropertySet> style;
+    pageStyles->getByName("Standard") >>= style;
+    return TextWidthOf(IntProperty(style, "Width"), IntProperty(style, "LeftMargin"), IntProperty(style, "RightMargin"));
+}
+
+void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLevel)
+{
+    const uno::Reference<text::XTextViewCursor>& cursor = s.ReportCursor();
+    s.WriterCursorToEnd(false);
+    WriterInsertText(s, text);
+    Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
+    cursor->collapseToEnd();
+    WriterParaKeepTogether(s, true);
+    WriterInsertPara(s);
+}
+
+void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
+{
+    uno::Reference<text::XTextContent> bookmark;
+    WithFinalSteps(
+        [&] {
+            s.WriterCursorToEnd(false);
+            WriterParaKeepTogether(s, true);
+            WriterInsertPara(s);
+            s.WriterCursorToEnd(false);
+            bookmark = s.WriterInsertOwnBookmark(false);
+            SetOfficeClipboardPng(s.Context(), png);
+            PasteOwn(s);
+
+            const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(s.ReportComponent(),
+                                                                             uno::UNO_QUERY_THROW);
+            const uno::Reference<container::XIndexAccess> graphics(supplier->getGraphicObjects(),
+                                                                   uno::UNO_QUERY_THROW);
+            const uno::Reference<beans::XPropertySet> graphic = Props(LastOf(graphics));
+            // Enum and 16-bit properties: the typed bridge refuses plain integers for them.
+            graphic->setPropertyValue("AnchorType", uno::Any(text::TextContentAnchorType_AT_PARAGRAPH));
+            graphic->setPropertyValue("HoriOrient", uno::Any(HoriOrientLeft));
+            graphic->setPropertyValue("Surround", uno::Any(text::WrapTextMode_NONE));
+
+            const PictureScale scale = PlanPictureScale(ReportTextWidth(s), IntProperty(graphic, "Width"),
+                                                        IntProperty(graphic, "Height"));
+            if (scale.Resize) {
+                graphic->setPropertyValue("Width", uno::Any(scale.NewWidth));
+                graphic->setPropertyValue("Height", uno::Any(scale.NewHeight));
+            }
+            WriterEscape(s);
+            WriterEscape(s);
+        },
+        [&] {
+            s.WriterDeleteBookmark(bookmark);
+            s.WriterCursorToEnd(false);
+            Pause();
+            WriterInsertPara(s);
+            Pause();
+            s.WriterCursorToEnd(false);
+            Pause();
+        });
+}
+
+void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
+{
+    const TableSteps steps = PlanTableSteps(kind);
+    uno::Reference<text::XTextContent> bookmark;
+    WithFinalSteps(
+        [&] {
+            switch (kind) {
+            case TableKind::Left:
+                Pause();
+                WriterParaKeepTogether(s, true);
+                Pause();
+                break;
+            case TableKind::RightBold:
+                Pause();
+                WriterParaKeepTogether(s, true);
+                WriterInsertPara(s);
+                Pause();
+                WriterParaKeepTogether(s, true);
+                Pause();
+                break;
+            case TableKind::Right:
+                s.WriterCursorToEnd(false);
+                Pause();
+                WriterParaKeepTogether(s, true);
+                WriterInsertPara(s);
+                Pause();
+                break;
+            }
+            const uno::Reference<text::XTextViewCursor>& cursor = s.ReportCursor();
+            bookmark = s.WriterInsertOwnBookmark(false);
+            SetOfficeClipboardText(s.Context(), LfLineEnds(text));
+            PasteOwn(s);
+            WriterInsertPara(s);
+            // The pasted text starts at the bookmark: select from there to the end and convert it.
+            cursor->gotoRange(bookmark->getAnchor(), false);
+            s.WriterCursorToEnd(true);
+            WriterConvertTextToTable(s, "\t");
+
+            const uno::Reference<text::XTextTablesSupplier> supplier(s.ReportComponent(), uno::UNO_QUERY_THROW);
+            const uno::Reference<container::XIndexAccess> tables(supplier->getTextTables(), uno::UNO_QUERY_THROW);
+            const uno::Reference<text::XTextTable> table(LastOf(tables), uno::UNO_QUERY_THROW);
+            const uno::Reference<beans::XPropertySet> tableProps = Props(table);
+            if (steps.HeaderRow) {
+                tableProps->setPropertyValue("HeaderRowCount", uno::Any(sal_Int32(1)));
+                tableProps->setPropertyValue("RepeatHeadline", uno::Any(true));
+            }
+            if (steps.WidthLimited) {
+                const sal_Int32 textWidth = ReportTextWidth(s);
+                if (IntProperty(tableProps, "Width") > textWidth)
+                    tableProps->setPropertyValue("Width", uno::Any(textWidth));
+            }
+            const uno::Reference<table::XCellRange> cells(table, uno::UNO_QUERY_THROW);
+            const sal_Int32 rows = table->getRows()->getCount();
+            const sal_Int32 columns = table->getColumns()->getCount();
+            for (sal_Int32 i = 0; i < rows; ++i) {
+                for (sal_Int32 j = 0; j < columns; ++j) {
+                    const uno::Reference<table::XCell> cell = cells->getCellByPosition(j, i);
+                    const CellPlan plan = PlanCell(kind, i, j);
+                    cursor->gotoRange(uno::Reference<text::XTextRange>(cell, uno::UNO_QUERY_THROW), false);
+                    Props(cursor)->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
+                    if (plan.RightAligned)
+                        WriterRightPara(s);
+                    else
+                        WriterLeftPara(s);
+                    if (plan.Shaded) Props(cell)->setPropertyValue("BackColor", uno::Any(ShadeColor));
+                    if (plan.Bold) WriterBold(s, true);
+                }
+            }
+            WriterEscape(s);
+            WriterSelectTable(s);
+            WriterSetMinimalColumnWidth(s);
+            WriterSetMinimalRowHeight(s);
+            tableProps->setPropertyValue("HoriOrient", uno::Any(HoriOrientLeft));
+            if (steps.EscapeAtEnd) WriterEscape(s);
+        },
+        [&] {
+            if (steps.EscapeFirstInFinal) WriterEscape(s);
+            s.WriterDeleteBookmark(bookmark);
+            s.WriterCursorToEnd(false);
+        });
+}
+
+}  // namespace kx::lowriter

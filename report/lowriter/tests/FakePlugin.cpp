@@ -1,0 +1,59 @@
+#include "report/lowriter/tests/FakePlugin.h"
+
+#include "report/lowriter/LoWriterApi.h"
+
+namespace kx::lowriter {
+namespace {
+
+FakePluginScript Script;
+
+bool Answer(const char* call, bool ok, std::string* error)
+{
+    Script.Calls.push_back(call);
+    if (!ok && error != nullptr) *error = std::string(call) + " failed";
+    return ok;
+}
+
+const LoWriterApi Table = {
+    kLoWriterApiVersion,
+    [](const std::string&, bool, void (*)(), long*, std::string* error) {
+        Script.Calls.push_back("Connect");
+        if (!Script.ConnectOk && error != nullptr) *error = kConnectionImpossible;
+        return Script.ConnectOk;
+    },
+    [] { return !Script.Calls.empty() && Script.Calls.back() != "Disconnect"; },
+    [] { Script.Calls.push_back("Disconnect"); },
+    [](std::string* error) { return Answer("UseCurrent", Script.CurrentIsText, error); },
+    [](std::string* error) { return Answer("UseNew", Script.NewDocumentOk, error); },
+    [](int* attempts, std::string* error) {
+        if (attempts != nullptr) *attempts = 11;
+        return Answer("Retry", Script.RetryOk, error);
+    },
+    [] { Script.Calls.push_back("Release"); },
+    [](const std::string&, int, std::string* error) { return Answer("Heading", true, error); },
+    [](const std::vector<unsigned char>&, std::string* error) { return Answer("Graph", true, error); },
+    [](int, const std::string&, std::string* error) { return Answer("Table", true, error); },
+    [](std::string* version, std::string* error) {
+        *version = "7.4.7.2";
+        return Answer("Version", true, error);
+    },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+}  // namespace kx::lowriter
+
+extern "C" __attribute__((visibility("default"))) const kx::lowriter::LoWriterApi* kurvex_lowriter_api()
+{
+    return &kx::lowriter::Table;
+}
+
+extern "C" __attribute__((visibility("default"))) kx::lowriter::FakePluginScript* kurvex_lowriter_fake_script()
+{
+    return &kx::lowriter::Script;
+}

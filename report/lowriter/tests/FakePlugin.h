@@ -1,0 +1,20 @@
+// A stand-in for the Writer plug-in, built as libkurvex_lowriter.so in a folder of its own: it answers
+// from a script and records the calls, so that the loader's report flow is tested without an office.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kx::lowriter {
+
+struct FakePluginScript {
+    bool ConnectOk = true;
+    bool CurrentIsText = false;
+    bool NewDocumentOk = true;
+    bool RetryOk = false;
+    std::vector<std::string> Calls;
+};
+
+}  // namespace kx::lowriter
+
+extern "C" kx::lowriter::FakePluginScript* kurvex_lowriter_fake_script();

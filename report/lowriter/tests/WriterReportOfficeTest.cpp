@@ -1,0 +1,280 @@
+// The writers through the plug-in into the test program's headless office. One report document is written
+// once (a user bookmark, headings of levels 2, 0, 3 and 9, a large and a small picture, the three tables),
+// stored as flat XML and as PDF, and the XML is checked for what each writer made.
+#include "report/lowriter/LoWriterApi.h"
+#include "report/lowriter/WriterPlans.h"
+#include "report/lowriter/tests/FlatOdt.h"
+#include "report/lowriter/tests/OfficeTestEnvironment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kx::lowriter {
+
+// The office tests share one office: a test that failed half-way must not leave its document current.
+class OfficeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (OfficeTestEnvironment::Office() == nullptr) GTEST_SKIP() << "no test office";
+    }
+    void TearDown() override
+    {
+        std::string error;
+        if (Client().Api() != nullptr && Client().ConnectRunning()) Client().Api()->CloseAllDocuments(&error);
+        Client().CloseReportSession();
+    }
+
+    static LoWriterClient& Client() { return OfficeTestEnvironment::Client(); }
+
+    static QString OutputPath(const QString& name)
+    {
+        const QString out = QStringLiteral(KX_TEST_OUTPUT_DIR);
+        QDir().mkpath(out);
+        return out + "/" + name;
+    }
+
+    // Stores the report document and reads it back.
+    static FlatOdt StoreAndRead(const QString& name)
+    {
+        std::string error;
+        const QString path = OutputPath(name + ".fodt");
+        QFile::remove(path);
+        const bool stored = Client().Api()->StoreReportDocument(QUrl::fromLocalFile(path).toString().toStdString(),
+                                                                "OpenDocument Text Flat XML", &error);
+        EXPECT_TRUE(stored) << error;
+        FlatOdt odt = ReadFlatOdt(path);
+        EXPECT_TRUE(odt.Error.isEmpty()) << odt.Error.toStdString();
+        return odt;
+    }
+
+    static QStringList HeadingTexts(const FlatOdt& odt)
+    {
+        QStringList texts;
+        for (const OdtBlock& h : odt.Headings()) texts << h.Text;
+        return texts;
+    }
+
+    static void NeverAsked() { ADD_FAILURE() << "the user was asked to click into a text document"; }
+};
+
+namespace {
+
+QImage Picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The size the office gives a picture of its own: pixels at the image's resolution.
+double NaturalWidth(const QImage& image) { return image.width() * 100000.0 / image.dotsPerMeterX(); }
+
+// Two rows of three cells, as a grid page puts them on the clipboard.
+const QString kGrid = QStringLiteral("Name\tValue\tUnit\r\nKendall's \u03c4\t(\u2202Y/\u2202P1)*P1\t1.5\r\n");
+const QString kTau = QStringLiteral("Kendall's \u03c4");
+const QString kPartial = QStringLiteral("(\u2202Y/\u2202P1)*P1");
+
+class ReportDocument : public OfficeTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (OfficeTestEnvironment::Office() == nullptr) return;
+        LoWriterClient& client = Client();
+        Written = false;
+        std::string error;
+        const auto ok = [&](bool done, const char* what) {
+            if (!done) ADD_FAILURE() << what << ": " << client.LastError().toStdString() << error;
+            return done;
+        };
+        Written = ok(client.OpenReportDocument(false, NeverAsked), "open") &&
+                  ok(client.Api()->InsertBookmarkAtEnd("Mine", &error), "user bookmark") &&
+                  ok(client.Api()->ReportTextWidth(&TextWidth, &error), "text width") &&
+                  ok(client.AddHeading("Fit Graph", 2), "heading 2") &&
+                  ok(client.AddGraph(Png(Large)), "large picture") &&
+                  ok(client.AddHeading(kTau, 0), "heading 0") &&
+                  ok(client.AddGraph(Png(Small)), "small picture") &&
+                  ok(client.AddHeading("Fit", 3), "heading 3") && ok(client.AddTableLeft(kGrid), "left table") &&
+                  ok(client.AddTableRightBold(kGrid), "right-bold table") &&
+                  ok(client.AddHeading(kPartial, 9), "heading 9") && ok(client.AddTableRight(kGrid), "right table");
+        if (Written) {
+            Odt = StoreAndRead("report");
+            const QString pdf = OutputPath("report.pdf");
+            ok(client.Api()->StoreReportDocument(QUrl::fromLocalFile(pdf).toString().toStdString(),
+                                                 "writer_pdf_Export", &error),
+               "pdf");
+        }
+        client.CloseReportSession();
+    }
+
+    void SetUp() override
+    {
+        OfficeTest::SetUp();
+        if (!Written) GTEST_SKIP() << "the report was not written";
+    }
+    void TearDown() override {}
+
+    // The cell's look as the file states it.
+    static CellPlan LookOf(const OdtCell& cell)
+    {
+        const OdtStyle para = Odt.Resolved(cell.ParaStyle);
+        CellPlan look;
+        look.RightAligned = para.TextAlign == QLatin1String("end") || para.TextAlign == QLatin1String("right");
+        look.Shaded = Odt.Resolved(cell.CellStyle).Background.compare(QLatin1String("#e6e6ff"), Qt::CaseInsensitive) == 0;
+        look.Bold = para.Bold;
+        return look;
+    }
+
+    static inline bool Written = false;
+    static inline FlatOdt Odt;
+    static inline int TextWidth = 0;
+    static inline const QImage Large = Picture(640, 400);
+    static inline const QImage Small = Picture(100, 60);
+};
+
+TEST_F(ReportDocument, HeadingsCarryTheirOutlineLevelsAndTexts)
+{
+    const QList<OdtBlock> headings = Odt.Headings();
+    ASSERT_EQ(headings.size(), 3);
+    const struct {
+        int Level;
+        QString Text;
+        QString Parent;
+    } want[] = {{2, "Fit Graph", "Heading_20_2"}, {3, "Fit", "Heading_20_3"}, {9, kPartial, "Heading_20_9"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(headings[i].OutlineLevel, want[i].Level);
+        EXPECT_EQ(headings[i].Text, want[i].Text);
+        const QString style = headings[i].Style;
+        EXPECT_TRUE(style == want[i].Parent || Odt.Styles.value(style).Parent == want[i].Parent)
+            << style.toStdString();
+    }
+    // Level 0: a plain paragraph in the default paragraph style.
+    int plain = 0;
+    for (const OdtBlock& b : Odt.Body) {
+        if (b.What != OdtBlock::Paragraph || b.Text != kTau) continue;
+        ++plain;
+        EXPECT_TRUE(b.Style == "Standard" || Odt.Styles.value(b.Style).Parent == "Standard") << b.Style.toStdString();
+    }
+    EXPECT_EQ(plain, 1);
+}
+
+TEST_F(ReportDocument, LargePictureTakesHalfTheTextWidthAndSmallOneKeepsItsSize)
+{
+    const QList<OdtPicture> pictures = Odt.Pictures();
+    ASSERT_EQ(pictures.size(), 2);
+    // Lengths come back in inches with four decimals: 0.13 hundredths of a millimetre.
+    const double half = TextWidth / 2;
+    EXPECT_NEAR(pictures[0].Width, half, 1.0);
+    EXPECT_NEAR(pictures[0].Height, half * Large.height() / Large.width(), 1.5);
+    EXPECT_GT(NaturalWidth(Large), half);
+    EXPECT_NEAR(pictures[1].Width, NaturalWidth(Small), 1.0);
+    EXPECT_LT(NaturalWidth(Small), half);
+}
+
+TEST_F(ReportDocument, TablesHaveTheGridsShapeTextsAndPlannedLook)
+{
+    const QList<OdtTable> tables = Odt.Tables();
+    ASSERT_EQ(tables.size(), 3);
+    const TableKind kinds[] = {TableKind::Left, TableKind::RightBold, TableKind::Right};
+    const QStringList texts[] = {{"Name", "Value", "Unit"}, {kTau, kPartial, "1.5"}};
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE("table " + std::to_string(t));
+        const OdtTable& table = tables[t];
+        EXPECT_EQ(table.HeaderRows, kinds[t] == TableKind::Left ? 0 : 1);
+        ASSERT_EQ(table.Rows.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(table.Rows[i].size(), 3);
+            for (int j = 0; j < 3; ++j) {
+                const OdtCell& cell = table.Rows[i][j];
+                EXPECT_EQ(cell.Text, texts[i][j]) << "cell " << i << "," << j;
+                EXPECT_FALSE(cell.Text.contains('\r'));
+                EXPECT_EQ(LookOf(cell), PlanCell(kinds[t], i, j)) << "cell " << i << "," << j;
+            }
+        }
+    }
+}
+
+TEST_F(ReportDocument, UserBookmarkStaysAndNoneOfOursIsLeft)
+{
+    EXPECT_EQ(Odt.Bookmarks, QStringList{"Mine"});
+}
+
+TEST_F(OfficeTest, CurrentComponentGivesUpAfterElevenAttemptsWithoutDocument)
+{
+    std::string error;
+    ASSERT_TRUE(Client().ConnectRunning());
+    ASSERT_TRUE(Client().Api()->CloseAllDocuments(&error)) << error;
+    int attempts = 0;
+    EXPECT_FALSE(Client().Api()->RetryCurrentTextDocument(&attempts, &error));
+    EXPECT_EQ(attempts, 11);
+}
+
+TEST_F(OfficeTest, VersionFromConfigurationMatchesInstallationAndCommandLine)
+{
+    QString version;
+    ASSERT_TRUE(Client().OfficeVersion(version)) << Client().LastError().toStdString();
+    ASSERT_FALSE(version.isEmpty());
+
+    // The installation's own configuration data.
+    EXPECT_EQ(version, InstalledProductValue(QStringLiteral("ooSetupVersionAboutBox")));
+
+    // What the office prints: "LibreOffice 7.4.7.2 40(Build:2)".
+    QTemporaryDir profile;
+    QProcess office;
+    office.start(QStringLiteral(KX_LO_PROGRAM_DIR "/soffice.bin"),
+                 {"--version", "-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString()});
+    ASSERT_TRUE(office.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(office.readAllStandardOutput());
+    EXPECT_TRUE(printed.split(' ').contains(version)) << printed.toStdString();
+}
+
+TEST_F(OfficeTest, HeadingGoesIntoTheReportDocumentWhileAnotherIsCurrent)
+{
+    std::string error;
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Report", 1));
+    ASSERT_TRUE(Client().Api()->NewOfficeDocument(2, &error)) << error;
+    ASSERT_TRUE(Client().AddHeading("Only in the report", 1)) << Client().LastError().toStdString();
+    EXPECT_EQ(HeadingTexts(StoreAndRead("own-frame-report")), (QStringList{"Report", "Only in the report"}));
+
+    // The other document is the office's current one, and it stayed empty.
+    Client().Api()->ReleaseReportDocument();
+    ASSERT_TRUE(Client().Api()->UseCurrentTextDocument(&error)) << error;
+    EXPECT_EQ(HeadingTexts(StoreAndRead("own-frame-other")), QStringList{});
+}
+
+TEST_F(OfficeTest, AppendWritesIntoTheOpenTextDocumentAndNewDocumentOtherwise)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked));
+    ASSERT_TRUE(Client().AddHeading("First", 1));
+    Client().CloseReportSession();
+    EXPECT_FALSE(Client().IsConnected());
+
+    ASSERT_TRUE(Client().OpenReportDocument(true, NeverAsked));
+    ASSERT_TRUE(Client().AddHeading("Second", 1));
+    EXPECT_EQ(HeadingTexts(StoreAndRead("append-on")), (QStringList{"First", "Second"}));
+    Client().CloseReportSession();
+
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked));
+    ASSERT_TRUE(Client().AddHeading("Third", 1));
+    EXPECT_EQ(HeadingTexts(StoreAndRead("append-off")), QStringList{"Third"});
+}
+
+}  // namespace
+}  // namespace kx::lowriter
