@@ -20,7 +20,9 @@
 #include <filesystem>
 
 #include "core/AnalysisState.h"
+#include "core/WideText.h"
 #include "core/WindowMessages.h"
+#include "fitting/ExportWrappers.h"
 #include "fitting/MultiFitFiles.h"
 #include "shell/FileDialogs.h"
 #include "shell/HandlerGuard.h"
@@ -159,7 +161,18 @@ void TPgGenDataFtnChoice::cbxFunctionChange(int Index)
     if (rec == nullptr || entry == nullptr || TransferringToForm) return;
     const int32_t number = entry->Number;
     bool accepted = false;
-    RunGuarded([&] { accepted = AcceptGenFunction(*rec, number, FTab, Services()); });
+    RunGuarded([&] {
+        // The library's set-up export records its errors without raising them: one recorded leaves the
+        // record as it was and is shown once, as the other library errors are.
+        TGenDataRec trial = *rec;
+        const bool ok = AcceptGenFunction(trial, number, FTab, Services());
+        if (GlobalVars.LibError != 0) {
+            GlobalVars.LibError = 0;
+            throw LibraryError(WstrToUtf8(GlobalVars.LibErrorMsg));
+        }
+        if (ok) *rec = std::move(trial);
+        accepted = ok;
+    });
     if (!accepted) {
         // The list shows the function the record holds again.
         SelectFunction(FAcceptedFtnNum);

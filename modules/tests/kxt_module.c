@@ -134,9 +134,9 @@ static const kxl_char16* const catalogue_categories[] = {
     u";;Exponential;;Decay;",
 };
 #elif KXT_CATALOGUE == 3
-/* One function whose every call fails (with KXT_LIB_ERRORS). */
+/* One function whose every call fails (with KXT_LIB_ERRORS), listed for multi-fit too. */
 static const kxl_char16* const catalogue_names[] = {u"Always Failing"};
-static const kxl_char16* const catalogue_categories[] = {u"KXT"};
+static const kxl_char16* const catalogue_categories[] = {u"KXT;Multi-Fit"};
 #elif KXT_CATALOGUE == 2
 /* A name that another module offers too, and functions after one whose category fails. */
 static const kxl_char16* const catalogue_names[] = {u"LINE", u"Broken", u"Never"};

@@ -32,12 +32,14 @@
 #include "windows/DlgAbout.h"
 #include "windows/DlgDataModify.h"
 #include "windows/DlgFStp.h"
+#include "windows/DlgGenData.h"
 #include "windows/DlgGenRpt.h"
 #include "windows/DlgImportText.h"
 #include "windows/DlgOnePt.h"
 #include "windows/DlgPrf.h"
 #include "windows/PgData.h"
 #include "windows/PgFStpFtn.h"
+#include "windows/PgGenData.h"
 #include "windows/PgInfo.h"
 #include "windows/WindowsRegistration.h"
 #include "windows/logic/TransferDataRec.h"
@@ -90,7 +92,9 @@ const std::vector<DialogRow>& SubsystemDialogs()
         {"Preferences", 2199, [] { ShowPreferencesDlg(); }},
         {"Generate Report", 2107, [] { ShowGenReportDlg(); }},
         {"About", 2161, [] { ShowAboutDlg(); }},
-        // The generate-data dialogs (data set, Monte Carlo data sets, multi-fit configurations) join here.
+        {"Generate data set", 2105, [] { ShowGenDataDlg(); }},
+        {"Generate Monte Carlo data sets", 2106, [] { ShowGenDataMCDlg(); }},
+        {"Generate multi-fit configurations", 2104, [] { ShowGenDataMFDlg(); }},
     };
     return rows;
 }
@@ -241,9 +245,11 @@ protected:
     }
 };
 
+// Chooses the named function in the function list of the dialog's Page as the user does.
+template <class Page>
 void ChooseFunction(QDialog& Dialog, const char* Name)
 {
-    auto* page = Dialog.findChild<TPgFStpFtn*>();
+    auto* page = Dialog.findChild<Page*>();
     ASSERT_NE(page, nullptr);
     const int index = page->cbxFunction->findText(QString::fromUtf8(Name));
     ASSERT_GE(index, 0) << Name;
@@ -255,7 +261,7 @@ TEST_F(LibraryErrorSweep, EveryHandlerShowsTheLibrarysMessageOnceAndKeepsItsDial
 {
     const HandlerCase cases[] = {
         {"Analyze Setup: function choice", 0, [] { ShowAnalyzeSetupDlg(); },
-         [](QDialog& d) { ChooseFunction(d, "Always Failing"); }},
+         [](QDialog& d) { ChooseFunction<TPgFStpFtn>(d, "Always Failing"); }},
         {"Analyze Setup: Initial Estimates", 0, [] { ShowAnalyzeSetupDlg(); },
          [](QDialog& d) {
              TTransferDataRec& rec = TransferDataRec();
@@ -266,6 +272,12 @@ TEST_F(LibraryErrorSweep, EveryHandlerShowsTheLibrarysMessageOnceAndKeepsItsDial
          [](QDialog& d) { dynamic_cast<TDialogOnePt&>(d).btnEval->click(); }},
         {"One point: Reset values", 1, [] { ShowOnePointDlg(); },
          [](QDialog& d) { dynamic_cast<TDialogOnePt&>(d).btnReset->click(); }},
+        {"Generate data set: function choice", 0, [] { ShowGenDataDlg(); },
+         [](QDialog& d) { ChooseFunction<TPgGenDataFtn>(d, "Always Failing"); }},
+        {"Generate Monte Carlo data sets: function choice", 0, [] { ShowGenDataMCDlg(); },
+         [](QDialog& d) { ChooseFunction<TPgGenDataFtn>(d, "Always Failing"); }},
+        {"Generate multi-fit configurations: function choice", 0, [] { ShowGenDataMFDlg(); },
+         [](QDialog& d) { ChooseFunction<TPgGenDataMF>(d, "Always Failing"); }},
     };
     for (const HandlerCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -387,7 +399,9 @@ TEST_F(WindowGrabs, EveryWindowOpenedThroughItsCommandPaints)
             Save(image, QString::fromLatin1(row.Name));
             return EndAsUser(dialog);
         });
-        if (row.Command != 0) {
+        // Generate multi-fit configurations is enabled only for a function that permits multi-fit, and the
+        // basic module has none: that dialog opens through its show function.
+        if (row.Command != 0 && row.Command != 2104) {
             EXPECT_TRUE(Form->Action(row.Command)->isEnabled()) << row.Command;
             EXPECT_NO_THROW(Form->ExecuteCommand(row.Command));
         } else {
