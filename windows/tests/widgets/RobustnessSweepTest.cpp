@@ -399,8 +399,8 @@ TEST_F(WindowGrabs, EveryWindowOpenedThroughItsCommandPaints)
             Save(image, QString::fromLatin1(row.Name));
             return EndAsUser(dialog);
         });
-        // Generate multi-fit configurations is enabled only for a function that permits multi-fit, and the
-        // basic module has none: that dialog opens through its show function.
+        // Generate multi-fit configurations is enabled only while the current function permits multi-fit, and
+        // the Power Curve does not: that dialog opens through its show function.
         if (row.Command != 0 && row.Command != 2104) {
             EXPECT_TRUE(Form->Action(row.Command)->isEnabled()) << row.Command;
             EXPECT_NO_THROW(Form->ExecuteCommand(row.Command));
