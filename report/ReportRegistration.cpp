@@ -1,6 +1,7 @@
 #include "report/ReportRegistration.h"
 
 #include "fitting/ModuleHost.h"
+#include "report/LoWriterReportWriter.h"
 #include "report/ReportGenerator.h"
 #include "report/WordProcessorProbes.h"
 #include "shell/KxMainForm.h"
@@ -10,6 +11,7 @@ namespace kx {
 void RegisterReport()
 {
     MainFormCommandHooks().GenerateReport = GenerateReport;
+    LibreOfficeWriterFactory() = [] { return CreateLoWriterReportWriter(); };
     SetWordProcessorProbe([](TWordProcessorProbe Which) {
         ProbeWordProcessor(Which == TWordProcessorProbe::LibreOffice);
     });

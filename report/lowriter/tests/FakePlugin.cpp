@@ -30,9 +30,18 @@ const LoWriterApi Table = {
         return Answer("Retry", Script.RetryOk, error);
     },
     [] { Script.Calls.push_back("Release"); },
-    [](const std::string&, int, std::string* error) { return Answer("Heading", true, error); },
-    [](const std::vector<unsigned char>&, std::string* error) { return Answer("Graph", true, error); },
-    [](int, const std::string&, std::string* error) { return Answer("Table", true, error); },
+    [](const std::string& text, int level, std::string* error) {
+        Script.LastArgument = std::to_string(level) + ":" + text;
+        return Answer("Heading", Script.WritersOk, error);
+    },
+    [](const std::vector<unsigned char>& png, std::string* error) {
+        Script.LastArgument = std::to_string(png.size());
+        return Answer("Graph", Script.WritersOk, error);
+    },
+    [](int kind, const std::string& text, std::string* error) {
+        Script.LastArgument = std::to_string(kind) + ":" + text;
+        return Answer("Table", Script.WritersOk, error);
+    },
     [](std::string* version, std::string* error) {
         *version = "7.4.7.2";
         return Answer("Version", true, error);

@@ -13,6 +13,9 @@ struct FakePluginScript {
     bool NewDocumentOk = true;
     bool RetryOk = false;
     std::vector<std::string> Calls;
+    bool WritersOk = true;
+    // What the last writer call received: "<level>:<text>", "<png bytes>", "<table kind>:<text>".
+    std::string LastArgument;
 };
 
 }  // namespace kx::lowriter

@@ -1,0 +1,71 @@
+#include "report/LoWriterReportWriter.h"
+
+#include <QGuiApplication>
+
+#include "core/AnalysisState.h"
+#include "core/Preferences.h"
+#include "report/lowriter/LoWriterClient.h"
+#include "report/lowriter/ReportClipboard.h"
+#include "shell/MessageBoxes.h"
+
+namespace kx {
+
+TLoWriterReportWriter::TLoWriterReportWriter(std::unique_ptr<lowriter::LoWriterClient> Client)
+    : FClient(std::move(Client))
+{
+}
+
+TLoWriterReportWriter::~TLoWriterReportWriter() = default;
+
+void TLoWriterReportWriter::Check(bool Ok) const
+{
+    if (!Ok) throw TReportWriteError(FClient->LastError().toStdString());
+}
+
+bool TLoWriterReportWriter::OpenDocument(bool Append)
+{
+    if (!FClient->Connect()) {
+        if (!MonteCarloRunning && !MultiFitRunning) qvrErrorMsg(FClient->LastError());
+        return false;
+    }
+    return FClient->OpenReportDocument(Append, [] { qvrInfoMsg(rscReportClickIntoTextDocument); });
+}
+
+void TLoWriterReportWriter::AddHeading(const QString& Text)
+{
+    Check(FClient->AddHeading(Text, RptHeadingStyleLevel));
+}
+
+void TLoWriterReportWriter::AddGraph()
+{
+    Check(FClient->AddGraph(lowriter::ClipboardPng(*QGuiApplication::clipboard())));
+}
+
+void TLoWriterReportWriter::AddTableLeft()
+{
+    Check(FClient->AddTableLeft(lowriter::ClipboardTableText(*QGuiApplication::clipboard())));
+}
+
+void TLoWriterReportWriter::AddTableRightBold()
+{
+    Check(FClient->AddTableRightBold(lowriter::ClipboardTableText(*QGuiApplication::clipboard())));
+}
+
+void TLoWriterReportWriter::AddTableRight()
+{
+    Check(FClient->AddTableRight(lowriter::ClipboardTableText(*QGuiApplication::clipboard())));
+}
+
+void TLoWriterReportWriter::Close()
+{
+    FClient->CloseReportSession();
+}
+
+std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)
+{
+    auto client = std::make_unique<lowriter::LoWriterClient>(Folder);
+    if (!client->Load()) return nullptr;
+    return std::make_unique<TLoWriterReportWriter>(std::move(client));
+}
+
+}  // namespace kx
