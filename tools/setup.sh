@@ -10,6 +10,7 @@ KX_PACKAGES=(
   locales  # the locale sources: a test compiles a decimal-comma locale from them
   breeze-icon-theme adwaita-icon-theme libqt6svg6  # the icon themes and the engine that draws their SVG files
   libreoffice-dev poppler-utils  # the Writer plug-in's SDK; PDF pages of the report tests as pictures
+  clang-14 libclang-rt-14-dev  # the fuzz targets: clang with the libFuzzer and sanitizer runtimes
 )
 
 # Writer itself: a desktop's libreoffice-writer serves as well as the headless variant, and the two conflict
@@ -48,12 +49,17 @@ kx_ensure_packages() {
 
 # Configures (once) and builds a tree: kx_build DIR [cmake options...]
 kx_build() {
-  local dir=$1
-  shift
+  kx_build_target "$1" all "${@:2}"
+}
+
+# The same for one target of the tree: kx_build_target DIR TARGET [cmake options...]
+kx_build_target() {
+  local dir=$1 target=$2
+  shift 2
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
   else
     cmake "$dir" "$@" >/dev/null || return 1
   fi
-  cmake --build "$dir" -- --quiet
+  cmake --build "$dir" --target "$target" -- --quiet
 }
