@@ -76,6 +76,15 @@ void PutKnownDataSet(int32_t NC, int32_t Points)
     DataSaved = true;
 }
 
+FuzzHostUi& BeginDataFileInput(int32_t Answer, int32_t NC, int32_t Points)
+{
+    FuzzHostUi& ui = StartDataFileFuzzing();
+    ui.ResetCounts();
+    ui.SetAnswer(Answer);
+    PutKnownDataSet(NC, Points);
+    return ui;
+}
+
 DataSetSnapshot DataSetSnapshot::Take()
 {
     DataSetSnapshot s;
@@ -164,10 +173,8 @@ namespace kx::fuzz {
 void CheckOpenDataFile(const char* Reader, const std::string& FileName, uint8_t Options, const uint8_t* Bytes,
                        size_t Size)
 {
-    FuzzHostUi& ui = StartDataFileFuzzing();
-    ui.ResetCounts();
-    ui.SetAnswer((Options & 0x10) != 0 ? mrNo : mrYes);
-    PutKnownDataSet(3 + (Options >> 5) % 3, (Options & 2) != 0 ? 3 : 0);
+    FuzzHostUi& ui =
+        BeginDataFileInput((Options & 0x10) != 0 ? mrNo : mrYes, 3 + (Options >> 5) % 3, (Options & 2) != 0 ? 3 : 0);
     NewSigmaYIsOne = (Options & 1) != 0;
     const std::string name = WriteScratchFile(FileName, Bytes, Size);
     const DataSetSnapshot before = DataSetSnapshot::Take();

@@ -26,6 +26,10 @@ FuzzHostUi& StartDataFileFuzzing();
 // every name and title set, every other storage cell zero, DataFileName "before.dta", DataSaved True.
 void PutKnownDataSet(int32_t NC, int32_t Points);
 
+// The start of every input: the FuzzHostUi with its counts reset and Answer for its questions, and the
+// known data set of PutKnownDataSet.
+FuzzHostUi& BeginDataFileInput(int32_t Answer, int32_t NC, int32_t Points);
+
 // Everything a read may change: the shape, the texts, the whole storage and the file name and state.
 struct DataSetSnapshot {
     int32_t NC = 0;

@@ -41,12 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace kx::fuzz;
     if (size < 2) return 0;
-    FuzzHostUi& ui = StartDataFileFuzzing();
-    ui.ResetCounts();
     const uint8_t radio = data[0] % 30;
     const uint8_t flags = data[1];
-    ui.SetAnswer((flags & 1) != 0 ? kx::mrNo : kx::mrYes);
-    PutKnownDataSet(3, (flags & 4) != 0 ? 3 : 0);
+    BeginDataFileInput((flags & 1) != 0 ? kx::mrNo : kx::mrYes, 3, (flags & 4) != 0 ? 3 : 0);
     kx::NewSigmaYIsOne = (flags & 2) != 0;
     kx::SetDecimalSeparator((flags & 8) != 0 ? ',' : '.');
     kx::ImportFileName = WriteScratchFile("import.txt", data + 2, size - 2);

@@ -22,11 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace kx::fuzz;
     if (size < 1) return 0;
-    FuzzHostUi& ui = StartDataFileFuzzing();
-    ui.ResetCounts();
     const int32_t nc = 3 + data[0] % 3;
-    const int32_t points = data[0] / 3 % 8 * 5;
-    PutKnownDataSet(nc, points);
+    FuzzHostUi& ui = BeginDataFileInput(kx::mrYes, nc, data[0] / 3 % 8 * 5);
     ui.SetDialogFile(WriteScratchFile("join.dta", data + 1, size - 1));
     const DataSetSnapshot before = DataSetSnapshot::Take();
     {
