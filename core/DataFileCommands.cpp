@@ -110,15 +110,18 @@ bool JoinPoints(TextLineReader& reader, const std::string& FileName, int32_t n)
         const auto k = static_cast<size_t>(j);
         return k <= fields.size() ? Str2Float(fields[k - 1]) : Extended{0};
     };
+    std::vector<Extended> values(static_cast<size_t>(nc));
     while (g.NPts < g.MaxPts) {
         if (!reader.ReadDataLine(line)) break;
+        SplitBlankFields(line, fields);
+        // The whole point is converted before it is counted: a point that fails is not appended.
+        for (int32_t j = 1; j <= nc; ++j) values[static_cast<size_t>(j - 1)] = field(j);
         const int32_t pt = ++g.NPts;
         ShowReadingProgress(pt);
         AppProcessMessages();
-        SplitBlankFields(line, fields);
-        for (int32_t j = 1; j <= nc - 2; ++j) SetX(pt, j, field(j));
-        SetY(pt, field(nc - 1));
-        SetSigmaY(pt, field(nc));
+        for (int32_t j = 1; j <= nc - 2; ++j) SetX(pt, j, values[static_cast<size_t>(j - 1)]);
+        SetY(pt, values[static_cast<size_t>(nc - 2)]);
+        SetSigmaY(pt, values[static_cast<size_t>(nc - 1)]);
     }
     if (g.NPts == g.MaxPts && !reader.AtDataEnd()) {
         qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoomanydatapts, FileName));
@@ -218,7 +221,8 @@ bool JoinDataFileDialog()
         FinishDataFileRead(false);
         throw;
     }
-    return RunDataFileRead([&] { return JoinPoints(reader, name, n); });
+    const DataLineSource source{name, reader};
+    return RunDataFileRead([&] { return JoinPoints(reader, name, n); }, nullptr, {}, &source);
 }
 
 bool SaveDataFileAsDialog()

@@ -54,7 +54,9 @@ bool OpenDataFileDialog();
 bool OpenDataFile(const std::string& FileName);
 
 // File Join: appends the points of a native file with the same column count, keeping the data set's
-// title and names. A first line that is not an integer throws IntegerConversionError.
+// title and names. A first line that is not an integer throws IntegerConversionError. A number that does
+// not convert or a read error ends the join with False and one error box naming the file, the line and the
+// text; the points before that line stay appended.
 bool JoinDataFileDialog();
 
 // The Save As dialog (asking before an existing file is replaced), then SaveDataFile; on success

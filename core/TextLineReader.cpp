@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,7 @@ namespace kx {
 namespace {
 
 constexpr size_t InitialBufferSize = 1 << 18;
+constexpr size_t MinimumBufferSize = 1 << 12;
 
 // Windows-1252 0x80..0x9F; the five unassigned codes map to the C1 controls of the same number, as the
 // Windows conversion does.
@@ -39,12 +41,17 @@ TextLineReader::TextLineReader(const std::string& FileName) : fileName_(FileName
     fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw FileError::CannotOpen(FileName, errno);
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = ::fstat(fd_, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
         throw FileError::CannotOpen(FileName, EISDIR);
     }
-    buffer_.resize(InitialBufferSize);
+    // A small file gets a small buffer (the buffer grows when a line needs more).
+    size_t size = InitialBufferSize;
+    if (known && S_ISREG(st.st_mode) && st.st_size >= 0)
+        size = std::clamp(static_cast<size_t>(st.st_size) + 1, MinimumBufferSize, InitialBufferSize);
+    buffer_.resize(size);
 }
 
 TextLineReader::~TextLineReader()

@@ -396,12 +396,17 @@ TEST_F(DataFileCommandsTest, JoinFailures)
     }
     EXPECT_EQ(DataRows(), before);
 
-    // A bad number ends the join quietly; what was appended stays, the failed point counted.
+    // A bad number ends the join with the file, line and text; the points before it stay, the failed one
+    // is not appended.
     ui_.ClearCalls();
     ui_.AnswerOpenFile(Fixture("bad_number.dta"));
     EXPECT_FALSE(JoinDataFileDialog());
-    EXPECT_EQ(GlobalVars.NPts, 4);
-    EXPECT_TRUE(Texts("Error").empty());
+    Rows joined = before;
+    joined.push_back({1, 2, 3});
+    EXPECT_EQ(DataRows(), joined);
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{"Cannot read " + Fixture("bad_number.dta")
+                                                       + " at line 7:\r\nStr2Float: five is not a valid floating "
+                                                         "point string"});
 }
 
 TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHolds)
