@@ -27,31 +27,11 @@ bool SameValue(Extended a, Extended b)
 
 std::string Show(Extended x) { return FormatGeneralFloat(x, 21, '.'); }
 
-std::string& ScratchCopy()
-{
-    static auto* copy = new std::string;
-    return *copy;
-}
-
-// ScratchFolder() registers its clean-up before its own string is complete, so at exit the string is
-// destroyed first and the clean-up then reads freed memory. This handler, registered after it, runs
-// before both: it removes the folder itself and ends the process there with the status given to exit.
-void RemoveScratchAndLeave(int status, void*)
-{
-    std::error_code ec;
-    std::filesystem::remove_all(ScratchCopy(), ec);
-    std::_Exit(status);
-}
-
 }  // namespace
 
 FuzzHostUi& StartDataFileFuzzing()
 {
     static FuzzHostUi* ui = [] {
-        // Saves end with fsync: scratch files in memory keep that cheap.
-        if (::access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 0);
-        ScratchCopy() = ScratchFolder();
-        ::on_exit(RemoveScratchAndLeave, nullptr);
         setenv("KURVEX_CONFIG_DIR", ScratchFolder().c_str(), 1);
         InitExtMath();
         StartupAnalysisState();

@@ -91,8 +91,10 @@ void FuzzHostUi::ShowHelpContext(int32_t) {}
 const std::string& ScratchFolder()
 {
     static const std::string folder = [] {
+        // Saves end with fsync: a folder in memory keeps that cheap when $TMPDIR does not choose another.
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kx-fuzz-XXXXXX";
+        std::string base = tmp && *tmp ? tmp : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = base + "/kx-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) {
             std::perror("kx fuzz: cannot create the scratch folder");
             std::abort();

@@ -64,7 +64,8 @@ private:
     int questions_ = 0;
 };
 
-// The process's scratch folder (created on first use under $TMPDIR, removed at exit), ending in '/'.
+// The process's scratch folder (created on first use under $TMPDIR, else /dev/shm when writable, else /tmp;
+// removed at exit), ending in '/'.
 // Targets that need the program's writable folder point KURVEX_CONFIG_DIR here.
 const std::string& ScratchFolder();
 
