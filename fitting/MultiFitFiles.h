@@ -34,9 +34,9 @@ inline constexpr const char* rscerrwritingconfigfile = "Error while writing to c
 inline constexpr const char* rscsavingconfignumber = "Saving config. number: ";
 
 // Opens the configuration file for a generation (MultiFit_Configs_FileName; when empty, the current folder
-// + "/MultiFit_Configs.fmc"). An existing file is appended to or, after a second question, replaced; a new
-// or replaced file only takes the place of the target when CloseMFConfigFile completes it. False when the
-// user cancels. Throws FileError when the file cannot be opened or created.
+// + "/MultiFit_Configs.fmc"). An existing file is appended to (its last line first given the line end it
+// lacks) or, after a second question, replaced; a new or replaced file only takes the place of the target
+// when CloseMFConfigFile completes it. False when the user cancels. Throws FileError when the file cannot be opened or created.
 bool OpenMFConfigFile();
 // Completes the configuration file. A failure shows "Error while writing to configuration file." (unless
 // that was already shown for this file); a replaced file then stays as it was.
