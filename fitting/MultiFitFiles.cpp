@@ -19,6 +19,7 @@
 #include "core/HostUi.h"
 #include "core/NumberText.h"
 #include "core/WideText.h"
+#include "fitting/AnalysisRuns.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/ShellText.h"
 
@@ -131,10 +132,7 @@ std::unique_ptr<ConfigFile> AppendConfigFile(const std::string& path)
     if (f->fd < 0) throw FileError::CannotOpen(path, errno);
     // A file whose last line has no line end (edited by hand) would otherwise take the first new
     // configuration into that line: both would be lost to the multi-fit loop.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    char last = '\n';
-    if (in && in.tellg() > 0 && in.seekg(-1, std::ios::end) && in.get(last) && last != '\n')
-        f->buffer = last == '\r' ? "\n" : CrLf;
+    f->buffer = MissingFinalLineEnd(path);
     return f;
 }
 
