@@ -121,7 +121,7 @@ void CheckFirstAndLast(const std::string& configs)
         Fail("first and last number", std::to_string(first) + " > " + std::to_string(last));
 }
 
-void CheckResultsHeader(const std::string& configs, int options)
+void CheckResultsHeader(int options)
 {
     static const char* const extensions[] = {".tdf", ".sdf", ".TDF", ".txt"};
     std::string results = kx::fuzz::ScratchFolder() + "results" + extensions[options & 3];
@@ -141,7 +141,6 @@ void CheckResultsHeader(const std::string& configs, int options)
         if (Exists(results)) Fail("ReadMFConfig", "a refused file left a results file");
         return;
     }
-    (void)configs;
     const kxl_global_vars& g = GlobalVars;
     for (const int32_t n : {g.MF_NFVS, g.NFVS, g.MF_NKonsts, g.NKonsts, g.MF_NTerms, g.NTerms, g.MF_NIV, g.NIV})
         if (n < 0 || n > KXL_NVALS) Fail("ReadMFConfig", "count " + std::to_string(n) + " taken in");
@@ -284,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         kx::fuzz::FileHandleCheck handles;
         CheckFirstAndLast(configs);
-        CheckResultsHeader(configs, options);
+        CheckResultsHeader(options);
 
         // The multi-fit loop: blank lines are passed over, the first line that does not read ends the run.
         std::vector<kx::TMFConfigLine> read;
