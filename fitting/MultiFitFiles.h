@@ -100,6 +100,9 @@ struct TMFConfigLine {
 // and MF_NTerms reals (Str2Float). Every count must lie in 0..126, NIV also within MaxNIV, FtnNum must be
 // positive and the line must hold every value its counts announce; otherwise MFConfigError naming the field.
 TMFConfigLine ParseMFConfigLine(std::string_view Line, int32_t MaxNIV);
+// Puts a configuration that was read into the record (its counts, function number and the values it
+// carries) and makes its number MFConfigNumber, as the multi-fit loop does before each fit.
+void LoadMFConfigLine(const TMFConfigLine& Config);
 
 // Loads the counts and function number of the configuration file's first line into the record and writes
 // the results file's title and header (".tdf" with TABs, ".sdf" in columns of 25 characters; any other

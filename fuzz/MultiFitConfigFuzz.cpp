@@ -152,26 +152,6 @@ void CheckResultsHeader(int options)
     }
 }
 
-// Loads a configuration into the record the way the multi-fit loop does.
-void LoadConfig(const kx::TMFConfigLine& c)
-{
-    kxl_global_vars& g = GlobalVars;
-    const kx::TMFConfigHead& h = c.Head;
-    kx::MFConfigNumber = h.Number;
-    g.MF_NFVS = h.MF_NFVS;
-    g.NFVS = h.NFVS;
-    g.MF_NKonsts = h.MF_NKonsts;
-    g.NKonsts = h.NKonsts;
-    g.MF_NTerms = h.MF_NTerms;
-    g.NTerms = h.NTerms;
-    g.MF_NIV = h.MF_NIV;
-    g.NIV = h.NIV;
-    g.FtnNum = h.FtnNum;
-    std::copy_n(c.FVS.begin(), h.MF_NFVS, std::begin(g.FVS));
-    std::copy_n(c.K.begin(), h.MF_NKonsts, std::begin(g.K));
-    std::copy_n(c.P.begin(), h.MF_NTerms, std::begin(g.P));
-}
-
 // The configuration as the writer puts it: values beyond the counts in use, and parameters of a linear
 // function, as 0; reals to 17 digits.
 std::string Written(const kx::TMFConfigLine& c)
@@ -212,7 +192,7 @@ void CheckRewritten(const std::vector<kx::TMFConfigLine>& configs, int32_t maxNI
     RemoveFile(kx::MultiFit_Configs_FileName);
     if (!kx::OpenMFConfigFile()) Fail("rewrite", "a new configuration file was not opened");
     for (const kx::TMFConfigLine& c : configs) {
-        LoadConfig(c);
+        kx::LoadMFConfigLine(c);
         kx::WriteMFConfig();
     }
     kx::CloseMFConfigFile();
@@ -238,7 +218,7 @@ void CheckAppended(const std::string& configs, const kx::TMFConfigLine& config, 
     ui.SetAnswer(kx::mrYes);
     if (opened != (choice <= 1)) Fail("append", "opened after the answer " + std::to_string(choice));
     if (opened) {
-        LoadConfig(config);
+        kx::LoadMFConfigLine(config);
         kx::WriteMFConfig();
         kx::CloseMFConfigFile();
     }
