@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "core/AnalysisState.h"
 #include "core/FileError.h"
@@ -82,10 +83,19 @@ std::string MFResultsRow(bool Tabs, bool Linear)
     return row + "\r\n";
 }
 
+std::string MissingFinalLineEnd(const std::string& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary | std::ios::ate);
+    char last = '\n';
+    if (!in || in.tellg() <= 0 || !in.seekg(-1, std::ios::end) || !in.get(last) || last == '\n') return {};
+    return last == '\r' ? "\n" : "\r\n";
+}
+
 TAppendedFile::TAppendedFile(const std::string& FileName) : FPath(FileName)
 {
     FFd = ::open(FileName.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (FFd < 0) throw FileError::CannotOpen(FileName, errno);
+    FLineEnd = MissingFinalLineEnd(FileName);
 }
 
 TAppendedFile::~TAppendedFile()
@@ -94,6 +104,15 @@ TAppendedFile::~TAppendedFile()
 }
 
 void TAppendedFile::Append(std::string_view Text)
+{
+    if (!FLineEnd.empty()) {
+        Write(FLineEnd);
+        FLineEnd.clear();
+    }
+    Write(Text);
+}
+
+void TAppendedFile::Write(std::string_view Text)
 {
     size_t done = 0;
     while (done < Text.size()) {

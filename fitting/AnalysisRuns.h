@@ -34,8 +34,14 @@ int32_t ReadMFResultsFieldCount(const std::string& FileName);
 // statistics), values joined by one TAB (Tabs) or one blank, ended by CR LF. Linear: no iterations column.
 std::string MFResultsRow(bool Tabs, bool Linear);
 
+// The line end the last line of a file lacks, so that what is appended starts a line of its own: "\r\n",
+// or "\n" after a final carriage return; empty when the file is empty, ends with a line feed or cannot be
+// read.
+std::string MissingFinalLineEnd(const std::string& FileName);
+
 // A file that rows are appended to in place: each Append reaches the file before it returns, so the rows
-// written before a failure stay. Throws FileError naming the path when it cannot be opened or written.
+// written before a failure stay; the first row starts a new line also after a last line without a line end
+// (a file edited by hand). Throws FileError naming the path when it cannot be opened or written.
 class TAppendedFile {
 public:
     explicit TAppendedFile(const std::string& FileName);
@@ -45,8 +51,10 @@ public:
     void Append(std::string_view Text);
 
 private:
+    void Write(std::string_view Text);
     std::string FPath;
     int FFd = -1;
+    std::string FLineEnd;  // written before the first row
 };
 
 }  // namespace kx

@@ -19,6 +19,7 @@
 #include "core/HostUi.h"
 #include "core/NumberText.h"
 #include "core/WideText.h"
+#include "fitting/AnalysisRuns.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/ShellText.h"
 
@@ -129,6 +130,9 @@ std::unique_ptr<ConfigFile> AppendConfigFile(const std::string& path)
     f->path = path;
     f->fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
     if (f->fd < 0) throw FileError::CannotOpen(path, errno);
+    // A file whose last line has no line end (edited by hand) would otherwise take the first new
+    // configuration into that line: both would be lost to the multi-fit loop.
+    f->buffer = MissingFinalLineEnd(path);
     return f;
 }
 
@@ -325,6 +329,35 @@ TMFConfigLine ParseMFConfigLine(std::string_view Line, int32_t MaxNIV)
     return c;
 }
 
+namespace {
+
+void StoreMFConfigHead(const TMFConfigHead& Head)
+{
+    kxl_global_vars& g = GlobalVars;
+    g.MF_NFVS = Head.MF_NFVS;
+    g.NFVS = Head.NFVS;
+    g.MF_NKonsts = Head.MF_NKonsts;
+    g.NKonsts = Head.NKonsts;
+    g.MF_NTerms = Head.MF_NTerms;
+    g.NTerms = Head.NTerms;
+    g.MF_NIV = Head.MF_NIV;
+    g.NIV = Head.NIV;
+    g.FtnNum = Head.FtnNum;
+}
+
+}  // namespace
+
+void LoadMFConfigLine(const TMFConfigLine& Config)
+{
+    const TMFConfigHead& h = Config.Head;
+    kxl_global_vars& g = GlobalVars;
+    MFConfigNumber = h.Number;
+    StoreMFConfigHead(h);
+    std::copy_n(Config.FVS.begin(), h.MF_NFVS, std::begin(g.FVS));
+    std::copy_n(Config.K.begin(), h.MF_NKonsts, std::begin(g.K));
+    std::copy_n(Config.P.begin(), h.MF_NTerms, std::begin(g.P));
+}
+
 bool OpenMFConfigFile()
 {
     MFConfigFile.reset();
@@ -427,15 +460,7 @@ bool ReadMFConfig(std::string& ResultsFileName)
                     std::to_string(KXL_NVALS) + ".");
         return false;
     }
-    g.MF_NFVS = head.MF_NFVS;
-    g.NFVS = head.NFVS;
-    g.MF_NKonsts = head.MF_NKonsts;
-    g.NKonsts = head.NKonsts;
-    g.MF_NTerms = head.MF_NTerms;
-    g.NTerms = head.NTerms;
-    g.MF_NIV = head.MF_NIV;
-    g.NIV = head.NIV;
-    g.FtnNum = head.FtnNum;
+    StoreMFConfigHead(head);
 
     std::string text = MultiFit_ResultsDataSet_Title;
     if (!MultiFit_ResultsDataSet_SubTitle.empty()) text += "@SUBTITLE@" + MultiFit_ResultsDataSet_SubTitle;

@@ -34,9 +34,9 @@ inline constexpr const char* rscerrwritingconfigfile = "Error while writing to c
 inline constexpr const char* rscsavingconfignumber = "Saving config. number: ";
 
 // Opens the configuration file for a generation (MultiFit_Configs_FileName; when empty, the current folder
-// + "/MultiFit_Configs.fmc"). An existing file is appended to or, after a second question, replaced; a new
-// or replaced file only takes the place of the target when CloseMFConfigFile completes it. False when the
-// user cancels. Throws FileError when the file cannot be opened or created.
+// + "/MultiFit_Configs.fmc"). An existing file is appended to (its last line first given the line end it
+// lacks) or, after a second question, replaced; a new or replaced file only takes the place of the target
+// when CloseMFConfigFile completes it. False when the user cancels. Throws FileError when the file cannot be opened or created.
 bool OpenMFConfigFile();
 // Completes the configuration file. A failure shows "Error while writing to configuration file." (unless
 // that was already shown for this file); a replaced file then stays as it was.
@@ -100,6 +100,9 @@ struct TMFConfigLine {
 // and MF_NTerms reals (Str2Float). Every count must lie in 0..126, NIV also within MaxNIV, FtnNum must be
 // positive and the line must hold every value its counts announce; otherwise MFConfigError naming the field.
 TMFConfigLine ParseMFConfigLine(std::string_view Line, int32_t MaxNIV);
+// Puts a configuration that was read into the record (its counts, function number and the values it
+// carries) and makes its number MFConfigNumber, as the multi-fit loop does before each fit.
+void LoadMFConfigLine(const TMFConfigLine& Config);
 
 // Loads the counts and function number of the configuration file's first line into the record and writes
 // the results file's title and header (".tdf" with TABs, ".sdf" in columns of 25 characters; any other

@@ -481,20 +481,7 @@ bool TKxMainForm::RunMultiFitAnalysis()
                 ended = true;
                 break;
             }
-            const TMFConfigHead& h = config.Head;
-            MFConfigNumber = h.Number;
-            g.MF_NFVS = h.MF_NFVS;
-            g.NFVS = h.NFVS;
-            g.MF_NKonsts = h.MF_NKonsts;
-            g.NKonsts = h.NKonsts;
-            g.MF_NTerms = h.MF_NTerms;
-            g.NTerms = h.NTerms;
-            g.MF_NIV = h.MF_NIV;
-            g.NIV = h.NIV;
-            g.FtnNum = h.FtnNum;
-            std::copy_n(config.FVS.begin(), h.MF_NFVS, std::begin(g.FVS));
-            std::copy_n(config.K.begin(), h.MF_NKonsts, std::begin(g.K));
-            std::copy_n(config.P.begin(), h.MF_NTerms, std::begin(g.P));
+            LoadMFConfigLine(config);
 
             const QString processing = QString::asprintf(rscfmt_processingconfig, MFConfigNumber, last);
             SetRunDlgLine(1, processing);

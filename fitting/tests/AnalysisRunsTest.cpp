@@ -178,6 +178,13 @@ TEST_F(AnalysisRunsFileTest, ExistingResultsFilesAreCountedAndAppendedInPlace)
         file.Append("3\t4\r\n");
     }
     EXPECT_EQ(ReadAll(mf), "head\r\n1\t2\r\n3\t4\r\n");
+    // A last line without its line end (a file edited by hand) keeps the row off it.
+    for (const auto& [text, kept] : std::vector<std::pair<std::string, std::string>>{
+             {"head", "head\r\n"}, {"head\r", "head\r\n"}, {"head\n", "head\n"}, {"", ""}}) {
+        WriteAll(mf, text);
+        TAppendedFile(mf).Append("1\t2\r\n");
+        EXPECT_EQ(ReadAll(mf), kept + "1\t2\r\n") << text;
+    }
     EXPECT_THROW(TAppendedFile(path("absent.tdf")), FileError);
     TAppendedFile full("/dev/full");
     EXPECT_THROW(full.Append("1\r\n"), FileError);

@@ -203,6 +203,27 @@ TEST_F(MultiFitFilesTest, OpeningAnExistingFileAsksFirst)
     EXPECT_TRUE(ui_.ScriptUsedUp());
 }
 
+// A file edited by hand may lack the final line end: the appended configuration still gets a line of its own.
+TEST_F(MultiFitFilesTest, AppendingStartsANewLine)
+{
+    const std::string line = "7\t2\t1\t1\t0\t3\t2\t2\t1\t21\t3\t0\t0\t1.5\t2\t0\r\n";
+    struct Case {
+        const char* before;
+        const char* kept;
+    };
+    for (const Case c : {Case{"", ""}, Case{"5\t1", "5\t1\r\n"}, Case{"5\t1\r", "5\t1\r\n"},
+                         Case{"5\t1\n", "5\t1\n"}}) {
+        SCOPED_TRACE(c.before);
+        WriteAll(MultiFit_Configs_FileName, c.before);
+        ui_.AnswerVerify(mrYes);
+        ASSERT_TRUE(OpenMFConfigFile());
+        exampleConfig(21);
+        WriteMFConfig();
+        CloseMFConfigFile();
+        EXPECT_EQ(ReadAll(MultiFit_Configs_FileName), c.kept + line);
+    }
+}
+
 TEST_F(MultiFitFilesTest, DefaultNameIsInTheCurrentFolder)
 {
     const auto previous = std::filesystem::current_path();
