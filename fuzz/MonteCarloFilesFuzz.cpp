@@ -115,8 +115,6 @@ void CheckResultsFile(std::string_view bytes, int options)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The writers sync every file they complete: on a memory file system that costs nothing.
-    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 0);
     kx::StartupAnalysisState();
     return 0;
 }

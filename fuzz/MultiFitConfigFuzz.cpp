@@ -240,8 +240,6 @@ void CheckAppended(const std::string& configs, const kx::TMFConfigLine& config, 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The writers sync every file they complete: on a memory file system that costs nothing.
-    if (std::filesystem::is_directory("/dev/shm")) setenv("TMPDIR", "/dev/shm", 0);
     kx::StartupAnalysisState();
     kx::StartupModuleHost();
     kx::fuzz::LoadFakeFtnModule();
