@@ -14,8 +14,9 @@ namespace kx {
 
 namespace {
 
-constexpr size_t InitialBufferSize = 1 << 18;
-constexpr size_t MinimumBufferSize = 1 << 12;
+// Large enough that a big file takes few reads, small enough to come from the allocator's pooled sizes: a
+// reader is opened for every file, most of them small. A longer line makes the buffer grow.
+constexpr size_t InitialBufferSize = 1 << 16;
 
 // Windows-1252 0x80..0x9F; the five unassigned codes map to the C1 controls of the same number, as the
 // Windows conversion does.
@@ -47,11 +48,8 @@ TextLineReader::TextLineReader(const std::string& FileName) : fileName_(FileName
         fd_ = -1;
         throw FileError::CannotOpen(FileName, EISDIR);
     }
-    // A small file gets a small buffer (the buffer grows when a line needs more).
-    size_t size = InitialBufferSize;
-    if (known && S_ISREG(st.st_mode) && st.st_size >= 0)
-        size = std::clamp(static_cast<size_t>(st.st_size) + 1, MinimumBufferSize, InitialBufferSize);
-    buffer_.resize(size);
+    buffer_.reset(new char[InitialBufferSize]);
+    capacity_ = InitialBufferSize;
 }
 
 TextLineReader::~TextLineReader()
@@ -62,13 +60,18 @@ TextLineReader::~TextLineReader()
 bool TextLineReader::Fill()
 {
     if (pos_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+        std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    if (end_ == capacity_) {
+        std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+        std::memcpy(larger.get(), buffer_.get(), end_);
+        buffer_ = std::move(larger);
+        capacity_ *= 2;
+    }
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        const ssize_t n = ::read(fd_, buffer_.get() + end_, capacity_ - end_);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw TextReadError("Cannot read file \"" + fileName_ + "\": " + std::strerror(errno));
@@ -90,11 +93,11 @@ bool TextLineReader::ReadRawLine(std::string_view& Line)
     if (first_) {
         first_ = false;
         while (!eof_ && end_ - pos_ < 3) Fill();
-        if (end_ - pos_ >= 3 && std::memcmp(buffer_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+        if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
     }
     size_t scanned = pos_;
     for (;;) {
-        const char* base = buffer_.data();
+        const char* base = buffer_.get();
         const void* nl = std::memchr(base + scanned, '\n', end_ - scanned);
         if (nl != nullptr) {
             const size_t at = static_cast<size_t>(static_cast<const char*>(nl) - base);

@@ -7,6 +7,7 @@
 // is not valid UTF-8 is taken as Windows-1252 and converted, so every line handed out is UTF-8.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,7 +61,8 @@ private:
 
     std::string fileName_;
     int fd_ = -1;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;  // not cleared: only the bytes read are looked at
+    size_t capacity_ = 0;
     size_t pos_ = 0;
     size_t end_ = 0;
     bool eof_ = false;

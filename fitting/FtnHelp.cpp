@@ -63,6 +63,15 @@ std::vector<std::string> HelpFolderFiles()
     return names;
 }
 
+// A text of the file as an error message shows it: a NUL byte would end the message there (the file and
+// line after it would be lost), so it shows as U+FFFD.
+std::string Shown(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) out += c == '\0' ? std::string_view("\xEF\xBF\xBD") : std::string_view(&c, 1);
+    return out;
+}
+
 // The value of a kxh.cfg line as a 32-bit integer: optional blanks, an optional sign, decimal digits.
 int32_t HelpContextOf(const std::string& line, std::size_t eq)
 {
@@ -78,7 +87,8 @@ int32_t HelpContextOf(const std::string& line, std::size_t eq)
     }
     bool ok = !digits.empty() && digits.size() <= 10;
     int64_t n = 0;
-    for (char c : digits) {
+    for (std::size_t i = 0; ok && i < digits.size(); ++i) {  // at most ten digits: no overflow
+        const char c = digits[i];
         if (c < '0' || c > '9') {
             ok = false;
             break;
@@ -87,8 +97,8 @@ int32_t HelpContextOf(const std::string& line, std::size_t eq)
     }
     if (negative) n = -n;
     if (!ok || n < std::numeric_limits<int32_t>::min() || n > std::numeric_limits<int32_t>::max())
-        throw FtnHelpConfigError("\"" + std::string(v) + "\" is not a valid integer value (help file " + FtnHelpConfigFile
-                                 + ", line \"" + line + "\")");
+        throw FtnHelpConfigError("\"" + Shown(v) + "\" is not a valid integer value (help file " + FtnHelpConfigFile
+                                 + ", line \"" + Shown(line) + "\")");
     return static_cast<int32_t>(n);
 }
 

@@ -40,7 +40,8 @@ QString MappedPage(const QString& Dir, int32_t HelpContext)
         if (!ok || context != HelpContext) continue;
         // The map is outside input: the page must stay inside the help folder after resolving.
         const QString page = line.mid(eq + 1).trimmed();
-        if (page.isEmpty() || !QDir::isRelativePath(page)) return {};
+        // A NUL character names no file (Qt would warn of a broken file name on every lookup).
+        if (page.isEmpty() || page.contains(QChar(u'\0')) || !QDir::isRelativePath(page)) return {};
         const QString resolved = QFileInfo(Dir + page).canonicalFilePath();
         if (resolved.isEmpty() || !resolved.startsWith(inside) || !QFileInfo(resolved).isFile()) return {};
         return resolved;

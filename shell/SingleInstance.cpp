@@ -104,7 +104,8 @@ QByteArray InstanceMessage()
 
 bool IsUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a character cut off at the end is an error, not one left for more bytes to complete.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(bytes);  // decoding is lazy: the conversion runs here
     return !decoder.hasError();
 }
@@ -130,13 +131,12 @@ void Notify(bool activated)
     if (MessageObserver) MessageObserver(activated);
 }
 
-// One connection of a later copy. The frame is read into a buffer that never grows beyond the largest
-// well-formed frame; a frame announcing more, carrying more than it announced, invalid UTF-8, or not
-// complete when the peer leaves or the time runs out is ignored.
+// One connection of a later copy; a frame that is malformed, or not complete when the peer leaves or the
+// time runs out, is ignored.
 void ServeConnection(QLocalSocket* socket)
 {
     struct State {
-        QByteArray buffer;
+        InstanceFrameReader frame;
         bool done = false;
     };
     auto state = std::make_shared<State>();
@@ -151,14 +151,8 @@ void ServeConnection(QLocalSocket* socket)
     };
     const auto read = [socket, state, finish] {
         if (state->done) return;
-        const qint64 room = HeaderBytes + MaxInstanceMessage - state->buffer.size();
-        state->buffer.append(socket->read(room + 1));  // one byte more shows an oversized frame
-        if (state->buffer.size() < HeaderBytes) return;
-        const quint32 length = qFromBigEndian<quint32>(state->buffer.constData());
-        if (length > MaxInstanceMessage) return finish(false);
-        const qint64 whole = HeaderBytes + static_cast<qint64>(length);
-        if (state->buffer.size() > whole) return finish(false);
-        if (state->buffer.size() == whole) finish(IsUtf8(state->buffer.sliced(HeaderBytes)));
+        const InstanceFrame judged = state->frame.Add(socket->read(state->frame.Wanted()));
+        if (judged != InstanceFrame::Incomplete) finish(judged == InstanceFrame::WellFormed);
     };
     QObject::connect(socket, &QLocalSocket::readyRead, socket, read);
     QObject::connect(socket, &QLocalSocket::disconnected, socket, [read, finish] {
@@ -195,6 +189,25 @@ void StopListening()
 }
 
 }  // namespace
+
+int64_t InstanceFrameReader::Wanted() const { return HeaderBytes + MaxInstanceMessage + 1 - buffer_.size(); }
+
+InstanceFrame InstanceFrameReader::Add(const QByteArray& Bytes)
+{
+    buffer_.append(Bytes.first(std::min<qsizetype>(Bytes.size(), std::max<int64_t>(Wanted(), 0))));
+    if (buffer_.size() < HeaderBytes) return InstanceFrame::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(buffer_.constData());
+    if (length > MaxInstanceMessage) return InstanceFrame::Malformed;
+    const qint64 whole = HeaderBytes + static_cast<qint64>(length);
+    if (buffer_.size() > whole) return InstanceFrame::Malformed;
+    if (buffer_.size() < whole) return InstanceFrame::Incomplete;
+    return IsUtf8(Message()) ? InstanceFrame::WellFormed : InstanceFrame::Malformed;
+}
+
+QByteArray InstanceFrameReader::Message() const
+{
+    return buffer_.sliced(std::min<qsizetype>(HeaderBytes, buffer_.size()));
+}
 
 QString InstanceMutexName() { return QStringLiteral("QVRS_") + VerProductName + VerProductVersion; }
 

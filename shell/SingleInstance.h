@@ -13,6 +13,7 @@
 // The copies also keep their bookkeeping in section "All Instances" of the settings file: the first copy's
 // window handle, the number of copies running and the highest instance number given out.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -68,6 +69,27 @@ void SetInstanceWindow(QWidget* Window);
 // activates it, or raises the modal dialog that is open, visible and enabled. No handle stored, or no copy listening (the
 // stored window is gone): nothing happens. Every wait is bounded.
 void ActivateFirstInstance();
+
+// What the bytes one connection of a later copy has delivered so far make.
+enum class InstanceFrame { Incomplete, WellFormed, Malformed };
+
+// The running copy's reading of one connection. The buffer never grows beyond the largest well-formed
+// frame and one byte: a frame announcing more than MaxInstanceMessage, carrying more than it announced, or
+// whose message is not UTF-8 is Malformed.
+class InstanceFrameReader {
+public:
+    // The most bytes to take from the connection now: one more than a well-formed frame still has room
+    // for, so that an oversized frame shows.
+    int64_t Wanted() const;
+    // Adds what arrived (the caller takes at most Wanted() bytes; any more are dropped as beyond the frame
+    // anyway) and judges everything received so far.
+    InstanceFrame Add(const QByteArray& Bytes);
+    // The message of a well-formed frame.
+    QByteArray Message() const;
+
+private:
+    QByteArray buffer_;
+};
 
 // Called once for every connection of a later copy when the running copy is done with it: True when the
 // message was well-formed and the window was activated, False when it was ignored. Used by tests; none

@@ -158,6 +158,26 @@ TEST_F(FtnHelpTest, HelpMapTakesTheFirstLineAndRefusesAValueThatIsNoInteger)
         EXPECT_NE(std::string(err.what()).find("\"4901=abc\""), std::string::npos) << err.what();
     }
     EXPECT_TRUE(ui.Calls().empty());
+
+    // A value of more digits than any integer has is refused as it stands; a NUL byte must not end the
+    // message before it names the file and the line.
+    const struct {
+        std::string Line;
+        std::string Named;
+    } bad[] = {
+        {"0004=99999999999999999999", "line \"0004=99999999999999999999\""},
+        {std::string("0004=1\0x", 8), "kxh.cfg, line \"0004=1\xEF\xBF\xBDx\""},
+    };
+    for (const auto& c : bad) {
+        Config(c.Line + "\n");
+        Start();
+        try {
+            ShowFtnHelp(4);
+            ADD_FAILURE() << "no error for " << c.Line;
+        } catch (const FtnHelpConfigError& err) {
+            EXPECT_NE(std::string(err.what()).find(c.Named), std::string::npos) << err.what();
+        }
+    }
 }
 
 TEST(FtnHelpNumTest, AtLeastFourDigits)

@@ -317,6 +317,7 @@ TEST_F(SingleInstanceTest, MalformedOrOversizedMessagesChangeNothing)
         {"announces 4 GiB", Frame(0xFFFFFFFFu, "abc"), false},
         {"carries more than announced", Frame(3, "abcd"), false},
         {"invalid UTF-8", Frame(2, "\xC3\x28"), false},
+        {"ends inside a character", Frame(2, "a\xC3"), false},
         {"cut short", Frame(10, "abc"), false},
         {"half a header", QByteArray("\0\0", 2), false},
         {"nothing", QByteArray(), false},

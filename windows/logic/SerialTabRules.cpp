@@ -68,9 +68,9 @@ bool NativeDataTitleLine(const std::string& FileName, std::string& Line)
     const std::vector<std::string> lines = ReadTextLines(FileName, 2);
     if (lines.size() < 2) return false;
     const std::string& head = lines.front();
-    const size_t first = head.find_first_not_of(" \t");
+    const size_t first = head.find_first_not_of(" \t\r");
     const size_t last = head.find_last_not_of(" \t\r");
-    if (first == std::string::npos) return false;
+    if (first == std::string::npos) return false;  // no count at all, also in a line of CR characters
     const std::string count = head.substr(first, last - first + 1);
     if (!std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
     Line = lines[1];

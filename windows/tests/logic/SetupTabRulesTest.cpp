@@ -135,6 +135,7 @@ TEST(SerialTabRules, FilesGiveTitleLinesAndConfigurationRanges)
     EXPECT_TRUE(NativeDataTitleLine(write("r.dta", "3\r\nRun@SUBTITLE@two\r\nX\r\n"), line));
     EXPECT_EQ(line, "Run@SUBTITLE@two");
     EXPECT_FALSE(NativeDataTitleLine(write("t.tdf", "Title\tX\n1\t2\n"), line));
+    EXPECT_FALSE(NativeDataTitleLine(write("cr.dta", "\r\r\nno count above\n"), line));
     EXPECT_FALSE(NativeDataTitleLine(base + "/missing.dta", line));
     EXPECT_EQ(line, "Run@SUBTITLE@two");
     EXPECT_EQ(FirstLineOf(base + "/t.tdf"), "Title\tX");
