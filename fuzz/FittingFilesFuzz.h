@@ -1,6 +1,7 @@
 #pragma once
 
-// The scratch folder of the targets that read the fitting files (KxScriptFtns.cfg, KxSelFtn.cfg).
+// What the targets that read the fitting files (KxScriptFtns.cfg, KxSelFtn.cfg) share: their scratch folder
+// and the comparison of reals that went through the file.
 //
 // kx::fuzz::ScratchFolder() keeps its name in a function-local static that is destroyed before the exit
 // handler that removes the folder runs (that handler is registered first, so it runs last): ASan reports the
@@ -11,12 +12,17 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "core/Extended.h"
+#include "core/NumberText.h"
 
 namespace kx::fuzz {
 
@@ -53,6 +59,23 @@ inline std::string WriteFittingScratchFile(const std::string& name, const uint8_
         std::abort();
     }
     return path;
+}
+
+// The same value (the same sign of zero), or both NaN.
+inline bool SameBits(Extended a, Extended b)
+{
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// The value a real takes when it is written to a settings file and read back.
+inline Extended Rewritten(Extended x)
+{
+    try {
+        return Str2Float(Float2Str(x));
+    } catch (const ConversionError&) {
+        return x;  // the reader keeps its default, which is the value
+    }
 }
 
 }  // namespace kx::fuzz

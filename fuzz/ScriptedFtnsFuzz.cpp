@@ -24,28 +24,14 @@
 namespace {
 
 using kx::Extended;
+using kx::fuzz::Rewritten;
+using kx::fuzz::SameBits;
 using kx::TKxScriptedFtnDefinition;
 
 [[noreturn]] void Fail(const char* what)
 {
     std::fprintf(stderr, "ScriptedFtns: %s\n", what);
     std::abort();
-}
-
-bool SameBits(Extended a, Extended b)
-{
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-// The value a real takes after it was written to the file and read back.
-Extended Rewritten(Extended x)
-{
-    try {
-        return kx::Str2Float(kx::Float2Str(x));
-    } catch (const kx::ConversionError&) {
-        return x;  // the reader keeps its default: the same value
-    }
 }
 
 bool SameDefinition(const TKxScriptedFtnDefinition& a, const TKxScriptedFtnDefinition& b)

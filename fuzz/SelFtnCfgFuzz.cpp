@@ -29,6 +29,8 @@
 namespace {
 
 using kx::Extended;
+using kx::fuzz::Rewritten;
+using kx::fuzz::SameBits;
 
 constexpr int32_t FirstServed = 1;
 constexpr int32_t LastServed = 1000;
@@ -67,22 +69,6 @@ int32_t Dialogue(int32_t, int32_t, int32_t* NFVS, int32_t* NTerms, int32_t* NKon
     std::copy(PUL, PUL + KXL_NVALS, handed.PUL.begin());
     handed.Constrain = *Constrain;
     return KXL_S_OK;
-}
-
-bool SameBits(Extended a, Extended b)
-{
-    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-// The value a real takes after it was written to the file and read back.
-Extended Rewritten(Extended x)
-{
-    try {
-        return kx::Str2Float(kx::Float2Str(x));
-    } catch (const kx::ConversionError&) {
-        return x;  // the reader keeps its default, which is the value
-    }
 }
 
 // The second dialogue must be handed what the first answered, as far as the file stores it.
