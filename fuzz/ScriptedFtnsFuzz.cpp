@@ -57,7 +57,7 @@ int32_t FirstFunction(const kx::TqvrIniFile& ini)
 void CheckRoundTrip(const TKxScriptedFtnDefinition& read)
 {
     std::unique_ptr<kx::TqvrIniFile> ini;
-    const std::string name = kx::fuzz::FittingScratchFolder() + "never-saved.cfg";
+    const std::string name = kx::fuzz::ScratchFolder() + "never-saved.cfg";
     kx::WriteScriptedFtnDefinition(ini, name, read, true);
     TKxScriptedFtnDefinition back;
     kx::InitScriptedFtnDefinition(back);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kx::fuzz::FuzzHostUi ui;
     const kx::fuzz::FileHandleCheck files;
-    const std::string file = kx::fuzz::WriteFittingScratchFile("KxScriptFtns.cfg", data, size);
+    const std::string file = kx::fuzz::WriteScratchFile("KxScriptFtns.cfg", data, size);
 
     std::unique_ptr<kx::TqvrIniFile> ini;
     kx::EnsureIniFile(ini, file);

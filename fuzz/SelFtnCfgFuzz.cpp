@@ -128,7 +128,7 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    ::setenv("KURVEX_CONFIG_DIR", kx::fuzz::FittingScratchFolder().c_str(), 1);
+    ::setenv("KURVEX_CONFIG_DIR", kx::fuzz::ScratchFolder().c_str(), 1);
     kx::InitExtMath();
     kx::StartupAnalysisState();
     auto item = std::make_unique<kx::TkxlFtnModulesItem>();
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kx::fuzz::FuzzHostUi ui;
     const kx::fuzz::FileHandleCheck files;
-    const std::string file = kx::fuzz::WriteFittingScratchFile(kx::KxSelFtnFileName, data, size);
+    const std::string file = kx::fuzz::WriteScratchFile(kx::KxSelFtnFileName, data, size);
     if (file != kx::SelFtnFilePath()) Fail("the scratch file is not the one SelectFTN reads");
     const int32_t number = ChosenFunction(std::string(reinterpret_cast<const char*>(data), size));
     kx::GlobalVars.LibError = 0;
