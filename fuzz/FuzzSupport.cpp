@@ -97,9 +97,11 @@ const std::string& ScratchFolder()
             std::perror("kx fuzz: cannot create the scratch folder");
             std::abort();
         }
-        std::atexit(RemoveScratchFolder);
         return pattern + "/";
     }();
+    // Registered once the name is made, so that the removal runs before the name is destroyed at exit.
+    static const bool removeAtExit = std::atexit(RemoveScratchFolder) == 0;
+    (void)removeAtExit;
     return folder;
 }
 
