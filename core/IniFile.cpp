@@ -33,7 +33,24 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// A line break compares as the space it is stored as (see OneLine).
+char Lower(char c)
+{
+    if (IsLineBreak(c)) return ' ';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A section name, key or value the program writes is one line of the file: a line break in it (a file
+// name may hold one) is stored as a space, so that it can neither cut its line nor start a section or key
+// of its own when the file is read again.
+std::string OneLine(std::string_view s)
+{
+    std::string line(s);
+    std::replace_if(line.begin(), line.end(), IsLineBreak, ' ');
+    return line;
+}
 
 bool SameName(std::string_view a, std::string_view b)
 {
@@ -213,16 +230,16 @@ void TqvrIniFile::WriteString(std::string_view SectionName, std::string_view Key
 {
     Section* s = Find(SectionName);
     if (s == nullptr) {
-        FSections.push_back(Section{std::string(SectionName), {}});
+        FSections.push_back(Section{OneLine(SectionName), {}});
         s = &FSections.back();
     }
     for (Line& l : s->Lines) {
         if (l.IsKey && SameName(l.Key, Key)) {
-            l.Value = Value;
+            l.Value = OneLine(Value);
             return;
         }
     }
-    s->Lines.push_back(Line{true, std::string(Key), std::string(Value)});
+    s->Lines.push_back(Line{true, OneLine(Key), OneLine(Value)});
 }
 
 void TqvrIniFile::WriteInteger(std::string_view SectionName, std::string_view Key, int32_t Value)

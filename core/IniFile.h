@@ -6,8 +6,9 @@
 // and written back); LF and CR LF line ends are read, LF is written. Lines are trimmed; "[Name]" opens a
 // section; "key=value" splits at the first '=' with both sides trimmed; comment lines (';') and other
 // lines without '=' stay where they are. Section and key names compare without regard to ASCII letter
-// case. Order is kept: a new key goes to the end of its section, a new section to the end of the file.
-// UpdateFile writes each section as "[Name]" and its lines, with one blank line between sections.
+// case. A line break in a section name, key or value that the program writes is stored as a space (and
+// compares as one). Order is kept: a new key goes to the end of its section, a new section to the end of
+// the file. UpdateFile writes each section as "[Name]" and its lines, with one blank line between sections.
 
 #include <cstdint>
 #include <memory>

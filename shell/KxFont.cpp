@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 #include "shell/AppGlobals.h"
@@ -82,7 +85,7 @@ QFont TKxFont::ToQFont() const
     if (Size > 0)
         font.setPointSize(Size);
     else if (Height != 0)
-        font.setPixelSize(std::abs(Height));
+        font.setPixelSize(static_cast<int>(std::min<int64_t>(std::abs(int64_t{Height}), INT32_MAX)));
     font.setBold((Style & fsBold) != 0);
     font.setItalic((Style & fsItalic) != 0);
     font.setUnderline((Style & fsUnderline) != 0);

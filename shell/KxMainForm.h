@@ -278,6 +278,8 @@ protected:
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     bool HandleKxMsg(KxMsgEvent& Msg) override;
+    // The page host's close handler stays callable beside the window's own FormClose() below.
+    using TPgCtrlFormext::FormClose;
 
 private:
     void CreateActions();

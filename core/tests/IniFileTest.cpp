@@ -117,6 +117,22 @@ TEST_F(IniFileTest, RewriteKeepsWhatItDoesNotUnderstand)
                       "[B]\nname=x\n\n[C]\nnew=4\n");
 }
 
+// A file name may hold a line break: written as it stands it cut its line, and the rest read back as a
+// section and a key of their own.
+TEST_F(IniFileTest, ALineBreakInANameOrValueIsWrittenAsASpace)
+{
+    {
+        TqvrIniFile ini(path_);
+        ini.WriteString("1-a\nb", "MRU1", "/data/x\n[All Instances]\r\nInstanceCount=99");
+        EXPECT_EQ(ini.ReadString("1-a\nb", "MRU1", ""), "/data/x [All Instances]  InstanceCount=99");
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(Read(), "[1-a b]\nMRU1=/data/x [All Instances]  InstanceCount=99\n");
+    const TqvrIniFile ini(path_);
+    EXPECT_EQ(ini.ReadString("1-a\nb", "MRU1", ""), "/data/x [All Instances]  InstanceCount=99");
+    EXPECT_EQ(ini.SectionNames(), std::vector<std::string>{"1-a b"});
+}
+
 // U+FEFF after blanks or a blank line is the text of an ignored line, not a byte-order mark. Written at
 // the start of a file it turned into one, and the next read took "[General]" for a section.
 TEST_F(IniFileTest, ReadSaveReadIsAFixedPointWithUFeffAfterBlanks)

@@ -123,6 +123,8 @@ TEST(AppGlobalsFontHeight, MinusTheSizeInPixelsRoundedHalfToEven)
         {7, 108, -10},   // 10.5: to even, not -11
         {10, 72, -10},
         {0, 96, 0},
+        {INT32_MIN, 96, INT32_MAX},  // a size read from a damaged settings file saturates
+        {INT32_MAX, 96, INT32_MIN},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FontHeightForSize(c.Size, c.Ppi), c.Height) << c.Size << " pt at " << c.Ppi << " PPI";
