@@ -75,7 +75,6 @@ void CheckProgramWrite(const std::string& FileName, std::string_view Text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    kx::fuzz::UseMemoryScratchFolder();
     return 0;
 }
 

@@ -220,7 +220,6 @@ extern "C" const char* __lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzz::UseMemoryScratchFolder();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("KURVEX_CONFIG_DIR", fuzz::ScratchFolder().c_str(), 1);
     // Qt's warnings about odd window sizes are no findings; they would only slow the run down.

@@ -1,21 +1,11 @@
 #include "fuzz/SettingsFuzzSupport.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 namespace kx::fuzz {
-
-void UseMemoryScratchFolder()
-{
-    struct stat st {};
-    if (::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && ::access("/dev/shm", W_OK) == 0)
-        ::setenv("TMPDIR", "/dev/shm", 1);
-}
 
 std::string ReadScratchFile(const std::string& FileName)
 {

@@ -6,10 +6,6 @@
 
 namespace kx::fuzz {
 
-// Puts the scratch folder into memory (/dev/shm when it exists): every input is saved through a temporary
-// file and fsync, which on a disk costs more than the reading. Call before the first ScratchFolder().
-void UseMemoryScratchFolder();
-
 // The whole content of a file; aborts when it cannot be read.
 std::string ReadScratchFile(const std::string& FileName);
 

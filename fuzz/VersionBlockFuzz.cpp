@@ -35,7 +35,6 @@ constexpr Getter Getters[] = {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    kx::fuzz::UseMemoryScratchFolder();
     return 0;
 }
 

@@ -291,8 +291,6 @@ private:
     // OpenDataFile for the start-up file; a failure to read it is shown and answers False.
     bool OpenStartupFile(const QString& FileName);
     void RunUpdateCheck();
-    // The main window's close step, beside the inherited handler that it runs.
-    using TPgCtrlFormext::FormClose;
     void FormClose();
     // Exit's rule: False with the run flags cleared while a run is under way, else the unsaved-data answer.
     bool ExitApproved();
