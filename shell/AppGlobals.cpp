@@ -5,8 +5,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "core/AppPaths.h"
 #include "core/IniFile.h"
@@ -60,7 +62,10 @@ std::string ProgramIniFileName(const std::string& ExeName)
 
 int32_t FontHeightForSize(int32_t Size, int32_t PixelsPerInch)
 {
-    return -static_cast<int32_t>(std::nearbyint(static_cast<double>(Size) * PixelsPerInch / 72.0));
+    // A size and resolution read from a settings file may give a height no integer holds: it saturates.
+    constexpr double limit = std::numeric_limits<int32_t>::max();
+    const double height = std::nearbyint(static_cast<double>(Size) * PixelsPerInch / 72.0);
+    return -static_cast<int32_t>(std::clamp(height, -limit, limit));
 }
 
 int32_t ScreenPixelsPerInch()

@@ -4,7 +4,9 @@
 #include <QPalette>
 
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
+#include <limits>
 
 #include "shell/AppGlobals.h"
 
@@ -82,7 +84,8 @@ QFont TKxFont::ToQFont() const
     if (Size > 0)
         font.setPointSize(Size);
     else if (Height != 0)
-        font.setPixelSize(std::abs(Height));
+        font.setPixelSize(Height == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                                          : std::abs(Height));
     font.setBold((Style & fsBold) != 0);
     font.setItalic((Style & fsItalic) != 0);
     font.setUnderline((Style & fsUnderline) != 0);
