@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,8 +47,7 @@ public:
 
 [[noreturn]] void Fail(const std::string& What)
 {
-    std::fprintf(stderr, "named set-ups: %s\n", What.c_str());
-    std::abort();
+    kx::fuzz::Fail("named set-ups", What);
 }
 
 bool SameText(const std::string& A, const std::string& B)

@@ -12,11 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,14 +34,7 @@ constexpr const char* Section = "1-Fit Graph";
 
 [[noreturn]] void Fail(const std::string& What)
 {
-    std::fprintf(stderr, "plot settings: %s\n", What.c_str());
-    std::abort();
-}
-
-std::string FileText(const std::string& FileName)
-{
-    std::ifstream in(FileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kx::fuzz::Fail("plot settings", What);
 }
 
 // Ten points on a line with deviations; the fit curve and its band follow the line.
@@ -96,7 +85,7 @@ std::string ReadAndWrite(std::unique_ptr<TqvrIniFile>& In, const std::string& Fi
     std::unique_ptr<TqvrIniFile> out;
     WritePlotSettings(out, Out, Section, &Plot);
     out->UpdateFile();
-    std::istringstream in(FileText(Out));
+    std::istringstream in(kx::fuzz::FileText(Out));
     std::string text;
     for (std::string line; std::getline(in, line);)
         if (line.find("-TicksCount=") == std::string::npos) text += line + "\n";

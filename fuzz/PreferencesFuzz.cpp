@@ -12,13 +12,9 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -144,14 +140,7 @@ void ResetState()
 
 [[noreturn]] void Fail(const std::string& What)
 {
-    std::fprintf(stderr, "preferences: %s\n", What.c_str());
-    std::abort();
-}
-
-std::string FileText(const std::string& FileName)
-{
-    std::ifstream in(FileName, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kx::fuzz::Fail("preferences", What);
 }
 
 // Reads FileName as the main window does, then writes the group to Out as the main window does on close.
@@ -166,7 +155,7 @@ std::string ReadAndWrite(const std::string& FileName, const std::string& Out)
     std::unique_ptr<TqvrIniFile> out;
     WritePreferences(out, Out, Section, true, Window);
     out->UpdateFile();
-    return FileText(Out);
+    return kx::fuzz::FileText(Out);
 }
 
 }  // namespace

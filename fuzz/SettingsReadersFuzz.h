@@ -4,7 +4,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace kx::fuzz {
 
@@ -15,6 +19,20 @@ inline void PreferMemoryScratchFolder()
 {
     const char* tmp = std::getenv("TMPDIR");
     if ((tmp == nullptr || *tmp == '\0') && access("/dev/shm", W_OK | X_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
+}
+
+// Ends the input as a finding of the target named Target.
+[[noreturn]] inline void Fail(const char* Target, const std::string& What)
+{
+    std::fprintf(stderr, "%s: %s\n", Target, What.c_str());
+    std::abort();
+}
+
+// The bytes of a file (empty when it cannot be read).
+inline std::string FileText(const std::string& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace kx::fuzz
