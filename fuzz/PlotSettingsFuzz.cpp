@@ -1,7 +1,7 @@
 // A graph page's plot settings as the page reads them when it opens: the first byte is the user's decimal
 // separator (',' when it is one, else '.'), the rest is the settings file, read into a plot built as the
-// graph pages build theirs (named "XYPlot", a data series with error bars and a calculated curve with its band, and a
-// second series) on the offscreen platform. The plot is then drawn, as the page would draw it.
+// graph pages build theirs (named "XYPlot", a data series with error bars and a calculated curve with its
+// band, and a second series) on the offscreen platform. The plot is then drawn, as the page would draw it.
 //
 // Beyond "no crash": what was read, written and read into a fresh plot writes the same keys a second time,
 // except an axis' "TicksCount": it stores the ticks the axis computed, which the range read with it may make
