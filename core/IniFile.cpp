@@ -33,7 +33,8 @@ std::string_view Trim(std::string_view s)
     return s;
 }
 
-bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+// Lines end at a line feed alone (a CR before it is dropped): a CR inside a line is text.
+bool IsLineBreak(char c) { return c == '\n'; }
 
 // A line break compares as the space it is stored as (see OneLine).
 char Lower(char c)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace kx::fuzz {
 
@@ -123,6 +124,17 @@ std::string WriteScratchFile(const std::string& name, std::string_view bytes)
         std::abort();
     }
     return path;
+}
+
+std::string ReadScratchFile(const std::string& FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "kx fuzz: cannot read %s\n", FileName.c_str());
+        std::abort();
+    }
+    return text;
 }
 
 int OpenFileCount()

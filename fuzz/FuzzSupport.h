@@ -73,6 +73,9 @@ const std::string& ScratchFolder();
 std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size);
 std::string WriteScratchFile(const std::string& name, std::string_view bytes);
 
+// The whole content of a file the reader wrote; aborts when it cannot be read.
+std::string ReadScratchFile(const std::string& FileName);
+
 // The number of file descriptors the process holds open.
 int OpenFileCount();
 

@@ -18,7 +18,6 @@
 #include "core/IniFile.h"
 #include "core/TextLineReader.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/SettingsFuzzSupport.h"
 
 namespace {
 
@@ -40,12 +39,12 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-// What a value or name written by the program reads back as in the next run.
+// What a value or name written by the program reads back as in the next run (a CR inside a line is text).
 std::string ReadBackForm(std::string_view Written)
 {
     std::string text(Written);
     for (char& c : text)
-        if (c == '\r' || c == '\n') c = ' ';
+        if (c == '\n') c = ' ';
     return std::string(Trimmed(text));
 }
 

@@ -27,7 +27,6 @@
 #include "core/Preferences.h"
 #include "core/WideText.h"
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/SettingsFuzzSupport.h"
 #include "shell/AppGlobals.h"
 #include "shell/GeneralSettings.h"
 #include "shell/GridColumnSettings.h"

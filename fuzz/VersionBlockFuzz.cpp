@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "fuzz/SettingsFuzzSupport.h"
 #include "shell/VersionInfo.h"
 
 namespace {

@@ -291,6 +291,7 @@ private:
     // OpenDataFile for the start-up file; a failure to read it is shown and answers False.
     bool OpenStartupFile(const QString& FileName);
     void RunUpdateCheck();
+    // The page framework's close handler stays callable beside the window's own.
     void FormClose();
     // Exit's rule: False with the run flags cleared while a run is under way, else the unsaved-data answer.
     bool ExitApproved();

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 #include "core/AnalysisState.h"
@@ -155,12 +157,19 @@ void RestoreBounds(TReader& R, QWidget& Window)
 {
     const int32_t ppi = PixelsPerInch();
     const QRect current = Window.geometry();
-    int32_t bounds[4];
+    int64_t bounds[4];
     for (int i = 0; i < 4; ++i) {
         const int32_t stored = R.Ini().ReadInteger(R.Section(), BoundKeys[i], MulDiv(Bound(current, i), 96, ppi));
-        bounds[i] = MulDiv(stored, ppi, 96);
+        bounds[i] = std::llround(static_cast<double>(stored) * ppi / 96);
     }
-    const QRect wanted(bounds[1], bounds[2], bounds[3], bounds[0]);
+    // Bounds whose rectangle no integer coordinates hold (a damaged file) leave the window as it is.
+    constexpr int64_t lowest = std::numeric_limits<int32_t>::min(), highest = std::numeric_limits<int32_t>::max();
+    for (const int64_t b : bounds)
+        if (b < lowest || b > highest) return;
+    if (bounds[1] + bounds[3] - 1 > highest || bounds[2] + bounds[0] - 1 > highest) return;
+    if (bounds[1] + bounds[3] - 1 < lowest || bounds[2] + bounds[0] - 1 < lowest) return;
+    const QRect wanted(static_cast<int>(bounds[1]), static_cast<int>(bounds[2]), static_cast<int>(bounds[3]),
+                       static_cast<int>(bounds[0]));
     if (wanted == current) return;
     Window.setGeometry(wanted);
     // A title bar on no screen could never be grabbed again: bring the window onto the primary screen.

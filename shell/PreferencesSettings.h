@@ -24,9 +24,10 @@ namespace kx {
 void WritePreferences(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName, std::string_view Section,
                       bool EraseFirst, QWidget* Window);
 // Reads the group back, each key with the current value as its default (except "Analysis Method",
-// "Analysis Type" and "CopyGraphsAsType", which default to 0), restores the bounds of Window and makes the
-// stored working folder, else the program folder, current. A stored count outside 0..126 shows one error
-// box and keeps its value; never throws for a folder that cannot be made current.
+// "Analysis Type" and "CopyGraphsAsType", which default to 0), restores the bounds of Window (unless no
+// rectangle of integer coordinates holds them) and makes the stored working folder, else the program
+// folder, current. A stored count outside 0..126 shows one error box and keeps its value; never throws
+// for a folder that cannot be made current.
 void ReadPreferences(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName, std::string_view Section,
                      QWidget* Window);
 

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,9 @@
 namespace kx {
 
 namespace {
+
+// The largest size in points the font dialog accepts.
+constexpr int32_t MaxFontPoints = 512;
 
 std::string FontKey(std::string_view Prefix, const char* Name)
 {
@@ -79,6 +84,11 @@ void ReadFontSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& File
     Font->Size = ini.ReadInteger(Section, FontKey(Prefix, "Size"), d.Size);
     Font->Height = ini.ReadInteger(Section, FontKey(Prefix, "Height"),
                                    FontHeightForSize(Font->Size, Font->PixelsPerInch));
+    // A font larger than the font dialog offers comes from a damaged file, and text that large takes seconds
+    // to draw: the default font's size and height hold instead.
+    const int64_t maxHeight = -static_cast<int64_t>(FontHeightForSize(MaxFontPoints, ScreenPixelsPerInch()));
+    if (std::abs(static_cast<int64_t>(Font->Size)) > MaxFontPoints) Font->Size = d.Size;
+    if (std::abs(static_cast<int64_t>(Font->Height)) > maxHeight) Font->Height = d.Height;
     Font->Style =
         static_cast<uint8_t>(ini.ReadInteger(Section, FontKey(Prefix, "Style"), d.Style) & FontStyleMask);
 }

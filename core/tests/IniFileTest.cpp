@@ -124,12 +124,13 @@ TEST_F(IniFileTest, ALineBreakInANameOrValueIsWrittenAsASpace)
     {
         TqvrIniFile ini(path_);
         ini.WriteString("1-a\nb", "MRU1", "/data/x\n[All Instances]\r\nInstanceCount=99");
-        EXPECT_EQ(ini.ReadString("1-a\nb", "MRU1", ""), "/data/x [All Instances]  InstanceCount=99");
+        EXPECT_EQ(ini.ReadString("1-a\nb", "MRU1", ""), "/data/x [All Instances]\r InstanceCount=99");
         ini.UpdateFile();
     }
-    EXPECT_EQ(Read(), "[1-a b]\nMRU1=/data/x [All Instances]  InstanceCount=99\n");
+    // A CR inside a line is text of the line, read back as it was written.
+    EXPECT_EQ(Read(), "[1-a b]\nMRU1=/data/x [All Instances]\r InstanceCount=99\n");
     const TqvrIniFile ini(path_);
-    EXPECT_EQ(ini.ReadString("1-a\nb", "MRU1", ""), "/data/x [All Instances]  InstanceCount=99");
+    EXPECT_EQ(ini.ReadString("1-a\nb", "MRU1", ""), "/data/x [All Instances]\r InstanceCount=99");
     EXPECT_EQ(ini.SectionNames(), std::vector<std::string>{"1-a b"});
 }
 

@@ -15,6 +15,9 @@ namespace kx {
 
 namespace {
 
+// Ten times the most points the series dialog offers for the calculated curve.
+constexpr int32_t MaxStoredCurvePoints = 10000;
+
 std::string PlotName(const Tsp_XYPlot& Plot) { return Plot.objectName().toStdString(); }
 
 std::string SeriesPrefix(const Tsp_XYPlot& Plot, int Index)
@@ -249,8 +252,18 @@ void ReadAxisSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& File
     Axis->SetAutoScale(keys.Bool("AutoScale", Axis->AutoScale()));
     Axis->SetCaptionVisible(keys.Bool("CaptionVisible", Axis->CaptionVisible()));
     Axis->SetLabelFormat(keys.Text("LabelFormat", Axis->LabelFormat()));
-    Axis->SetMax(keys.Real("Max", Axis->Max()));
-    Axis->SetMin(keys.Real("Min", Axis->Min()));
+    // Each limit is set against the other one present (a range never turns over), so the stored limit that
+    // keeps the range the right way round goes first: a stored range wholly below the present minimum would
+    // otherwise lose its maximum to it.
+    const double max = keys.Real("Max", Axis->Max());
+    const double min = keys.Real("Min", Axis->Min());
+    if (max > Axis->Min()) {
+        Axis->SetMax(max);
+        Axis->SetMin(min);
+    } else {
+        Axis->SetMin(min);
+        Axis->SetMax(max);
+    }
     Axis->SetScaleFactor(keys.Real("ScaleFactor", Axis->ScaleFactor()));
     Axis->SetScaleFactorFormat(keys.Text("ScaleFactorFormat", Axis->ScaleFactorFormat()));
     Axis->SetScaleLog(keys.Bool("ScaleLog", Axis->ScaleLog()));
@@ -312,7 +325,11 @@ void ReadSeriesSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& Fi
     Tsp_DataSeries& ds = *Plot->GetSeries(Index);
     const KeyGroup keys(*Ini, Section, SeriesPrefix(*Plot, Index));
     ds.SetActive(keys.Bool("Active", ds.Active()));
-    ds.SetCalcdCurvePointCount(keys.Int("CalcdCurvePointCount", ds.CalcdCurvePointCount()));
+    // The count sizes the curve's arrays at the next drawing: a stored count above any the program sets keeps
+    // the present one.
+    if (const int32_t count = keys.Int("CalcdCurvePointCount", ds.CalcdCurvePointCount());
+        count <= MaxStoredCurvePoints)
+        ds.SetCalcdCurvePointCount(count);
     ds.SetLineKindOrdinal(keys.Int("LineKind", static_cast<int32_t>(ds.LineKind())));
     ds.SetSYValueDataCol(keys.Int("SYValueDataCol", ds.SYValueDataCol()));
     ds.SetXAxisOrdinal(keys.Int("Xaxis", static_cast<int32_t>(ds.XAxis())));

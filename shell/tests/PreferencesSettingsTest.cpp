@@ -297,6 +297,19 @@ TEST_F(PreferencesSettingsTest, WindowBoundsAreStoredAt96PixelsPerInch)
     ASSERT_NE(QGuiApplication::primaryScreen(), nullptr);
     EXPECT_EQ(window.geometry(),
               QRect(QGuiApplication::primaryScreen()->availableGeometry().topLeft(), QSize(640, 480)));
+
+    // A bound or an edge (left + width, top + height) that no integer holds after the conversion leaves
+    // the window alone.
+    SetPreferencesPixelsPerInch([] { return 120; });
+    const struct {
+        const char *Left, *Top, *Width;
+    } damaged[] = {{"2147483000", "10", "640"}, {"10", "-2147483648", "640"}, {"400000000", "10", "1700000000"}};
+    for (const auto& d : damaged) {
+        Store("Left", d.Left), Store("Top", d.Top), Store("Width", d.Width), Store("Height", "480");
+        window.setGeometry(5, 6, 300, 200);
+        Read(&window);
+        EXPECT_EQ(window.geometry(), QRect(5, 6, 300, 200)) << d.Left << " " << d.Top << " " << d.Width;
+    }
 }
 
 TEST_F(PreferencesSettingsTest, TheStoredWorkingFolderElseTheProgramFolderBecomesCurrent)

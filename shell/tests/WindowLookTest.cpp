@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,26 @@ TEST_F(WindowLook, FontGroupWritesNoResolutionAndReadsItsDefaultsFromTheDefaultF
     EXPECT_EQ(small.Style, 0);
     EXPECT_EQ(small.Color, DefaultFont.Color);
     EXPECT_EQ(small.Pitch, DefaultFont.Pitch);
+
+    // A size or height beyond the font dialog's 512 points (a damaged file; some would overflow the height)
+    // reads as the default font's; 512 points itself is kept, the height at the screen's resolution.
+    const int32_t largest = FontHeightForSize(512, ScreenPixelsPerInch());
+    const struct {
+        const char* Key;
+        int32_t Stored;
+        bool Kept;
+    } sizes[] = {{"Size", 512, true}, {"Size", -2147, false}, {"Size", 2147483647, false},
+                 {"Height", largest, true}, {"Height", largest - 1, false}, {"Height", INT32_MIN, false}};
+    for (const auto& c : sizes) {
+        IniEraseSection(IniFile, IniFileName, Section);
+        IniFile->WriteInteger(Section, std::string("Big-") + c.Key, c.Stored);
+        IniFile->WriteInteger(Section, "Big-PPI", 96);
+        TKxFont big = font;
+        ReadFontSettings(IniFile, IniFileName, Section, "Big", &big);
+        const int32_t got = std::string(c.Key) == "Size" ? big.Size : big.Height;
+        const int32_t fallback = std::string(c.Key) == "Size" ? DefaultFont.Size : DefaultFont.Height;
+        EXPECT_EQ(got, c.Kept ? c.Stored : fallback) << c.Key << "=" << c.Stored;
+    }
 }
 
 TEST_F(WindowLook, GridLookGroupRoundTripsWithColoursAsSignedDecimals)

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/IniFile.h"
@@ -252,6 +253,23 @@ TEST_F(PlotSettingsTest, ReadingKeepsTheSeriesCountAndTheUnstoredAxes)
     EXPECT_EQ(d->BottomAxis().Max(), before);
 }
 
+// A stored range wholly below or above the plot's present range comes back whole: neither limit is set
+// against the other's old value.
+TEST_F(PlotSettingsTest, AStoredRangeOutsideThePresentOneReadsBackWhole)
+{
+    const std::pair<double, double> ranges[] = {{-5, -1}, {200, 300}, {-1e308, 0}};
+    for (const auto& [min, max] : ranges) {
+        auto a = MakePlot(0);
+        a->LeftAxis().SetMinMax(min, max);
+        WritePlotSettings(ini, file, Section, a.get());
+        auto b = MakePlot(0);
+        b->LeftAxis().SetMinMax(0, 100);
+        ReadPlotSettings(ini, file, Section, b.get());
+        EXPECT_EQ(b->LeftAxis().Min(), min) << min << ".." << max;
+        EXPECT_EQ(b->LeftAxis().Max(), max) << min << ".." << max;
+    }
+}
+
 TEST_F(PlotSettingsTest, NoPlotOrAForeignAxisWritesNothing)
 {
     WritePlotSettings(ini, file, Section, nullptr);
@@ -309,6 +327,7 @@ TEST_F(PlotSettingsTest, OutOfRangeStoredValuesLeaveThePropertiesUnchanged)
     ini->WriteInteger(Section, "XYPlot-BA-TicksCount", 300);
     ini->WriteInteger(Section, "XYPlot-LA-Grid-Width", 70000);
     ini->WriteInteger(Section, "XYPlot-S0-XValueDataCol", 500);
+    ini->WriteInteger(Section, "XYPlot-S0-CalcdCurvePointCount", 2147483647);  // would size the curve
 
     auto b = MakePlot(1);
     Change(*b);
@@ -326,6 +345,7 @@ TEST_F(PlotSettingsTest, OutOfRangeStoredValuesLeaveThePropertiesUnchanged)
     EXPECT_EQ(s.PointAttr().Style(), TBrushStyle::bsClear);
     EXPECT_EQ(s.LineAttr().Style(), TPenStyle::psDot);
     EXPECT_EQ(s.XValueDataCol(), 500);  // a column number is the data set's business
+    EXPECT_EQ(s.CalcdCurvePointCount(), a->GetSeries(0)->CalcdCurvePointCount());
 }
 
 }  // namespace
