@@ -72,11 +72,6 @@ void CheckProgramWrite(const std::string& FileName, std::string_view Text)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kx::fuzz::FuzzHostUi ui;

@@ -32,11 +32,6 @@ constexpr Getter Getters[] = {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     kx::fuzz::FuzzHostUi ui;
