@@ -3,10 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "core/AnalysisState.h"
 #include "core/DataFileCommands.h"
