@@ -18,13 +18,16 @@ using namespace css;
 
 OfficeSession& Session() { return OfficeSession::Instance(); }
 
-// Runs body; an exception becomes false with its text in *error.
+// Runs body; an exception becomes false with its text in *error. A body that answers false keeps the
+// reason it gave in *error, if any.
 template <class Body>
 bool Guarded(std::string* error, Body body)
 {
     std::string text;
     try {
+        if (error != nullptr) error->clear();
         if (body()) return true;
+        return false;
     } catch (const uno::Exception& e) {
         text = ToUtf8(e.Message);
         if (text.empty()) text = "office error";

@@ -1,6 +1,7 @@
 #include "report/lowriter/OfficeLauncher.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ long StartOffice(const std::string& program, const std::vector<std::string>& arg
         const pid_t office = fork();
         if (office == 0) {
             setsid();
+            // An ignored signal stays ignored across exec; the office starts with SIGPIPE as usual.
+            signal(SIGPIPE, SIG_DFL);
             const int null = open("/dev/null", O_RDWR);
             if (null >= 0) {
                 dup2(null, 0);

@@ -26,6 +26,7 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -71,6 +72,18 @@ uno::Reference<uno::XComponentContext> LocalContext(const std::string& programFo
         local = cppu::defaultBootstrap_InitialComponentContext();
     }
     return local;
+}
+
+// The bridge writes to the office's pipe. When the office has ended (closed by the user, or crashed)
+// while the bridge has not yet seen it go, that write raises SIGPIPE, whose default action ends this
+// program with the user's unsaved data; ignored, the write fails and the call throws like any other lost
+// connection. A handler someone else installed is left alone.
+void IgnoreBrokenPipes()
+{
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        (current.sa_flags & SA_SIGINFO) == 0)
+        signal(SIGPIPE, SIG_IGN);
 }
 
 // Interfaces that identify a document kind of the kinds table (none: never identified).
@@ -142,6 +155,7 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, voi
                             long* startedPid)
 {
     if (startedPid != nullptr) *startedPid = 0;
+    IgnoreBrokenPipes();
     if (IsConnected()) {
         // An office that was closed meanwhile leaves a dead bridge: its first call fails.
         try {

@@ -50,6 +50,37 @@ TEST(OfficeLaunch, ConnectStartsTheOfficeAndItEndsByItsProcessId)
     EXPECT_FALSE(client.IsConnected());
 }
 
+// The user may close or lose the office at any time: the next call answers false with a reason, and a
+// write into the dead pipe must not end this program by SIGPIPE.
+TEST(OfficeLaunch, AnOfficeThatDiesUnderTheConnectionFailsTheNextCallsOnly)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(SeedOfficeProfile(home.filePath(".config/libreoffice/4/user")));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("KURVEX_LO_PIPE", UniquePipeName().toUtf8());
+
+    LoWriterClient client(QStringLiteral(KX_PLUGIN_DIR));
+    long pid = 0;
+    const bool connected = client.Connect(OfficeProgramFolder(), &pid);
+    qputenv("HOME", oldHome);
+    ASSERT_GT(pid, 0) << "no office was started";
+    if (connected) {
+        struct sigaction pipeAction {};
+        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipeAction), 0);
+        EXPECT_EQ(pipeAction.sa_handler, SIG_IGN);
+    }
+    kill(-static_cast<pid_t>(pid), SIGKILL);
+    ASSERT_TRUE(WaitForProcessEnd(pid, 10000));
+    ASSERT_TRUE(connected) << client.LastError().toStdString();
+
+    QString version;
+    EXPECT_FALSE(client.OfficeVersion(version));
+    EXPECT_FALSE(client.LastError().isEmpty());
+    EXPECT_FALSE(client.ConnectRunning());
+}
+
 }  // namespace
 }  // namespace kx::lowriter
 
