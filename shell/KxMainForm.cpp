@@ -376,7 +376,8 @@ void TKxMainForm::OpenStartupDataFile()
     const QStringList arguments = FHooks.Arguments ? FHooks.Arguments() : QStringList();
     if (const std::optional<QString> named = StartupFileFromCommandLine(arguments)) {
         // A file named on the command line; the splash's second line is not touched.
-        if (!named->isEmpty() && OpenStartupFile(*named)) DataFileName = named->toStdString();
+        const QString name = StartupFilePath(*named);
+        if (!name.isEmpty() && OpenStartupFile(name)) DataFileName = name.toStdString();
         return;
     }
     if (!MruFileOpenOnStart || dfsMRUFileList1->Count() == 0) return;

@@ -1,8 +1,12 @@
 #include "shell/StartupCommandLine.h"
 
+#include <QDir>
+
 namespace kx {
 
 namespace {
+
+QString StartFolder;
 
 // Removes the characters up to the blank (U+0000..U+0020) at both ends.
 QString TrimControlAndBlank(const QString& Text)
@@ -23,6 +27,14 @@ std::optional<QString> StartupFileFromCommandLine(const QStringList& Params)
     QString name;
     for (qsizetype i = 0; i + 1 < Params.size(); ++i) name += Params.at(i) + u' ';
     return TrimControlAndBlank(name);
+}
+
+void RememberStartFolder(const QString& Folder) { StartFolder = Folder; }
+
+QString StartupFilePath(const QString& Name)
+{
+    if (Name.isEmpty() || StartFolder.isEmpty() || QDir::isAbsolutePath(Name)) return Name;
+    return QDir::cleanPath(QDir(StartFolder).absoluteFilePath(Name));
 }
 
 }  // namespace kx

@@ -18,4 +18,12 @@ namespace kx {
 // A name that comes out empty opens nothing, and the recent file is not opened either.
 std::optional<QString> StartupFileFromCommandLine(const QStringList& Params);
 
+// The folder the program was started in. The preferences make the data folder the current one before the
+// start-up file is opened, so a relative name from the command line is resolved against this folder.
+void RememberStartFolder(const QString& Folder);
+
+// Name made absolute against the remembered start folder; an absolute or empty name, or any name while no
+// folder is remembered, comes back as it is.
+QString StartupFilePath(const QString& Name);
+
 }  // namespace kx

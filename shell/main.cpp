@@ -12,6 +12,7 @@
 // cannot be written is not such an exception: the main window shows it and runs on. Inside
 // the event loop KxApplication hands every exception to its handler, which the main window installs.
 
+#include <QDir>
 #include <QPointer>
 
 #include <clocale>
@@ -32,6 +33,7 @@
 #include "shell/QtHostUi.h"
 #include "shell/QvrStatusLine.h"
 #include "shell/SingleInstance.h"
+#include "shell/StartupCommandLine.h"
 
 namespace kx {
 // The result and statistics pages into the view table (results library).
@@ -181,6 +183,8 @@ int StartProgram()
 int main(int argc, char* argv[])
 {
     kx::KxApplication app(argc, argv);
+    // Before the preferences make the data folder the current one.
+    kx::RememberStartFolder(QDir::currentPath());
     // Number text never follows the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 

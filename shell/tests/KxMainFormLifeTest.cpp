@@ -21,6 +21,7 @@
 #include "shell/QvrDlgStatus.h"
 #include "shell/QvrStatusLine.h"
 #include "shell/SingleInstance.h"
+#include "shell/StartupCommandLine.h"
 #include "shell/tests/MainFormTestSupport.h"
 
 namespace kx::testing {
@@ -128,6 +129,24 @@ TEST_F(MainFormCreate, CommandLineNamesTheStartupFile)
         EXPECT_TRUE(DataFileName.empty());  // no open succeeded
         Form.reset();
     }
+}
+
+// The settings make the data folder the current one before the start-up file opens: a relative name on the
+// command line still means the file in the folder the program was started in.
+TEST_F(MainFormCreate, ARelativeStartupFileIsTakenFromTheStartFolder)
+{
+    ScriptedMsgBoxes boxes;
+    const QString started = QDir::currentPath();
+    RememberStartFolder(Dir.path());
+    Arguments = {"rel.dta"};
+    TKxMainForm& form = Make();
+    form.SettingsGroups.push_back(RecordingGroup(Events, [] { QDir::setCurrent(QDir::tempPath()); }));
+    form.FormCreate();
+    RememberStartFolder({});
+    QDir::setCurrent(started);
+    const std::string expected = "Open " + QDir::cleanPath(Dir.filePath("rel.dta")).toStdString();
+    EXPECT_EQ(Events.back(), expected);
+    EXPECT_EQ(DataFileName, QDir::cleanPath(Dir.filePath("rel.dta")).toStdString());
 }
 
 // A start-up file that exists but cannot be read: its message once, the window runs with the empty data

@@ -32,5 +32,26 @@ TEST(StartupFileFromCommandLine, NamesTheStartupFileByTheParameterCount)
         EXPECT_EQ(StartupFileFromCommandLine(c.Params), c.File) << c.Params.join('|').toStdString();
 }
 
+// The preferences change the current folder before the start-up file is opened: a relative name is taken
+// from the folder the program was started in.
+TEST(StartupFilePath, RelativeNamesResolveAgainstTheStartFolder)
+{
+    struct Case {
+        QString Name;
+        QString Path;
+    };
+    const Case cases[] = {
+        {"a.dta", "/home/u/work/a.dta"},
+        {"sub/My Data.dta", "/home/u/work/sub/My Data.dta"},
+        {"../b.dta", "/home/u/b.dta"},
+        {"/data/c.dta", "/data/c.dta"},
+        {"", ""},
+    };
+    RememberStartFolder("/home/u/work");
+    for (const Case& c : cases) EXPECT_EQ(StartupFilePath(c.Name), c.Path) << c.Name.toStdString();
+    RememberStartFolder({});
+    EXPECT_EQ(StartupFilePath("a.dta"), "a.dta");  // nothing remembered (the tests' windows)
+}
+
 }  // namespace
 }  // namespace kx
