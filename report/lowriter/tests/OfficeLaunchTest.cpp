@@ -16,69 +16,68 @@
 namespace kx::lowriter {
 namespace {
 
-TEST(OfficeLaunch, ConnectStartsTheOfficeAndItEndsByItsProcessId)
+// Connects with nothing listening on a fresh pipe and a temporary HOME for the profile of the office that
+// this starts.
+class OfficeLaunch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Home.isValid());
+        ASSERT_TRUE(SeedOfficeProfile(User));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", Home.path().toUtf8());
+        qputenv("KURVEX_LO_PIPE", UniquePipeName().toUtf8());
+        Connected = Client.Connect(OfficeProgramFolder(), &Pid);
+        qputenv("HOME", oldHome);
+        ASSERT_GT(Pid, 0) << "no office was started";
+    }
+    void TearDown() override
+    {
+        if (Pid > 0 && !WaitForProcessEnd(Pid, 0)) kill(-static_cast<pid_t>(Pid), SIGKILL);
+    }
+
+    QTemporaryDir Home;
+    const QString User = Home.filePath(".config/libreoffice/4/user");
+    LoWriterClient Client{QStringLiteral(KX_PLUGIN_DIR)};
+    long Pid = 0;
+    bool Connected = false;
+};
+
+TEST_F(OfficeLaunch, ConnectStartsTheOfficeAndItEndsByItsProcessId)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString user = home.filePath(".config/libreoffice/4/user");
-    ASSERT_TRUE(SeedOfficeProfile(user));
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("KURVEX_LO_PIPE", UniquePipeName().toUtf8());
-
-    LoWriterClient client(QStringLiteral(KX_PLUGIN_DIR));
-    long pid = 0;
-    const bool connected = client.Connect(OfficeProgramFolder(), &pid);
-    qputenv("HOME", oldHome);
-    EXPECT_TRUE(connected) << client.LastError().toStdString();
-    ASSERT_GT(pid, 0) << "no office was started";
-
-    if (connected) {
+    EXPECT_TRUE(Connected) << Client.LastError().toStdString();
+    if (Connected) {
         QString version;
-        EXPECT_TRUE(client.OfficeVersion(version));
+        EXPECT_TRUE(Client.OfficeVersion(version));
         EXPECT_FALSE(version.isEmpty());
-        EXPECT_TRUE(QDir(user).exists("config")) << "the office's profile is not in the temporary HOME";
+        EXPECT_TRUE(QDir(User).exists("config")) << "the office's profile is not in the temporary HOME";
         std::string error;
-        EXPECT_TRUE(client.Api()->TerminateOffice(&error)) << error;
+        EXPECT_TRUE(Client.Api()->TerminateOffice(&error)) << error;
     }
     // The launcher's process leads the office's process group: what has not ended in time is killed.
-    if (!WaitForProcessEnd(pid, 20000)) {
+    if (!WaitForProcessEnd(Pid, 20000)) {
         ADD_FAILURE() << "the office did not end after terminate";
-        kill(-static_cast<pid_t>(pid), SIGKILL);
-        EXPECT_TRUE(WaitForProcessEnd(pid, 5000));
+        kill(-static_cast<pid_t>(Pid), SIGKILL);
+        EXPECT_TRUE(WaitForProcessEnd(Pid, 5000));
     }
-    EXPECT_FALSE(client.IsConnected());
+    EXPECT_FALSE(Client.IsConnected());
 }
 
 // The user may close or lose the office at any time: the next call answers false with a reason, and a
 // write into the dead pipe must not end this program by SIGPIPE.
-TEST(OfficeLaunch, AnOfficeThatDiesUnderTheConnectionFailsTheNextCallsOnly)
+TEST_F(OfficeLaunch, AnOfficeThatDiesUnderTheConnectionFailsTheNextCallsOnly)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    ASSERT_TRUE(SeedOfficeProfile(home.filePath(".config/libreoffice/4/user")));
-    const QByteArray oldHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("KURVEX_LO_PIPE", UniquePipeName().toUtf8());
-
-    LoWriterClient client(QStringLiteral(KX_PLUGIN_DIR));
-    long pid = 0;
-    const bool connected = client.Connect(OfficeProgramFolder(), &pid);
-    qputenv("HOME", oldHome);
-    ASSERT_GT(pid, 0) << "no office was started";
-    if (connected) {
-        struct sigaction pipeAction {};
-        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipeAction), 0);
-        EXPECT_EQ(pipeAction.sa_handler, SIG_IGN);
-    }
-    kill(-static_cast<pid_t>(pid), SIGKILL);
-    ASSERT_TRUE(WaitForProcessEnd(pid, 10000));
-    ASSERT_TRUE(connected) << client.LastError().toStdString();
+    ASSERT_TRUE(Connected) << Client.LastError().toStdString();
+    struct sigaction pipeAction {};
+    ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipeAction), 0);
+    EXPECT_EQ(pipeAction.sa_handler, SIG_IGN);
+    kill(-static_cast<pid_t>(Pid), SIGKILL);
+    ASSERT_TRUE(WaitForProcessEnd(Pid, 10000));
 
     QString version;
-    EXPECT_FALSE(client.OfficeVersion(version));
-    EXPECT_FALSE(client.LastError().isEmpty());
-    EXPECT_FALSE(client.ConnectRunning());
+    EXPECT_FALSE(Client.OfficeVersion(version));
+    EXPECT_FALSE(Client.LastError().isEmpty());
+    EXPECT_FALSE(Client.ConnectRunning());
 }
 
 }  // namespace
