@@ -42,8 +42,7 @@ TextLineReader::TextLineReader(const std::string& FileName) : fileName_(FileName
     fd_ = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) throw FileError::CannotOpen(FileName, errno);
     struct stat st {};
-    const bool known = ::fstat(fd_, &st) == 0;
-    if (known && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
         throw FileError::CannotOpen(FileName, EISDIR);
