@@ -11,6 +11,7 @@ KX_PACKAGES=(
   breeze-icon-theme adwaita-icon-theme libqt6svg6  # the icon themes and the engine that draws their SVG files
   libreoffice-dev poppler-utils  # the Writer plug-in's SDK; PDF pages of the report tests as pictures
   clang-14 libclang-rt-14-dev  # the fuzz targets: clang with the libFuzzer and sanitizer runtimes
+  lld  # the test trees' linker
 )
 
 # Writer itself: a desktop's libreoffice-writer serves as well as the headless variant, and the two conflict
@@ -52,14 +53,15 @@ kx_build() {
   kx_build_target "$1" all "${@:2}"
 }
 
-# The same for one target of the tree: kx_build_target DIR TARGET [cmake options...]
+# The same for some targets of the tree: kx_build_target DIR "TARGET..." [cmake options...]
 kx_build_target() {
-  local dir=$1 target=$2
+  local dir=$1 targets
+  read -ra targets <<<"$2"
   shift 2
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
   else
     cmake "$dir" "$@" >/dev/null || return 1
   fi
-  cmake --build "$dir" --target "$target" -- --quiet
+  cmake --build "$dir" --target "${targets[@]}" -- --quiet
 }
