@@ -119,6 +119,16 @@ TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(Unique
 
 TestOffice::~TestOffice() { Stop(); }
 
+QString TestOffice::State() const
+{
+    if (!Office) return QStringLiteral("no office was started");
+    if (Office->state() != QProcess::NotRunning && !Office->waitForFinished(0))
+        return QStringLiteral("office %1 runs").arg(Office->processId());
+    return Office->exitStatus() == QProcess::CrashExit
+               ? QStringLiteral("the office has ended by a signal")
+               : QStringLiteral("the office has ended with exit code %1").arg(Office->exitCode());
+}
+
 void TestOffice::Stop()
 {
     if (!Office || Office->state() == QProcess::NotRunning) return;

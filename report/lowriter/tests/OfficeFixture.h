@@ -41,6 +41,9 @@ public:
     const QString& Pipe() const { return PipeName; }
     QString TempPath(const QString& name) const { return Dir.filePath(name); }
 
+    // What became of the office, for a failure text: "office 123 runs", or how and when it ended.
+    QString State() const;
+
     // Terminates the office and waits for its end; kills it by its pid when it does not end in time.
     void Stop();
 

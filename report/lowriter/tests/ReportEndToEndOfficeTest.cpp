@@ -151,7 +151,8 @@ TEST_F(ReportEndToEnd, FitGraphAndFitGoIntoANewWriterDocument)
     // The report's new document is the office's current one.
     lowriter::LoWriterClient& client = lowriter::OfficeTestEnvironment::Client();
     std::string error;
-    ASSERT_TRUE(client.ConnectRunning()) << client.LastError().toStdString();
+    ASSERT_TRUE(client.ConnectRunning())
+        << (client.LastError() + "; " + lowriter::OfficeTestEnvironment::Office()->State()).toStdString();
     ASSERT_TRUE(client.Api()->UseCurrentTextDocument(&error)) << error;
     const QString out = QStringLiteral(KX_TEST_OUTPUT_DIR);
     QDir().mkpath(out);

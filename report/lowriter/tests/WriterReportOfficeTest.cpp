@@ -34,6 +34,12 @@ protected:
 
     static LoWriterClient& Client() { return OfficeTestEnvironment::Client(); }
 
+    // Why a connection to the test office failed: the plug-in's reason and what became of the office.
+    static std::string OfficeState()
+    {
+        return (Client().LastError() + "; " + OfficeTestEnvironment::Office()->State()).toStdString();
+    }
+
     static QString OutputPath(const QString& name)
     {
         const QString out = QStringLiteral(KX_TEST_OUTPUT_DIR);
@@ -218,7 +224,7 @@ TEST_F(ReportDocument, UserBookmarkStaysAndNoneOfOursIsLeft)
 TEST_F(OfficeTest, CurrentComponentGivesUpAfterElevenAttemptsWithoutDocument)
 {
     std::string error;
-    ASSERT_TRUE(Client().ConnectRunning());
+    ASSERT_TRUE(Client().ConnectRunning()) << OfficeState();
     ASSERT_TRUE(Client().Api()->CloseAllDocuments(&error)) << error;
     int attempts = 0;
     EXPECT_FALSE(Client().Api()->RetryCurrentTextDocument(&attempts, &error));
