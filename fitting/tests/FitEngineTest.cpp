@@ -780,14 +780,65 @@ TEST_F(FitEngineTest, NaNInYIsAnInvalidOperation)
     EXPECT_FALSE(ui.StatusDlg().Open);
 }
 
-TEST_F(FitEngineTest, IgnoredParameterFailsTheStepWithInvalidOperation)
+// A parameter the model ignores at the start only (P1 = 0 makes dY/dP2 = 0 at every point): the step holds
+// it while the others move, and the fit reaches the answer of an ordinary start.
+TEST_F(FitEngineTest, AParameterIgnoredAtTheStartIsHeldUntilItMatters)
 {
-    NoisyLine(10, 2, 1, 0.1L);
-    UseModel(Ignores, 2);
-    P(1) = 1;
-    P(2) = 1;
-    EXPECT_FALSE(RunFitFromRecord());
-    EXPECT_EQ(Texts("Error"), std::vector<std::string>{"Invalid floating point operation"});
+    std::vector<Extended> x, y;
+    for (int32_t i = 1; i <= 20; ++i) {
+        x.push_back(i);
+        y.push_back(7 * (1 - std::exp(-0.3L * i)) + ((i % 3) - 1) * 0.01L);
+    }
+    LoadData(x, y);
+    UseModel(Saturation, 2);
+    Extended answer[2] = {0, 0};
+    for (const Extended p1 : {1.0L, 0.0L}) {
+        SCOPED_TRACE(static_cast<double>(p1));
+        ui.ClearCalls();
+        P(1) = p1;
+        P(2) = 0.1L;
+        EXPECT_TRUE(RunFitFromRecord());
+        EXPECT_TRUE(ui.CallsOf("Error").empty());
+        EXPECT_GT(PDev(2), 0);
+        if (p1 == 1) {
+            answer[0] = P(1);
+            answer[1] = P(2);
+            EXPECT_NEAR(static_cast<double>(P(2)), 0.3, 0.01);
+        } else {
+            EXPECT_NEAR(static_cast<double>(P(1)), static_cast<double>(answer[0]), 1e-9);
+            EXPECT_NEAR(static_cast<double>(P(2)), static_cast<double>(answer[1]), 1e-9);
+        }
+    }
+}
+
+// A parameter the model still ignores where the fit ends has not been fitted: the fit fails as lost, with
+// the other parameters moved, the ignored one unchanged and its deviation 0.
+TEST_F(FitEngineTest, AParameterIgnoredAtTheEndIsGettingLost)
+{
+    struct Case {
+        const char* Name;
+        int32_t Model;
+        Extended P2;
+    };
+    for (const Case& c : {Case{"P2 never read", Ignores, 1}, Case{"saturated at P2 = 100", Saturation, 100}}) {
+        SCOPED_TRACE(c.Name);
+        ui.ClearCalls();
+        std::vector<Extended> x, y;
+        for (int32_t i = 1; i <= 10; ++i) {
+            x.push_back(i);
+            y.push_back(c.Model == Ignores ? 2 * i + 1 + 0.1L * ((i % 3) - 1) : 7 * (1 - std::exp(-0.3L * i)));
+        }
+        LoadData(x, y);
+        UseModel(c.Model, 2);
+        P(1) = 1;
+        P(2) = c.P2;
+        EXPECT_FALSE(RunFitFromRecord());
+        EXPECT_EQ(Texts("Error"), std::vector<std::string>{rscgettinglost});
+        EXPECT_NE(P(1), 1);
+        EXPECT_EQ(P(2), c.P2);
+        EXPECT_EQ(PDev(2), 0);
+        EXPECT_FALSE(FitRunning);
+    }
 }
 
 TEST_F(FitEngineTest, OverflowingWeightLeavesRunFit)
