@@ -93,12 +93,39 @@ TEST_F(StatisticsTest, StandardStatsOfASmallRange)
     Vec odd({5, 1, 9});
     ASSERT_TRUE(CalcStandardStats(odd.get(), 1, 3, s));
     EXPECT_EQ(s.Median, 5);
+}
 
-    Vec constant({7, 7, 7, 7});
-    ASSERT_TRUE(CalcStandardStats(constant.get(), 1, 4, s));
-    EXPECT_EQ(s.StdDev, 0);
-    EXPECT_EQ(s.Skew, 0);
-    EXPECT_EQ(s.Kurtosis, 0);
+// A constant column, also of a value whose mean is not exact in binary (25 x 0.02 sums to 0.5 with a
+// rounding residue): its mean is the value and its spread, skew and kurtosis are exactly 0, not noise; a
+// pair with such a column has r exactly 0.
+TEST_F(StatisticsTest, ConstantColumnsHaveNoSpread)
+{
+    struct Case {
+        int32_t n;
+        Extended value;
+    };
+    for (const Case& c : {Case{25, 0.02L}, Case{20000, 0.1L}, Case{3, 7}}) {
+        SCOPED_TRACE(c.n);
+        Vec v(std::vector<Extended>(size_t(c.n), c.value));
+        StandardStats s;
+        ASSERT_TRUE(CalcStandardStats(v.get(), 1, c.n, s));
+        EXPECT_EQ(s.Mean, c.value);
+        EXPECT_EQ(s.Median, c.value);
+        EXPECT_EQ(s.StdDev, 0);
+        EXPECT_EQ(s.AveDev, 0);
+        EXPECT_EQ(s.Skew, 0);
+        EXPECT_EQ(s.Kurtosis, 0);
+    }
+    std::vector<Extended> xs;
+    for (int i = 1; i <= 25; ++i) xs.push_back(i);
+    Vec x(xs), sigma(std::vector<Extended>(25, 0.02L));
+    for (const auto& [a, b] : {std::pair{&x, &sigma}, std::pair{&sigma, &x}}) {
+        const PearsonStats p = CalcPearsonR(a->get(), b->get(), 25);
+        EXPECT_EQ(p.R, 0);
+        EXPECT_EQ(p.R2, 0);
+        EXPECT_EQ(p.Z, 0);
+        EXPECT_NEAR(static_cast<double>(p.ProbR), 1.0, 1e-15);
+    }
 }
 
 TEST_F(StatisticsTest, NormalSampleKurtosisIsNearThree)
