@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,6 +8,7 @@
 
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
+#include "core/HeaderCaptions.h"
 #include "core/WideText.h"
 #include "fitting/LevenbergMarquardt.h"
 #include "fitting/LinearFit.h"
@@ -760,6 +762,43 @@ TEST_F(FitEngineTest, ClampsEveryTrialIntoLimits)
     EXPECT_EQ(P(1), 1.5L);  // the optimum slope 2 lies above the limit
     // With the slope held at 1.5 the intercept moves up to take the rest.
     EXPECT_GT(P(2), 1);
+}
+
+// The fit header's row 8: under nlad "Ave. Abs. Deviation" is the average absolute residual over the degrees
+// of freedom at the fitted P, whatever constant weight the points have; under nls "Variance" stays the fit's
+// variance.
+TEST_F(FitEngineTest, HeaderRowEightIsTheAverageAbsoluteDeviationUnderNlad)
+{
+    const auto row8 = [] {
+        std::string text = GetFitHeaderText(2, 8);
+        std::replace(text.begin(), text.end(), ',', '.');
+        return std::strtold(text.c_str(), nullptr);
+    };
+    NoisyLine(12, 2, 1, 0.3L);
+    UseModel(Line, 2, 1);
+    std::vector<Extended> rows;
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        WeightingMode = mode;
+        for (int32_t i = 1; i <= 12; ++i) SetSigmaY(i, 0.5L);
+        P(1) = 1;
+        P(2) = 0;
+        ASSERT_TRUE(RunFitFromRecord());
+        Extended sumAbs = 0;
+        for (int32_t i = 1; i <= 12; ++i) sumAbs += std::fabs(GetY(i) - (P(1) * GetX(i, 1) + P(2)));
+        const Extended expected = sumAbs / (12 - 2);
+        EXPECT_EQ(GetFitHeaderText(1, 8), "Ave. Abs. Deviation:");
+        EXPECT_NEAR(static_cast<double>(row8() / expected), 1.0, 1e-14);
+        EXPECT_GT(std::fabs(row8() - FitVariance), 1e-3L * expected);
+        rows.push_back(row8());
+    }
+    EXPECT_NEAR(static_cast<double>(rows[1] / rows[0]), 1.0, 1e-12);
+
+    UseModel(Line, 2, 0);
+    WeightingMode = 0;
+    ASSERT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(GetFitHeaderText(1, 8), "Variance:");
+    EXPECT_NEAR(static_cast<double>(row8() / FitVariance), 1.0, 1e-14);
 }
 
 // ---- faults -------------------------------------------------------------------------------------------------
