@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -313,6 +314,66 @@ TEST_F(StatisticsTest, SpearmanLeavesItsInputsAlone)
     EXPECT_EQ(s.ProbRs, direct.ProbRs);
     EXPECT_EQ(s.ZD, direct.ZD);
     EXPECT_EQ(s.ProbD, direct.ProbD);
+}
+
+// Spearman's and the rank-difference statistics of pairs sorted by std::sort: exactly the values the comb
+// sort of the pairs gave (recorded from it), and a NaN in either column still faults.
+TEST_F(StatisticsTest, SpearmanStatisticsAreThoseOfTheCombSort)
+{
+    std::mt19937 gen(12);
+    std::vector<Extended> rx, ry;
+    for (int i = 0; i < 4096; ++i) {
+        rx.push_back(gen() % 1000);
+        ry.push_back(gen() % 1000 + rx.back());
+    }
+    struct Case {
+        const char* Name;
+        std::vector<Extended> x, y;
+        Extended D, ZD, ProbD, Rs, ProbRs;
+    };
+    const Case cases[] = {
+        {"no ties",
+         {3, 1, 4, 1.5L, 5, 9, 2, 6},
+         {2, 7, 1, 8, 2.5L, 8.5L, 1.5L, 8.25L},
+         0xd.8p+2L,
+         -0xf.1e5b3028faf0156p-4L,
+         0xb.07d12cee3240ea4p-5L,
+         0xb.6db6db6db6db6dcp-5L,
+         0xc.52e88722d5c32a2p-5L},
+        {"ties",
+         {3, 1, 4, 1, 5, 9, 2, 6, 5, 3},
+         {2, 7, 1, 8, 2, 8, 1, 8, 2, 8},
+         0x8.7p+4L,
+         -0xc.eec1e3e4f093cf9p-5L,
+         0xa.fa4a3f8d8780045p-4L,
+         0x8.9f2bed434b0d351p-6L,
+         0xb.5e9f0765a3957eap-4L},
+        {"reversed",
+         {1, 2, 3, 4, 5, 6},
+         {6, 5, 4, 3, 2, 1},
+         0x8.cp+3L,
+         0x8.f1bbcdcbfa53e0bp-2L,
+         0xc.fa5302fe16c2129p-9L,
+         -0x8p-3L,
+         0},
+        {"constant", {1, 2, 3, 4, 5}, {7, 7, 7, 7, 7}, 0xap+0L, 0, 0, 0, 0x8p-3L},
+        {"4096 random with ties", rx, ry, 0xd.35d950cp+28L, -0xb.0b75a9d43d7f3ep+2L,
+         0x9.c8294e01ef58fa8p-1417L, 0xb.0bce09a60f7d2b3p-4L, 0x8.bce1ac300aa355ep-1921L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Vec x(c.x), y(c.y);
+        const SpearmanStats s = CalcSpearman(x.get(), y.get(), static_cast<int32_t>(c.x.size()));
+        EXPECT_EQ(s.D, c.D);
+        EXPECT_EQ(s.ZD, c.ZD);
+        EXPECT_EQ(s.ProbD, c.ProbD);
+        EXPECT_EQ(s.Rs, c.Rs);
+        EXPECT_EQ(s.ProbRs, c.ProbRs);
+    }
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    Vec a({1, 2, nan, 4}), b({4, 3, 2, 1});
+    EXPECT_THROW(CalcSpearman(a.get(), b.get(), 4), InvalidOpError);
+    EXPECT_THROW(CalcSpearman(b.get(), a.get(), 4), InvalidOpError);
 }
 
 TEST_F(StatisticsTest, ConstantColumns)
