@@ -1,9 +1,6 @@
 #include "core/RankCorrelation.h"
 
-#include <algorithm>
 #include <cmath>
-#include <utility>
-#include <vector>
 
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
@@ -19,27 +16,6 @@ inline Extended Compared(Extended x)
 {
     if (std::isnan(x)) RaiseInvalidOp();
     return x;
-}
-
-// Key[1..N] in descending order with Partner[1..N] moving along, as SortTwoVectors leaves them but by
-// std::sort: the comb sort leaves more and more of its work to bubble passes as N grows (seconds at 2^18
-// values, hours at 2^21). The order among equal keys may differ, which leaves their mean ranks and so every
-// statistic the same. A NaN among the keys still goes to SortTwoVectors, which raises the invalid-operation
-// fault of comparing it. False when SortTwoVectors failed (it has shown its message).
-bool SortPairsDescending(TDynamic2DArray* Key, TDynamic2DArray* Partner, int32_t N)
-{
-    std::vector<std::pair<Extended, Extended>> pairs;
-    pairs.reserve(static_cast<size_t>(std::max(N, 0)));
-    for (int32_t i = 1; i <= N; ++i) {
-        pairs.emplace_back(VecGet(Key, i), VecGet(Partner, i));
-        if (std::isnan(pairs.back().first)) return SortTwoVectors(Key, Partner, 1, N, false);
-    }
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (int32_t i = 1; i <= N; ++i) {
-        VecSet(Key, i, pairs[static_cast<size_t>(i - 1)].first);
-        VecSet(Partner, i, pairs[static_cast<size_t>(i - 1)].second);
-    }
-    return true;
 }
 
 }  // namespace
@@ -73,9 +49,9 @@ void SpearmanRank(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t N, Extended&
     if (N < 2) return;
     Extended sf = 0;
     Extended sg = 0;
-    if (!SortPairsDescending(V1, V2, N)) return;
+    if (!SortTwoVectorsDescending(V1, V2, 1, N)) return;
     RankWithTies(N, V1, sf);
-    if (!SortPairsDescending(V2, V1, N)) return;
+    if (!SortTwoVectorsDescending(V2, V1, 1, N)) return;
     RankWithTies(N, V2, sg);
     Extended d = 0;
     for (int32_t i = 1; i <= N; ++i) d = d + ExtSqr(VecGet(V1, i) - VecGet(V2, i));
