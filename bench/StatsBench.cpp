@@ -1,7 +1,8 @@
 // The statistics pages' computations. Kendall's tau of one pair of 20,000 points as the page runs it (the
 // user-interface seam's throttled message processing after every comparison, QtHostUi on the offscreen
 // platform) against a bare loop of the same comparisons in the same run; the ratio of the two is the figure
-// of interest. And the standard statistics of three columns of 2^21 points (copy, sort and the sums).
+// of interest. The standard statistics of three columns of 2^21 points (copy, sort and the sums), and one
+// Spearman pair of 2^18 points.
 
 #include <benchmark/benchmark.h>
 
@@ -112,5 +113,22 @@ void BM_StandardStats3x2M(benchmark::State& state)
     kx::ShutdownAnalysisState();
 }
 BENCHMARK(BM_StandardStats3x2M)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One pair of the Spearman and rank-difference pages at 2^18 points with ties: two sorts of the pairs, the
+// ranks and the sums (well under a second; the comb sort of the pairs took seconds per sort).
+void BM_SpearmanPair256K(benchmark::State& state)
+{
+    constexpr int32_t N = 262144;
+    kx::InitExtMath();
+    auto* x = RandomVec(N, 5);
+    auto* y = RandomVec(N, 6);
+    for (auto _ : state) {
+        const kx::SpearmanStats s = kx::CalcSpearman(x, y, N);
+        benchmark::DoNotOptimize(s.Rs);
+    }
+    kx::VecFree(x);
+    kx::VecFree(y);
+}
+BENCHMARK(BM_SpearmanPair256K)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/AnalysisState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -168,6 +169,15 @@ bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC, bool* FallbackFaile
     if (g.NPts > g.MaxPts) g.NPts = g.MaxPts;
     if (g.NC > g.MaxNC) g.NC = g.MaxNC;
     return ok;
+}
+
+void FitRangeIntoData()
+{
+    kxl_global_vars& g = GlobalVars;
+    if (g.NPts < 1) return;
+    g.FirstPt = std::max<int32_t>(g.FirstPt, 1);
+    if (g.LastPt > g.NPts || g.LastPt <= g.FirstPt) g.LastPt = g.NPts;
+    if (g.FirstPt >= g.LastPt) g.FirstPt = 1;
 }
 
 std::string NotEnoughMemoryDataArraysText(int32_t MaxPts, int32_t MaxNIV)

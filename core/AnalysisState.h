@@ -58,6 +58,12 @@ void ShutdownAnalysisState();
 // nothing changed). NPts and NC are cut to the new capacity.
 bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC, bool* FallbackFailed = nullptr);
 
+// Brings the analysis range FirstPt..LastPt into the data after the number of points changed, by the
+// analysis set-up's fill rule: FirstPt at least 1; LastPt := NPts when it lies beyond NPts or is not greater
+// than FirstPt; then FirstPt := 1 when it is not below LastPt. A range inside the data stays; nothing changes
+// without points.
+void FitRangeIntoData();
+
 // The box shown when the data tables cannot be made, with the points and independent variables that
 // could not be had.
 inline constexpr const char* rscerrnotenoughmemorydataarraystoolarge_dd =

@@ -96,7 +96,10 @@ std::string GetFitHeaderText(int32_t Kind, int32_t Row)
         case 5: return ExtractDelimitedWord(AnalysisMethod + 1, AnalysisMethodStringsLong, ';');
         case 6: return AnalysisRange();
         case 7: return ExtractDelimitedWord(WeightingMode + 4, WModeStrings, ';');
-        case 8: return HeaderNumber(FitVariance);
+        // Under nlad the average absolute deviation its label names: the objective over the mean weight
+        // (FitVariance is always the squared form).
+        case 8:
+            return HeaderNumber(AnalysisMethod == 1 && MeanWeight > 0 ? ChiSquare / MeanWeight : FitVariance);
         case 9: return HeaderNumber(ExtSqrt(FitVariance));
         case 10: return std::to_string(FitIterations);
         default: return {};

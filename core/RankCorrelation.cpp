@@ -49,9 +49,9 @@ void SpearmanRank(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t N, Extended&
     if (N < 2) return;
     Extended sf = 0;
     Extended sg = 0;
-    if (!SortTwoVectors(V1, V2, 1, N, false)) return;
+    if (!SortTwoVectorsDescending(V1, V2, 1, N)) return;
     RankWithTies(N, V1, sf);
-    if (!SortTwoVectors(V2, V1, 1, N, false)) return;
+    if (!SortTwoVectorsDescending(V2, V1, 1, N)) return;
     RankWithTies(N, V2, sg);
     Extended d = 0;
     for (int32_t i = 1; i <= N; ++i) d = d + ExtSqr(VecGet(V1, i) - VecGet(V2, i));

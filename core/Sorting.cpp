@@ -1,8 +1,11 @@
 #include "core/Sorting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "core/FloatError.h"
 
@@ -164,6 +167,44 @@ bool SortTwoVectors(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int
         Ascending, false);
     CopyOut(p1, First, n, V1);
     CopyOut(p2, First, n, V2);
+    return true;
+}
+
+bool SortTwoVectorsDescending(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last)
+{
+    const int32_t n = Last - First + 1;
+    if (n < 1) return true;
+    SortWork w1;
+    SortWork w2;
+    if (!w1.Create(n) || !w2.Create(n)) {
+        qvrErrorMsg(NotEnoughMemory);
+        return false;
+    }
+    Extended* p1 = w1.p();
+    Extended* p2 = w2.p();
+    CopyIn(V1, First, n, p1);
+    CopyIn(V2, First, n, p2);
+    for (int32_t k = 0; k < n; ++k) {
+        if (std::isnan(p1[k])) {
+            // The comb sort raises the invalid operation of comparing it.
+            w1.Free();
+            w2.Free();
+            return SortTwoVectors(V1, V2, First, Last, false);
+        }
+    }
+    std::vector<int32_t> order;
+    try {
+        order.resize(static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        qvrErrorMsg(NotEnoughMemory);
+        return false;
+    }
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [p1](int32_t a, int32_t b) { return p1[a] > p1[b]; });
+    for (int32_t k = 0; k < n; ++k) {
+        VecSet(V1, First + k, p1[order[static_cast<size_t>(k)]]);
+        VecSet(V2, First + k, p2[order[static_cast<size_t>(k)]]);
+    }
     return true;
 }
 

@@ -136,5 +136,10 @@ bool CombSortIdx(int32_t Key, int32_t Lo, int32_t Hi, Compare&& Cmp, Swap&& Swp,
 bool SortVector(TDynamic2DArray* V, int32_t First, int32_t Last, bool Ascending);
 // As SortVector on V1, with V2[First..Last] following V1's values.
 bool SortTwoVectors(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last, bool Ascending);
+// SortTwoVectors in descending order by std::sort: the comb sort leaves more and more of its work to bubble
+// passes as the range grows (seconds at 2^18 values, hours at 2^21). Equal values of V1 may keep their
+// partners in another order. The same work copies and "Not enough memory." box; a NaN in V1 goes to the
+// comb sort, which raises the invalid operation of comparing it.
+bool SortTwoVectorsDescending(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last);
 
 }  // namespace kx

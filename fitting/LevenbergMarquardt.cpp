@@ -145,8 +145,9 @@ struct NonlinearRun {
     // a floating-point fault or gave NaN: a worse trial.
     bool TrialObjective(TVarExtValues b, ResidualSums& Sums, bool& Unchanged, Extended& Chisqr);
     // PDev from the undamped curvature at the final P, with the finer differences of SolutionPartials. A
-    // matrix that cannot be inverted, or a fault on the way, leaves the last step's deviations.
-    void DeviationsAtSolution();
+    // matrix that cannot be inverted, or a fault on the way, leaves the last step's deviations. False when
+    // the model ignores a parameter at the final P (its curvature diagonal is 0): that one was not fitted.
+    bool DeviationsAtSolution();
 };
 
 void NonlinearRun::Curvature(TVarExtValues Params, const Extended* Ycalc, Values& beta, bool fine)
@@ -211,10 +212,13 @@ void NonlinearRun::Curvature(TVarExtValues Params, const Extended* Ycalc, Values
     }
 }
 
-// sqrt(alpha[j,j] alpha[k,k]) of the scaling; a zero product (a parameter the model ignores) is 0/0.
+// sqrt(alpha[j,j] alpha[k,k]) of the scaling. A zero diagonal (a parameter the model ignores at every
+// point, whose row and column are 0 as well) counts as 1: its scaled row and column are 0 with 1 + lambda
+// on the diagonal, and the step holds that parameter while the others move.
 Extended ScaleRoot(const FitMatrix& alpha, int32_t j, int32_t k)
 {
-    const Extended d = CheckNaN(CheckedMul(alpha[j][j], alpha[k][k]));
+    const auto diagonal = [&alpha](int32_t i) { return alpha[i][i] == 0 ? Extended(1) : alpha[i][i]; };
+    const Extended d = CheckNaN(CheckedMul(diagonal(j), diagonal(k)));
     if (d <= 0) RaiseInvalidOp();
     return std::sqrt(d);
 }
@@ -243,6 +247,11 @@ void NonlinearRun::Deviations(TVarExtValues Dev)
     const bool nlad = Method == 1;
     const FitMatrix& curv = nlad ? w.Alpha2 : w.Alpha;
     for (int32_t j = 0; j < NTerms; ++j) {
+        // A parameter the model ignores has no spread of its own: 0, as the linear fit gives it.
+        if (curv[j][j] == 0) {
+            Dev[j] = 0;
+            continue;
+        }
         const Extended q = CheckedDiv(w.Scaled[j][j], curv[j][j]);
         if (CheckNaN(q) < 0) RaiseInvalidOp();
         Dev[j] = std::sqrt(q);
@@ -262,7 +271,7 @@ bool NonlinearRun::TrialObjective(TVarExtValues b, ResidualSums& Sums, bool& Unc
     }
 }
 
-void NonlinearRun::DeviationsAtSolution()
+bool NonlinearRun::DeviationsAtSolution()
 {
     QuietEvalFTN quiet;
     try {
@@ -272,13 +281,18 @@ void NonlinearRun::DeviationsAtSolution()
         const bool known = CacheValid && SameValues(TExtValues(P), CacheP);
         Values beta;
         Curvature(TVarExtValues(p), known ? Work->YcalcCur.data() : nullptr, beta, true);
-        if (InvertScaled(0) == 0) return;
+        bool fitted = true;
+        for (int32_t j = 0; j < NTerms; ++j)
+            if (Work->Alpha[j][j] == 0) fitted = false;
+        if (InvertScaled(0) == 0) return fitted;
         Values dev;
         Deviations(TVarExtValues(dev));
         std::copy_n(dev.begin(), NTerms, PDev.begin());
+        return fitted;
     } catch (const std::runtime_error&) {
         // The step's deviations stay.
     }
+    return true;
 }
 
 StepEnd NonlinearRun::StepBody()
@@ -522,8 +536,12 @@ bool NonlinearFit(TDynamic2DArray*, TDynamic2DArray*, TDynamic2DArray*, TVarExtV
             std::snprintf(text, sizeof text, rscnoconvergenceafter, FitIterations);
             if (Ui().ConfirmMsgFont(text, mrYes, nullptr) == mrYes) continue;
         }
-        // 17.
-        run.DeviationsAtSolution();
+        // 17. A parameter the model still ignores at the final P has not been fitted: the fit is lost there
+        // (P stays the last accepted point), unless the user cancelled it.
+        if (!run.DeviationsAtSolution() && !DlgCancelled()) {
+            FitErrorMsg(rscgettinglost);
+            return false;
+        }
         return true;
     }
 }

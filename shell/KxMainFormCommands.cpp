@@ -214,10 +214,13 @@ void TKxMainForm::ViewCommand(int32_t Id)
                 if (auto* sheet = qobject_cast<TFormSheet*>(PageControl1->widget(empty))) sheet->Release();
                 return;
             }
-            const int added = PageControl1->count() - 1;
-            PageControl1->setCurrentIndex(added);
-            PageControl1->setTabIcon(added, TabImagesShow ? ImageByIndex(view->TabImage) : QIcon());
-            if (pageClass.GlobalRef != nullptr) *pageClass.GlobalRef = page;
+            // A page closed while it computed inside its creation has left the notebook already.
+            const int added = PageControl1->indexOf(page->Sheet());
+            if (added >= 0) {
+                PageControl1->setCurrentIndex(added);
+                PageControl1->setTabIcon(added, TabImagesShow ? ImageByIndex(view->TabImage) : QIcon());
+                if (pageClass.GlobalRef != nullptr) *pageClass.GlobalRef = page;
+            }
         }
     }
     TPgCtrlBaseChildForm* page = GetActiveChildForm();

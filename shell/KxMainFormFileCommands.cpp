@@ -25,14 +25,6 @@ std::string FolderOf(const std::string& FileName)
     return (path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')).toStdString();
 }
 
-// An analysis never reads points that the data set does not hold.
-void ClampFitRange()
-{
-    kxl_global_vars& g = GlobalVars;
-    if (g.LastPt > g.NPts) g.LastPt = g.NPts;
-    if (g.FirstPt >= g.LastPt) g.FirstPt = 1;
-}
-
 }  // namespace
 
 void TKxMainForm::MarkPagesAndProcess(int32_t StageMsg)
@@ -71,7 +63,8 @@ void TKxMainForm::actFileOpenExecute()
         if (OpenDataFileDialog()) {
             DataSaved = true;
             UpdateFormCaption();
-            ClampFitRange();
+            // An analysis never reads points that the data set does not hold.
+            FitRangeIntoData();
             dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
             DataFolder = FolderOf(DataFileName);
             MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
@@ -131,7 +124,7 @@ void TKxMainForm::RecentFileClick(const QString& FileName)
     if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(FileName)) return;
     DataFileName = FileName.toStdString();
     DataSaved = true;
-    ClampFitRange();
+    FitRangeIntoData();
     dfsMRUFileList1->AddItem(FileName);
     MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
     ViewCommand(QVRM_VIEWDATA);

@@ -107,17 +107,33 @@ void TFormSheet::SetTabEnabled(bool Enabled)
 
 void TFormSheet::Release()
 {
+    FReleasing = true;
     const int index = TabIndex();
     if (index >= 0) FPageControl->removeTab(index);
-    deleteLater();
+    // A running stage sees its page closing at its next step; sheet and page go once it has returned.
+    if (FBusy == 0) deleteLater();
     DestroyForm();
 }
 
 void TFormSheet::DestroyForm()
 {
-    if (FFormDestroyed || FForm == nullptr) return;
+    // While the page is made (its first stage may run inside its creation) it is not docked yet.
+    TPgCtrlBaseChildForm* form =
+        FForm != nullptr ? FForm.data()
+                         : findChild<TPgCtrlBaseChildForm*>(QString(), Qt::FindDirectChildrenOnly);
+    if (FFormDestroyed || form == nullptr) return;
     FFormDestroyed = true;
-    FForm->FormDestroy();
+    form->FormDestroy();
+}
+
+TFormSheet::BusyScope::BusyScope(TFormSheet* Sheet) : FSheet(Sheet)
+{
+    if (FSheet) ++FSheet->FBusy;
+}
+
+TFormSheet::BusyScope::~BusyScope()
+{
+    if (FSheet && --FSheet->FBusy == 0 && FSheet->FReleasing) FSheet->deleteLater();
 }
 
 // ---- TPgCtrlBaseChildForm ----
@@ -303,53 +319,61 @@ void TPgCtrlBaseChildForm::UpdateMenu()
 
 void TPgCtrlBaseChildForm::UpdateForm()
 {
+    // A page closed while a stage processed messages runs no further stage and touches no command.
+    TFormSheet* sheet = Sheet();
+    const TFormSheet::BusyScope busy(sheet);
+    const auto closed = [sheet] { return sheet != nullptr && sheet->Releasing(); };
     {
         HourglassCursor hourglass;
         if (OnUpdateForm) {
             OnUpdateForm();
         } else {
             // Each stage marks the next, so an earlier stage always reruns every later one.
-            if (InitializePending) {
+            if (InitializePending && !closed()) {
                 UpdateFormInitialize();
                 InitializePending = false;
                 RecalcPending = true;
             }
-            if (RecalcPending) {
+            if (RecalcPending && !closed()) {
                 UpdateFormRecalc();
                 RecalcPending = false;
                 ContentsPending = true;
             }
-            if (ContentsPending) {
+            if (ContentsPending && !closed()) {
                 UpdateFormContents();
                 ContentsPending = false;
                 DisplayPending = true;
             }
-            if (DisplayPending) {
+            if (DisplayPending && !closed()) {
                 UpdateFormDisplay();
                 DisplayPending = false;
             }
         }
     }
-    EnableControls();
+    if (!closed()) EnableControls();
 }
 
 void TPgCtrlBaseChildForm::UpdateFormContents()
 {
+    const TFormSheet::BusyScope busy(Sheet());
     RunStage(ContentsPending, OnUpdateFormContents);
 }
 
 void TPgCtrlBaseChildForm::UpdateFormDisplay()
 {
+    const TFormSheet::BusyScope busy(Sheet());
     RunStage(DisplayPending, OnUpdateFormDisplay);
 }
 
 void TPgCtrlBaseChildForm::UpdateFormInitialize()
 {
+    const TFormSheet::BusyScope busy(Sheet());
     RunStage(InitializePending, OnUpdateFormInitialize);
 }
 
 void TPgCtrlBaseChildForm::UpdateFormRecalc()
 {
+    const TFormSheet::BusyScope busy(Sheet());
     RunStage(RecalcPending, OnUpdateFormRecalc);
 }
 

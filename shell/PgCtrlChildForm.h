@@ -68,8 +68,23 @@ public:
 
     // Closes the sheet: takes it out of its notebook at once (so the page count and the next active tab
     // follow immediately), runs the page's FormDestroy(), and deletes sheet and page when control returns to
-    // the event loop. Safe to call while the page's own code is on the stack.
+    // the event loop. Safe to call while the page's own code is on the stack; while a stage of the page runs
+    // (a BusyScope lives, also during the page's creation) the deletion waits until the last one has ended.
     void Release();
+    // True once Release has run.
+    bool Releasing() const { return FReleasing; }
+
+    // Marks the sheet's page as running code that may process messages; the sheet is not deleted meanwhile.
+    class BusyScope {
+    public:
+        explicit BusyScope(TFormSheet* Sheet);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        QPointer<TFormSheet> FSheet;
+    };
 
 private:
     void DestroyForm();
@@ -77,6 +92,8 @@ private:
     QPointer<QTabWidget> FPageControl;
     QPointer<TPgCtrlBaseChildForm> FForm;
     bool FFormDestroyed = false;
+    bool FReleasing = false;
+    int FBusy = 0;
 };
 
 // The base of all pages: file-name texts of the page's saved data, the staged refresh, and one virtual

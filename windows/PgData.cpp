@@ -217,6 +217,7 @@ void TPgData::Grid2RowsDelete(int32_t At, int32_t Count)
     });
     const int32_t count = std::min(Count, GlobalVars.NPts - At + 1);
     if (At >= 1 && count > 0) DeleteDataPoints(At, count);
+    FitRangeIntoData();
 }
 
 void TPgData::Grid2RowsInsert(int32_t /*At*/, int32_t Count)

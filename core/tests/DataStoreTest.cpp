@@ -157,6 +157,32 @@ TEST_F(AnalysisStateTest, RecreateTablesKeepsInvariantsAndFallsBack)
     EXPECT_EQ(YDataArray()->Rows(), 100);
 }
 
+// The analysis range after the number of points changed: brought into 1..NPts by the set-up's fill rule, a
+// range inside the data kept.
+TEST_F(AnalysisStateTest, FitRangeIntoDataUsesTheSetUpsFillRule)
+{
+    struct Case {
+        int32_t NPts, First, Last, NewFirst, NewLast;
+    };
+    const Case cases[] = {
+        {24, 1, 25, 1, 24},                        // a row deleted after a fit over 1..25
+        {51, 1, 200, 1, 51},                       // fewer points generated
+        {10, 0, 0, 1, 10},                         // no stored range (first start)
+        {10, 1, 0, 1, 10},   {10, 20, 50, 1, 10},  // beyond the data
+        {10, 5, 50, 5, 10},  {25, 3, 10, 3, 10},   // inside: kept
+        {25, 1, 25, 1, 25},  {25, 7, 7, 7, 25},    // a single point is widened as the set-up does
+        {0, 0, 0, 0, 0},                           // no points: nothing to do
+    };
+    for (const Case& c : cases) {
+        GlobalVars.NPts = c.NPts;
+        GlobalVars.FirstPt = c.First;
+        GlobalVars.LastPt = c.Last;
+        FitRangeIntoData();
+        EXPECT_EQ(GlobalVars.FirstPt, c.NewFirst) << c.NPts << ": " << c.First << ".." << c.Last;
+        EXPECT_EQ(GlobalVars.LastPt, c.NewLast) << c.NPts << ": " << c.First << ".." << c.Last;
+    }
+}
+
 TEST_F(DataStoreTest, ColumnRuleAndNames)
 {
     MakeDataSet({"X", "Y", "SigmaY"}, 2);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,6 +8,7 @@
 
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
+#include "core/HeaderCaptions.h"
 #include "core/WideText.h"
 #include "fitting/LevenbergMarquardt.h"
 #include "fitting/LinearFit.h"
@@ -762,6 +764,43 @@ TEST_F(FitEngineTest, ClampsEveryTrialIntoLimits)
     EXPECT_GT(P(2), 1);
 }
 
+// The fit header's row 8: under nlad "Ave. Abs. Deviation" is the average absolute residual over the degrees
+// of freedom at the fitted P, whatever constant weight the points have; under nls "Variance" stays the fit's
+// variance.
+TEST_F(FitEngineTest, HeaderRowEightIsTheAverageAbsoluteDeviationUnderNlad)
+{
+    const auto row8 = [] {
+        std::string text = GetFitHeaderText(2, 8);
+        std::replace(text.begin(), text.end(), ',', '.');
+        return std::strtold(text.c_str(), nullptr);
+    };
+    NoisyLine(12, 2, 1, 0.3L);
+    UseModel(Line, 2, 1);
+    std::vector<Extended> rows;
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        WeightingMode = mode;
+        for (int32_t i = 1; i <= 12; ++i) SetSigmaY(i, 0.5L);
+        P(1) = 1;
+        P(2) = 0;
+        ASSERT_TRUE(RunFitFromRecord());
+        Extended sumAbs = 0;
+        for (int32_t i = 1; i <= 12; ++i) sumAbs += std::fabs(GetY(i) - (P(1) * GetX(i, 1) + P(2)));
+        const Extended expected = sumAbs / (12 - 2);
+        EXPECT_EQ(GetFitHeaderText(1, 8), "Ave. Abs. Deviation:");
+        EXPECT_NEAR(static_cast<double>(row8() / expected), 1.0, 1e-14);
+        EXPECT_GT(std::fabs(row8() - FitVariance), 1e-3L * expected);
+        rows.push_back(row8());
+    }
+    EXPECT_NEAR(static_cast<double>(rows[1] / rows[0]), 1.0, 1e-12);
+
+    UseModel(Line, 2, 0);
+    WeightingMode = 0;
+    ASSERT_TRUE(RunFitFromRecord());
+    EXPECT_EQ(GetFitHeaderText(1, 8), "Variance:");
+    EXPECT_NEAR(static_cast<double>(row8() / FitVariance), 1.0, 1e-14);
+}
+
 // ---- faults -------------------------------------------------------------------------------------------------
 
 TEST_F(FitEngineTest, NaNInYIsAnInvalidOperation)
@@ -780,14 +819,65 @@ TEST_F(FitEngineTest, NaNInYIsAnInvalidOperation)
     EXPECT_FALSE(ui.StatusDlg().Open);
 }
 
-TEST_F(FitEngineTest, IgnoredParameterFailsTheStepWithInvalidOperation)
+// A parameter the model ignores at the start only (P1 = 0 makes dY/dP2 = 0 at every point): the step holds
+// it while the others move, and the fit reaches the answer of an ordinary start.
+TEST_F(FitEngineTest, AParameterIgnoredAtTheStartIsHeldUntilItMatters)
 {
-    NoisyLine(10, 2, 1, 0.1L);
-    UseModel(Ignores, 2);
-    P(1) = 1;
-    P(2) = 1;
-    EXPECT_FALSE(RunFitFromRecord());
-    EXPECT_EQ(Texts("Error"), std::vector<std::string>{"Invalid floating point operation"});
+    std::vector<Extended> x, y;
+    for (int32_t i = 1; i <= 20; ++i) {
+        x.push_back(i);
+        y.push_back(7 * (1 - std::exp(-0.3L * i)) + ((i % 3) - 1) * 0.01L);
+    }
+    LoadData(x, y);
+    UseModel(Saturation, 2);
+    Extended answer[2] = {0, 0};
+    for (const Extended p1 : {1.0L, 0.0L}) {
+        SCOPED_TRACE(static_cast<double>(p1));
+        ui.ClearCalls();
+        P(1) = p1;
+        P(2) = 0.1L;
+        EXPECT_TRUE(RunFitFromRecord());
+        EXPECT_TRUE(ui.CallsOf("Error").empty());
+        EXPECT_GT(PDev(2), 0);
+        if (p1 == 1) {
+            answer[0] = P(1);
+            answer[1] = P(2);
+            EXPECT_NEAR(static_cast<double>(P(2)), 0.3, 0.01);
+        } else {
+            EXPECT_NEAR(static_cast<double>(P(1)), static_cast<double>(answer[0]), 1e-9);
+            EXPECT_NEAR(static_cast<double>(P(2)), static_cast<double>(answer[1]), 1e-9);
+        }
+    }
+}
+
+// A parameter the model still ignores where the fit ends has not been fitted: the fit fails as lost, with
+// the other parameters moved, the ignored one unchanged and its deviation 0.
+TEST_F(FitEngineTest, AParameterIgnoredAtTheEndIsGettingLost)
+{
+    struct Case {
+        const char* Name;
+        int32_t Model;
+        Extended P2;
+    };
+    for (const Case& c : {Case{"P2 never read", Ignores, 1}, Case{"saturated at P2 = 100", Saturation, 100}}) {
+        SCOPED_TRACE(c.Name);
+        ui.ClearCalls();
+        std::vector<Extended> x, y;
+        for (int32_t i = 1; i <= 10; ++i) {
+            x.push_back(i);
+            y.push_back(c.Model == Ignores ? 2 * i + 1 + 0.1L * ((i % 3) - 1) : 7 * (1 - std::exp(-0.3L * i)));
+        }
+        LoadData(x, y);
+        UseModel(c.Model, 2);
+        P(1) = 1;
+        P(2) = c.P2;
+        EXPECT_FALSE(RunFitFromRecord());
+        EXPECT_EQ(Texts("Error"), std::vector<std::string>{rscgettinglost});
+        EXPECT_NE(P(1), 1);
+        EXPECT_EQ(P(2), c.P2);
+        EXPECT_EQ(PDev(2), 0);
+        EXPECT_FALSE(FitRunning);
+    }
 }
 
 TEST_F(FitEngineTest, OverflowingWeightLeavesRunFit)

@@ -62,6 +62,12 @@ bool CalcStandardStats(TDynamic2DArray* V, int32_t First, int32_t Last, Standard
     if (n < 1) return true;
     VecMinMax(V, First, Last, S.Minimum, S.Maximum);
     if (!SortDescending(V, First, Last)) return false;
+    if (S.Minimum == S.Maximum) {
+        // A constant column: its sums would leave a rounding residue (25 x 0.02 is not 25 times 0.02 in
+        // binary) that the moments would show as a spread.
+        S.Mean = S.Median = S.Minimum;
+        return true;
+    }
     const int32_t m = (First + Last) / 2;
     S.Median = n % 2 == 1 ? VecGet(V, m) : (VecGet(V, m) + VecGet(V, m + 1)) * 0.5L;
     Extended sum = 0;
@@ -92,6 +98,8 @@ PearsonStats CalcPearsonR(const TDynamic2DArray* X, const TDynamic2DArray* Y, in
 {
     PearsonStats out;
     if (N < 1) return out;
+    // A column constant over the range has no spread: r is 0, not the ratio of rounding residues.
+    const bool constant = VecIsConstant(X, 1, N) || VecIsConstant(Y, 1, N);
     const Extended tiny = 1000 * std::sqrt(3.3e-4932L);
     Extended ax = 0, ay = 0;
     for (int32_t i = 1; i <= N; ++i) {
@@ -108,7 +116,7 @@ PearsonStats CalcPearsonR(const TDynamic2DArray* X, const TDynamic2DArray* Y, in
         syy += dy * dy;
         sxy += dx * dy;
     }
-    Extended r = sxy / std::sqrt((sxx + tiny) * (syy + tiny));
+    Extended r = constant ? Extended(0) : sxy / std::sqrt((sxx + tiny) * (syy + tiny));
     if (!std::isfinite(r)) r = 0;
     // Rounding can put |r| a hair above 1, where the formulas below leave their domain.
     r = std::clamp<Extended>(r, -1, 1);

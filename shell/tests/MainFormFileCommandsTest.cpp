@@ -69,14 +69,14 @@ protected:
     QtHostUi Ui;
 };
 
-TEST_F(MainFormFileCommands, OpenKeepsTheNameClampsTheRangeAndMarksThePages)
+TEST_F(MainFormFileCommands, OpenKeepsTheNameBringsTheRangeIntoTheDataAndMarksThePages)
 {
     TKxMainForm& form = MakeReal();
     const QString file = WriteData("Data/Run1.DTA", 10);
     struct Case {
         int32_t First, Last, NewFirst, NewLast;
     };
-    for (const Case& c : {Case{5, 50, 5, 10}, Case{20, 50, 1, 10}, Case{2, 8, 2, 8}}) {
+    for (const Case& c : {Case{5, 50, 5, 10}, Case{20, 50, 1, 10}, Case{2, 8, 2, 8}, Case{0, 0, 1, 10}}) {
         SCOPED_TRACE(c.First);
         GlobalVars.FirstPt = c.First;
         GlobalVars.LastPt = c.Last;
@@ -98,7 +98,7 @@ TEST_F(MainFormFileCommands, OpenKeepsTheNameClampsTheRangeAndMarksThePages)
     EXPECT_TRUE(form.Action(2308)->isEnabled());
     EXPECT_TRUE(form.Action(2140)->isEnabled());  // the menu was updated
     // The data page was opened by the first Open and marked by the later ones.
-    EXPECT_EQ(Stages(), (std::vector<std::string>{"2308:2231/0/1", "2308:2231/0/1"}));
+    EXPECT_EQ(Stages(), (std::vector<std::string>{"2308:2231/0/1", "2308:2231/0/1", "2308:2231/0/1"}));
 
     // A cancelled dialog changes nothing.
     ResponderGuard cancel(Responders().FileDialog, [](FileDialogCall&) { return false; });
@@ -128,6 +128,20 @@ TEST_F(MainFormFileCommands, RecentFileClickOpensAndClampsTheRangeAsOpenDoes)
     }
     EXPECT_EQ(QString::fromStdString(DataFileName), file);
     EXPECT_EQ(GlobalVars.NPts, 10);
+}
+
+// The start-up open of a first start (no stored range) brings the range into the data as Open does.
+TEST_F(MainFormFileCommands, TheStartupOpenBringsTheRangeIntoTheData)
+{
+    ScriptedMsgBoxes boxes;  // the test window loads no function library
+    Arguments = {WriteData("start.dta", 10)};
+    TKxMainForm& form = MakeReal();
+    GlobalVars.FirstPt = 0;
+    GlobalVars.LastPt = 0;
+    form.FormCreate();
+    EXPECT_EQ(GlobalVars.NPts, 10);
+    EXPECT_EQ(GlobalVars.FirstPt, 1);
+    EXPECT_EQ(GlobalVars.LastPt, 10);
 }
 
 TEST_F(MainFormFileCommands, NewImportAndPreferencesNeedTheirDialogs)

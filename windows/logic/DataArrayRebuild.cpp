@@ -64,6 +64,7 @@ TDataArrayRebuildResult RebuildDataArrays(int32_t NewMaxPts, int32_t NewMaxNC, b
     // Without the tables there is nowhere to read into: the data set stays empty.
     if (!missing && !FirstRecentFile.empty() && Hooks.OpenDataFile(FirstRecentFile)) {
         DataFileName = FirstRecentFile;
+        FitRangeIntoData();
         result.Reloaded = true;
     }
     return result;

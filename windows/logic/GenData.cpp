@@ -120,7 +120,10 @@ void ApplyGenDataTransferRec(TGenDataRec& Rec, TGenDataDlg Dlg)
     CopyArray(g.P, Rec.P);
     CopyNames(g.PNames, Rec.PNames);
     CopyNames(g.KNames, Rec.KNames);
-    if (Dlg != TGenDataDlg::MultiFit) g.NPts = std::clamp(Rec.NPtsToGen, 0, g.MaxPts);
+    if (Dlg != TGenDataDlg::MultiFit) {
+        g.NPts = std::clamp(Rec.NPtsToGen, 0, g.MaxPts);
+        FitRangeIntoData();
+    }
     for (int32_t i = 1; i <= KXL_NNAMES; ++i) {
         std::string& name = Rec.ColNames[static_cast<std::size_t>(i - 1)];
         if (name.empty() && i <= Rec.NC) name = DefaultColumnName(i, Rec.NC);

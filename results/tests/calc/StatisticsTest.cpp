@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,12 +94,39 @@ TEST_F(StatisticsTest, StandardStatsOfASmallRange)
     Vec odd({5, 1, 9});
     ASSERT_TRUE(CalcStandardStats(odd.get(), 1, 3, s));
     EXPECT_EQ(s.Median, 5);
+}
 
-    Vec constant({7, 7, 7, 7});
-    ASSERT_TRUE(CalcStandardStats(constant.get(), 1, 4, s));
-    EXPECT_EQ(s.StdDev, 0);
-    EXPECT_EQ(s.Skew, 0);
-    EXPECT_EQ(s.Kurtosis, 0);
+// A constant column, also of a value whose mean is not exact in binary (25 x 0.02 sums to 0.5 with a
+// rounding residue): its mean is the value and its spread, skew and kurtosis are exactly 0, not noise; a
+// pair with such a column has r exactly 0.
+TEST_F(StatisticsTest, ConstantColumnsHaveNoSpread)
+{
+    struct Case {
+        int32_t n;
+        Extended value;
+    };
+    for (const Case& c : {Case{25, 0.02L}, Case{20000, 0.1L}, Case{3, 7}}) {
+        SCOPED_TRACE(c.n);
+        Vec v(std::vector<Extended>(size_t(c.n), c.value));
+        StandardStats s;
+        ASSERT_TRUE(CalcStandardStats(v.get(), 1, c.n, s));
+        EXPECT_EQ(s.Mean, c.value);
+        EXPECT_EQ(s.Median, c.value);
+        EXPECT_EQ(s.StdDev, 0);
+        EXPECT_EQ(s.AveDev, 0);
+        EXPECT_EQ(s.Skew, 0);
+        EXPECT_EQ(s.Kurtosis, 0);
+    }
+    std::vector<Extended> xs;
+    for (int i = 1; i <= 25; ++i) xs.push_back(i);
+    Vec x(xs), sigma(std::vector<Extended>(25, 0.02L));
+    for (const auto& [a, b] : {std::pair{&x, &sigma}, std::pair{&sigma, &x}}) {
+        const PearsonStats p = CalcPearsonR(a->get(), b->get(), 25);
+        EXPECT_EQ(p.R, 0);
+        EXPECT_EQ(p.R2, 0);
+        EXPECT_EQ(p.Z, 0);
+        EXPECT_NEAR(static_cast<double>(p.ProbR), 1.0, 1e-15);
+    }
 }
 
 TEST_F(StatisticsTest, NormalSampleKurtosisIsNearThree)
@@ -286,6 +314,66 @@ TEST_F(StatisticsTest, SpearmanLeavesItsInputsAlone)
     EXPECT_EQ(s.ProbRs, direct.ProbRs);
     EXPECT_EQ(s.ZD, direct.ZD);
     EXPECT_EQ(s.ProbD, direct.ProbD);
+}
+
+// Spearman's and the rank-difference statistics of pairs sorted by std::sort: exactly the values the comb
+// sort of the pairs gave (recorded from it), and a NaN in either column still faults.
+TEST_F(StatisticsTest, SpearmanStatisticsAreThoseOfTheCombSort)
+{
+    std::mt19937 gen(12);
+    std::vector<Extended> rx, ry;
+    for (int i = 0; i < 4096; ++i) {
+        rx.push_back(gen() % 1000);
+        ry.push_back(gen() % 1000 + rx.back());
+    }
+    struct Case {
+        const char* Name;
+        std::vector<Extended> x, y;
+        Extended D, ZD, ProbD, Rs, ProbRs;
+    };
+    const Case cases[] = {
+        {"no ties",
+         {3, 1, 4, 1.5L, 5, 9, 2, 6},
+         {2, 7, 1, 8, 2.5L, 8.5L, 1.5L, 8.25L},
+         0xd.8p+2L,
+         -0xf.1e5b3028faf0156p-4L,
+         0xb.07d12cee3240ea4p-5L,
+         0xb.6db6db6db6db6dcp-5L,
+         0xc.52e88722d5c32a2p-5L},
+        {"ties",
+         {3, 1, 4, 1, 5, 9, 2, 6, 5, 3},
+         {2, 7, 1, 8, 2, 8, 1, 8, 2, 8},
+         0x8.7p+4L,
+         -0xc.eec1e3e4f093cf9p-5L,
+         0xa.fa4a3f8d8780045p-4L,
+         0x8.9f2bed434b0d351p-6L,
+         0xb.5e9f0765a3957eap-4L},
+        {"reversed",
+         {1, 2, 3, 4, 5, 6},
+         {6, 5, 4, 3, 2, 1},
+         0x8.cp+3L,
+         0x8.f1bbcdcbfa53e0bp-2L,
+         0xc.fa5302fe16c2129p-9L,
+         -0x8p-3L,
+         0},
+        {"constant", {1, 2, 3, 4, 5}, {7, 7, 7, 7, 7}, 0xap+0L, 0, 0, 0, 0x8p-3L},
+        {"4096 random with ties", rx, ry, 0xd.35d950cp+28L, -0xb.0b75a9d43d7f3ep+2L,
+         0x9.c8294e01ef58fa8p-1417L, 0xb.0bce09a60f7d2b3p-4L, 0x8.bce1ac300aa355ep-1921L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Vec x(c.x), y(c.y);
+        const SpearmanStats s = CalcSpearman(x.get(), y.get(), static_cast<int32_t>(c.x.size()));
+        EXPECT_EQ(s.D, c.D);
+        EXPECT_EQ(s.ZD, c.ZD);
+        EXPECT_EQ(s.ProbD, c.ProbD);
+        EXPECT_EQ(s.Rs, c.Rs);
+        EXPECT_EQ(s.ProbRs, c.ProbRs);
+    }
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    Vec a({1, 2, nan, 4}), b({4, 3, 2, 1});
+    EXPECT_THROW(CalcSpearman(a.get(), b.get(), 4), InvalidOpError);
+    EXPECT_THROW(CalcSpearman(b.get(), a.get(), 4), InvalidOpError);
 }
 
 TEST_F(StatisticsTest, ConstantColumns)

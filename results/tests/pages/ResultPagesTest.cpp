@@ -1,7 +1,10 @@
 // The result and statistics pages on a notebook: their table texts, a model error, the sensitivity
 // budget and the constant-column notice.
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "core/Preferences.h"
 #include "results/pages/ResultPages.h"
 #include "results/tests/LineModelFixture.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/tests/FormTestSupport.h"
 
 namespace kx::testing {
@@ -118,33 +122,71 @@ TEST_F(ResultPagesTest, StatisticsPagesOfAConstantSigmaYSayItOnceOnTheStatusLine
     EXPECT_EQ(Texts("Error").back(), "Minimum of 3 data points required to do these stats");
 }
 
-// The user closes the page while its Kendall loop processes events: the loop stops at the next step and
-// the page goes once control returns.
-TEST_F(ResultPagesTest, ClosingAKendallPageInItsLoopStopsTheStage)
+// "Close current tab" while a Kendall page computes, run from the real message pump in a nested event
+// loop as the tab's context menu runs it: nothing the loop uses is freed under it. When the closed tab is the
+// computing page, its loop stops at the next step and the page goes once its stage has returned; when it is
+// the page in front (the Kendall page is still being made), the Kendall page computes to its end.
+TEST_F(ResultPagesTest, ClosingTheCurrentTabWhileKendallComputes)
 {
-    QPointer<TPgKendall> page(Open<TPgKendall>());
-    ASSERT_FALSE(page.isNull());
-    struct ClosingUi : FakeHostUi {
-        std::function<void()> OnProcess;
+    struct PumpingUi : FakeHostUi {
+        std::function<void()> OnNext;
         int Calls = 0;
         void ProcessMessages() override
         {
             ++Calls;
-            if (OnProcess) std::exchange(OnProcess, nullptr)();
+            if (OnNext) QTimer::singleShot(0, std::exchange(OnNext, nullptr));
+            shell::AppProcessMessages();
         }
     };
-    {
-        ClosingUi closing;
-        closing.OnProcess = [&] { page->Sheet()->Release(); };
-        page->ContentsPending = true;
-        page->UpdateForm();
-        // The step that closed it is the last, not the first of the 3 x 54 steps of the three pairs.
-        EXPECT_EQ(closing.Calls, 1);
+    std::vector<Extended> x, y;
+    for (int i = 1; i <= 3000; ++i) {
+        x.push_back(i);
+        y.push_back((i * 7919) % 3001);
     }
-    SetHostUi(&ui);
-    RunDeferredDeletes();
-    EXPECT_TRUE(page.isNull());
-    EXPECT_EQ(Notebook.count(), 0);
+    for (const bool closeKendall : {true, false}) {
+        SCOPED_TRACE(closeKendall ? "closing the computing page" : "closing the page in front");
+        QPointer<TPgCtrlBaseChildForm> front(Open<TPgStandard>());
+        QPointer<TPgKendall> page(closeKendall ? Open<TPgKendall>() : nullptr);
+        LoadData(x, y);
+        int callsAtClose = -1;
+        {
+            PumpingUi pump;
+            pump.OnNext = [&] {
+                QEventLoop menu;
+                QTimer::singleShot(0, &menu, [&] {
+                    callsAtClose = pump.Calls;
+                    if (auto* sheet = qobject_cast<TFormSheet*>(Notebook.currentWidget())) sheet->Release();
+                    menu.quit();
+                });
+                menu.exec();
+            };
+            if (closeKendall) {
+                ASSERT_FALSE(page.isNull());
+                Notebook.setCurrentWidget(page->Sheet());
+                page->ContentsPending = true;
+                page->UpdateForm();
+                // Closed inside the first step's message processing, which is the last; the page is still
+                // whole until its stage has returned.
+                EXPECT_EQ(callsAtClose, 1);
+                EXPECT_EQ(pump.Calls, 1);
+                EXPECT_FALSE(page.isNull());
+            } else {
+                page = Open<TPgKendall>();
+                ASSERT_FALSE(page.isNull());
+                EXPECT_EQ(callsAtClose, 1);
+                EXPECT_GT(pump.Calls, 3000);
+                EXPECT_EQ(Line(GridToText(*page->Grid2), 1).substr(0, 4), "X\tY\t");
+                EXPECT_GT(Line(GridToText(*page->Grid2), 1).size(), 4u);
+            }
+        }
+        SetHostUi(&ui);
+        RunDeferredDeletes();
+        EXPECT_EQ(page.isNull(), closeKendall);
+        EXPECT_EQ(front.isNull(), !closeKendall);
+        EXPECT_EQ(Notebook.count(), 1);
+        qobject_cast<TFormSheet*>(Notebook.widget(0))->Release();
+        RunDeferredDeletes();
+    }
 }
 
 }  // namespace

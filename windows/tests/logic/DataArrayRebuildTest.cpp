@@ -32,6 +32,7 @@ protected:
         ResetDataSetGlobals();
         ASSERT_TRUE(RecreateDataTables(100, 5));
         GlobalVars.NPts = 20, GlobalVars.NC = 4;
+        GlobalVars.FirstPt = 1, GlobalVars.LastPt = 20;
         DataTitle = "Title", DataSubTitle = "Sub", DataFileName = "/data/old.dta";
         DataSaved = true;
         Hooks.MemAvailable = [] { return std::optional<uint64_t>(); };
@@ -107,6 +108,9 @@ TEST_F(DataArrayRebuild, AllocationOutcomesGiveTheirBoxesSizesAndReload)
             EXPECT_EQ(Opened, std::vector<std::string>{"/data/Recent.DTA"});
             EXPECT_EQ(DataFileName, "/data/Recent.DTA");
             EXPECT_EQ(DataTitle, "");
+            // The range over the 20 points before comes into the 7 reloaded ones.
+            EXPECT_EQ(GlobalVars.FirstPt, 1);
+            EXPECT_EQ(GlobalVars.LastPt, 7);
         }
         Opened.clear();
     }

@@ -104,8 +104,12 @@ TEST_F(GenDataTest, ApplyOfEachDialog)
         rec.MFConfigNumLast = 31;
         ASSERT_EQ(CheckGenDataOk(rec, c.dlg).Refusal,
                   c.dlg == TGenDataDlg::MultiFit ? TGenDataRefusal::None : TGenDataRefusal::Points);
+        g.FirstPt = 1;
+        g.LastPt = 200;  // a range stored from a larger data set
         ApplyGenDataTransferRec(rec, c.dlg);
         EXPECT_EQ(g.NPts, c.expectedNPts) << static_cast<int>(c.dlg);
+        // The range comes into the generated points (a multi-fit generates none here).
+        EXPECT_EQ(g.LastPt, c.dlg == TGenDataDlg::MultiFit ? 200 : 20) << static_cast<int>(c.dlg);
         EXPECT_EQ(NoiseSD, 2.5L);
         EXPECT_EQ(MonteCarlo_BaseDataFileName, "abcd");
         EXPECT_EQ(MFConfigNumberLast, 31);

@@ -208,6 +208,9 @@ TEST_F(DataPage, CopyCutDeleteAndAddRows)
     Form->ExecuteCommand(QVRM_EDITCUT);
     EXPECT_EQ(Values(), (Rows{{11, 12, 13}, {41, 42, 43}, {51, 52, 53}}));
     EXPECT_EQ(page.Grid2->RowCount(), 4);
+    // The analysis range over all five points follows the data down.
+    EXPECT_EQ(GlobalVars.FirstPt, 1);
+    EXPECT_EQ(GlobalVars.LastPt, 3);
 
     // One point by Row(s) Delete (2113 arrives as 2103) with the focus on it, then Add Row: three whole rows
     // selected append three points at the end.
@@ -217,6 +220,7 @@ TEST_F(DataPage, CopyCutDeleteAndAddRows)
     AllowOnePtDelete = false;
     Form->ExecuteCommand(2113);
     EXPECT_EQ(GlobalVars.NPts, 2);
+    EXPECT_EQ(GlobalVars.LastPt, 2);
     SelectRows(page, 1, 2);
     DataSaved = true;
     Form->ExecuteCommand(QVRM_EDITROWADD);
