@@ -44,6 +44,6 @@ kx_phase "build-asan/ build" kx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKX_D
 kx_phase "build-asan/ tests" ctest --test-dir build-asan --output-on-failure -LE bench -j "$jobs"
 
 kx_phase "build-fuzz/ build" kx_build_target build-fuzz kx_fuzzers -DCMAKE_C_COMPILER=clang-14 \
-  -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_DEBUG_INFO=1 -DKX_BUILD_BENCH=OFF \
-  -DKX_BUILD_LOWRITER=OFF "${lean[@]}"
+  -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_DEBUG_INFO=1 -DKX_BUILD_FUZZ=ON \
+  -DKX_BUILD_BENCH=OFF -DKX_BUILD_LOWRITER=OFF "${lean[@]}"
 kx_phase "build-fuzz/ fuzzing" ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$jobs"
