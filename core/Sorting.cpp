@@ -139,25 +139,37 @@ bool SortVector(TDynamic2DArray* V, int32_t First, int32_t Last, bool Ascending)
     return true;
 }
 
-bool SortTwoVectors(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last, bool Ascending)
+namespace {
+
+// The work copies of V1[First..First+n-1] and V2[...] in w1 and w2; false (after the memory message) when
+// they cannot be had.
+bool PairWork(SortWork& w1, SortWork& w2, TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t n)
 {
-    const int32_t n = Last - First + 1;
-    if (n < 1) return true;
-    SortWork w1;
     if (!w1.Create(n)) {
         qvrErrorMsg(NotEnoughMemory);
         return false;
     }
-    SortWork w2;
     if (!w2.Create(n)) {
         w1.Free();
         qvrErrorMsg(NotEnoughMemory);
         return false;
     }
+    CopyIn(V1, First, n, w1.p());
+    CopyIn(V2, First, n, w2.p());
+    return true;
+}
+
+}  // namespace
+
+bool SortTwoVectors(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last, bool Ascending)
+{
+    const int32_t n = Last - First + 1;
+    if (n < 1) return true;
+    SortWork w1;
+    SortWork w2;
+    if (!PairWork(w1, w2, V1, V2, First, n)) return false;
     Extended* p1 = w1.p();
     Extended* p2 = w2.p();
-    CopyIn(V1, First, n, p1);
-    CopyIn(V2, First, n, p2);
     CombSortIdx(
         1, 1, n, [p1](int32_t, int32_t a, int32_t b) { return Greater(p1, a, b); },
         [p1, p2](int32_t a, int32_t b) {
@@ -176,14 +188,9 @@ bool SortTwoVectorsDescending(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t 
     if (n < 1) return true;
     SortWork w1;
     SortWork w2;
-    if (!w1.Create(n) || !w2.Create(n)) {
-        qvrErrorMsg(NotEnoughMemory);
-        return false;
-    }
+    if (!PairWork(w1, w2, V1, V2, First, n)) return false;
     Extended* p1 = w1.p();
     Extended* p2 = w2.p();
-    CopyIn(V1, First, n, p1);
-    CopyIn(V2, First, n, p2);
     for (int32_t k = 0; k < n; ++k) {
         if (std::isnan(p1[k])) {
             // The comb sort raises the invalid operation of comparing it.
