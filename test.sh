@@ -28,7 +28,7 @@ jobs=$(nproc)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 # The trees the tests build are thrown away: no debug information beyond the line tables the sanitizers'
-# stack traces need, and lld, which links the many test programs several times faster than ld.bfd.
+# stack traces need, and lld in place of the slower ld.bfd for the many test programs.
 lean=(-DKX_WERROR=ON -DKX_LINKER=lld)
 
 kx_phase "packages" kx_ensure_packages
