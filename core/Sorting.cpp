@@ -184,6 +184,9 @@ bool SortTwoVectors(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int
 
 bool SortTwoVectorsDescending(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last)
 {
+    // A NaN goes to the comb sort, which raises the invalid operation of comparing it.
+    for (int32_t i = First; i <= Last; ++i)
+        if (std::isnan(VecGet(V1, i))) return SortTwoVectors(V1, V2, First, Last, false);
     const int32_t n = Last - First + 1;
     if (n < 1) return true;
     SortWork w1;
@@ -191,14 +194,6 @@ bool SortTwoVectorsDescending(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t 
     if (!PairWork(w1, w2, V1, V2, First, n)) return false;
     Extended* p1 = w1.p();
     Extended* p2 = w2.p();
-    for (int32_t k = 0; k < n; ++k) {
-        if (std::isnan(p1[k])) {
-            // The comb sort raises the invalid operation of comparing it.
-            w1.Free();
-            w2.Free();
-            return SortTwoVectors(V1, V2, First, Last, false);
-        }
-    }
     std::vector<int32_t> order;
     try {
         order.resize(static_cast<size_t>(n));
