@@ -198,6 +198,8 @@ bool OpenDataFile(const std::string& FileName)
     DataSaved = ok;
     // The data set now holds part of another file: it must not be saved over the previous one.
     if (!ok && changed) DataFileName.clear();
+    // An analysis never reads points that the data set does not hold, also after a partial read.
+    if (changed) FitRangeIntoData();
     return ok;
 }
 

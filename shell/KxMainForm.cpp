@@ -399,7 +399,6 @@ bool TKxMainForm::OpenStartupFile(const QString& FileName)
     // A file that exists but cannot be read (a folder, no read permission): the data set stays empty.
     bool ok = false;
     RunStartupStep([&] { ok = FHooks.OpenDataFile(FileName); });
-    if (ok) FitRangeIntoData();
     return ok;
 }
 

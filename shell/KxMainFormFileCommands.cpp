@@ -63,8 +63,6 @@ void TKxMainForm::actFileOpenExecute()
         if (OpenDataFileDialog()) {
             DataSaved = true;
             UpdateFormCaption();
-            // An analysis never reads points that the data set does not hold.
-            FitRangeIntoData();
             dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
             DataFolder = FolderOf(DataFileName);
             MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
@@ -124,7 +122,6 @@ void TKxMainForm::RecentFileClick(const QString& FileName)
     if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(FileName)) return;
     DataFileName = FileName.toStdString();
     DataSaved = true;
-    FitRangeIntoData();
     dfsMRUFileList1->AddItem(FileName);
     MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
     ViewCommand(QVRM_VIEWDATA);

@@ -434,6 +434,18 @@ TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHol
     }
 }
 
+// A file larger than the tables is read in part: the analysis range comes into the points read.
+TEST_F(DataFileCommandsTest, APartialReadBringsTheRangeIntoTheData)
+{
+    ASSERT_TRUE(RecreateDataTables(1, 32));  // decay.dta holds two points
+    GlobalVars.FirstPt = 0;
+    GlobalVars.LastPt = 0;
+    EXPECT_FALSE(OpenDataFile(Fixture("decay.dta")));
+    EXPECT_EQ(GlobalVars.NPts, 1);
+    EXPECT_EQ(GlobalVars.FirstPt, 1);
+    EXPECT_EQ(GlobalVars.LastPt, 1);
+}
+
 TEST_F(DataFileCommandsTest, JoinStopsAtTheCapacity)
 {
     ASSERT_TRUE(RecreateDataTables(10, 32));
