@@ -64,6 +64,39 @@ bool ProcessEnded(long pid)
     return close >= 0 && line.mid(close + 2, 1) == "Z";
 }
 
+// The first start on a new profile does the profile's first-start work (it clears and re-registers the
+// profile's extensions) and then ends with 81, asking to be started again. Nothing in the office orders that
+// end against its accepting connections, so a test could connect to an office that is about to go. A run
+// that ends right after its initialisation does that work first, and the office the tests use starts on a
+// finished profile: it neither restarts nor ends on its own.
+bool InitialiseOfficeProfile(const QStringList& arguments, QString& problem)
+{
+    constexpr int kRestartRequest = 81;
+    for (int run = 0; run < 3; ++run) {
+        QProcess init;
+        init.setProgram(OfficeProgramFolder() + "/soffice.bin");
+        init.setArguments(arguments + QStringList{"--terminate_after_init"});
+        init.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        init.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        init.start();
+        if (!init.waitForFinished(60000)) {
+            init.kill();
+            init.waitForFinished(5000);
+            problem = "the office's initialising run did not end: " + init.errorString();
+            return false;
+        }
+        if (init.exitStatus() == QProcess::NormalExit && init.exitCode() == 0) return true;
+        if (init.exitStatus() != QProcess::NormalExit || init.exitCode() != kRestartRequest) {
+            problem = QStringLiteral("the office's initialising run failed (exit status %1, code %2)")
+                          .arg(init.exitStatus())
+                          .arg(init.exitCode());
+            return false;
+        }
+    }
+    problem = "the office's initialising run kept asking for a restart";
+    return false;
+}
+
 }  // namespace
 
 bool WaitForProcessEnd(long pid, int timeoutMs)
@@ -86,17 +119,19 @@ TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(Unique
         Problem = "cannot write the office profile";
         return;
     }
+    const QStringList common = {"--headless", "--invisible", "--nologo", "--norestore", "--nodefault",
+                                "--nolockcheck",
+                                "-env:UserInstallation=" + QUrl::fromLocalFile(Dir.filePath("profile")).toString()};
+    if (!InitialiseOfficeProfile(common, Problem)) return;
     qputenv("KURVEX_LO_PIPE", PipeName.toUtf8());
     Office = std::make_unique<QProcess>();
     Office->setProgram(OfficeProgramFolder() + "/soffice.bin");
-    Office->setArguments({"--headless", "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck",
-                          "-env:UserInstallation=" + QUrl::fromLocalFile(Dir.filePath("profile")).toString(),
-                          "--accept=pipe,name=" + PipeName + ";urp;"});
+    Office->setArguments(common + QStringList{"--accept=pipe,name=" + PipeName + ";urp;"});
     Office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The office ends with the test program, also when that is killed half-way.
     Office->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    // A fresh profile makes the office end with 81 once it has written it, asking to be started again
-    // (the office's own starter does the same).
+    // A profile that still wants a restart makes the office end with 81, asking to be started again (the
+    // office's own starter does the same); the initialising run above should have left none to do.
     constexpr int kRestartRequest = 81;
     const QDeadlineTimer deadline(60000);
     for (int start = 0; start < 2 && !deadline.hasExpired(); ++start) {
