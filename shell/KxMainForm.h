@@ -160,7 +160,7 @@ struct TMainFormHooks {
     std::function<bool(int32_t MaxPts, int32_t MaxNC)> RecreateTables;
     // Reads a data file (OpenDataFile).
     std::function<bool(const QString& FileName)> OpenDataFile;
-    // The unsaved-data question of Exit (ConfirmSaveCurrentData).
+    // The unsaved-data question of Exit and of the start of a Monte Carlo run (ConfirmSaveCurrentData).
     std::function<bool()> ConfirmSaveCurrentData;
     // The close part of the instance rule (CloseInstance).
     std::function<void()> CloseInstance;

@@ -221,7 +221,8 @@ void TKxMainForm::actAnalyzeAnalyzeExecute()
                     }
                     break;
                 case 1:
-                    if (PrepareMCResultsFile()) {
+                    // The run opens its data sets without the unsaved-data question: it is asked once here.
+                    if (PrepareMCResultsFile() && FHooks.ConfirmSaveCurrentData()) {
                         MonteCarloRunning = true;
                         MCDataSetNumber = MonteCarlo_DataSetNum_First - 1;
                         RunMonteCarloAnalysis();
@@ -297,6 +298,8 @@ bool TKxMainForm::RunMonteCarloAnalysis()
     kxl_global_vars& g = GlobalVars;
     bool loaded = false;
     bool ended = false;  // by an exception: no results are loaded
+    int32_t opened = 0;
+    std::string firstLookedFor;
     try {
         if (StatusDlgDisplayMCFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmcdatasets));
         const QString reading = QString::fromUtf8(rscreading);
@@ -310,8 +313,10 @@ bool TKxMainForm::RunMonteCarloAnalysis()
             SetRunStatus(reading, reading);
             const std::string name =
                 FindMCDataFile(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, n, FileExists);
+            if (firstLookedFor.empty()) firstLookedFor = padded;
             // A missing data set is passed over silently.
             if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(Q(name))) continue;
+            ++opened;
             FitIterations = 0;
             ChiSquare = 0;
             FitVariance = 0;
@@ -350,7 +355,12 @@ bool TKxMainForm::RunMonteCarloAnalysis()
         if (!ended) {
             MonteCarloRunning = false;
             FreeRunStatusDlg();
-            loaded = LoadRunResults(MonteCarlo_ResultsDataSet_FileName);
+            if (opened > 0) {
+                loaded = LoadRunResults(MonteCarlo_ResultsDataSet_FileName);
+            } else if (!firstLookedFor.empty()) {
+                // Not one set of the range exists: the data set stays, and the user learns why nothing ran.
+                qvrErrorMsg(Q(FileError::CannotOpen(firstLookedFor, ENOENT).what()));
+            }
         }
     } catch (...) {
         // Something besides the fit raised (a data set or the results file that cannot be read or written,

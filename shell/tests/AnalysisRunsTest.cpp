@@ -128,6 +128,10 @@ protected:
             Events.push_back("Open " + Name.toStdString());
             return kx::OpenDataFile(Name.toStdString());
         };
+        hooks.ConfirmSaveCurrentData = [this] {
+            Events.push_back("ConfirmSave");
+            return kx::ConfirmSaveCurrentData();
+        };
         hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
         hooks.RunFit = [this](TDynamic2DArray* X, TDynamic2DArray* Y, TDynamic2DArray* S, TVarExtValues P,
                               TVarExtValues PDev, bool Constrain, TExtValues PLL, TExtValues PUL, Extended& Chi,
@@ -253,8 +257,10 @@ TEST_F(AnalysisRuns, MonteCarloCancelOrExitFinishesTheCurrentSetThenStops)
         ExpectEndedClean();
         EXPECT_TRUE(form.isVisible());
         if (exitCommand) {
-            // Exit stopped the run only; the next one closes the window.
-            EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 0);
+            // Exit stopped the run only (the one unsaved-data question is the run's own, before its first
+            // set); the next one closes the window.
+            EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 1);
+            EXPECT_EQ(Events.front(), "ConfirmSave");
             form.ExecuteCommand(2136);
             EXPECT_FALSE(form.isVisible());
         }
@@ -315,6 +321,89 @@ TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
             EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
         else
             EXPECT_EQ(ReadAll(name), c.Existing);
+    }
+}
+
+TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
+{
+    WriteDataSet("base0000001.dta", 1);
+    WriteDataSet("base0000002.dta", 2);
+    WriteDataSet("mine.dta", 7);
+    MonteCarlo_DataSetNum_Last = 2;
+    AnalysisType = 1;
+    const std::string mine = Folder + "/mine.dta";
+    const QString question = QStringLiteral("Current data not saved!\r\nSave it?");
+    for (const int32_t answer : {mrCancel, mrNo}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        DataSaved = true;  // the edit of the previous pass is dropped without a question
+        ASSERT_TRUE(kx::OpenDataFile(mine));
+        DataFileName = mine;
+        SetY(3, 99);  // an edit not saved
+        DataSaved = false;
+        Events.clear();
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        AnsweredBoxes boxes({answer});
+        form.ExecuteCommand(2053);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Text, question);
+        ASSERT_FALSE(Events.empty());
+        EXPECT_EQ(Events.front(), "ConfirmSave");
+        if (answer == mrCancel) {
+            EXPECT_EQ(OpenCount(), 0);
+            EXPECT_EQ(FitCalls, 0);
+            EXPECT_TRUE(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).empty());
+            EXPECT_EQ(DataFileName, mine);
+            EXPECT_FALSE(DataSaved);
+            EXPECT_EQ(GetY(3), 99);
+        } else {
+            EXPECT_EQ(FitCalls, 2);
+            EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 2u);
+            EXPECT_EQ(DataFileName, MonteCarlo_ResultsDataSet_FileName);
+        }
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+// A range without one existing set says so once and keeps the data set; a single set present is fitted and
+// loaded without a word about the missing ones.
+TEST_F(AnalysisRuns, MonteCarloThatFindsNoDataSetSaysSoAndKeepsTheData)
+{
+    WriteDataSet("mine.dta", 7);
+    const std::string mine = Folder + "/mine.dta";
+    AnalysisType = 1;
+    for (const bool secondPresent : {false, true}) {
+        SCOPED_TRACE(secondPresent ? "set 2 present" : "no set");
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        if (secondPresent) WriteDataSet("base0000002.dta", 2);
+        ASSERT_TRUE(kx::OpenDataFile(mine));
+        DataFileName = mine;
+        const Extended y3 = GetY(3);
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        if (secondPresent) {
+            EXPECT_TRUE(boxes.Requests().empty());
+            EXPECT_EQ(FitCalls, 1);
+            EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 1u);
+            EXPECT_EQ(DataFileName, MonteCarlo_ResultsDataSet_FileName);
+        } else {
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+            EXPECT_TRUE(boxes.Requests()[0].Text.contains(QString::fromStdString(Folder + "/base0000001.dta")))
+                << boxes.Requests()[0].Text.toStdString();
+            EXPECT_EQ(FitCalls, 0);
+            EXPECT_EQ(DataFileName, mine);
+            EXPECT_EQ(GlobalVars.NPts, 20);
+            EXPECT_EQ(GetY(3), y3);
+        }
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
     }
 }
 
