@@ -293,7 +293,8 @@ private:
     void RunUpdateCheck();
     // The page framework's close handler stays callable beside the window's own.
     void FormClose();
-    // Exit's rule: False with the run flags cleared while a run is under way, else the unsaved-data answer.
+    // Exit's rule: False with the run flags cleared while a run is under way, False with a single fit asked to
+    // stop while Analyze is on the stack, else the unsaved-data answer.
     bool ExitApproved();
     // Message 2125: the library error of a fit.
     void FitErrorMessage(const QString& Text);

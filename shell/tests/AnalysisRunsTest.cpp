@@ -20,6 +20,7 @@
 #include "fitting/ModuleHost.h"
 #include "fitting/MonteCarloFiles.h"
 #include "fitting/MultiFitFiles.h"
+#include "fitting/tests/FitTestSupport.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QtHostUi.h"
@@ -499,6 +500,60 @@ TEST_F(AnalysisRuns, SingleFitResultAndTheReportAfterIt)
         EXPECT_TRUE(boxes.Requests().empty());
         EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->currentIndex()), QStringLiteral("Fit"));
         EXPECT_FALSE(AnalyzeRunning);
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+// Exit while a single fit runs (the real fit of a model whose 50th evaluation chooses Exit) or while Analyze
+// refreshes the pages after a fit (a scripted one) stops the fit only; the next Exit asks about the data and
+// closes the window.
+TEST_F(AnalysisRuns, ExitDuringASingleFitKeepsTheWindowUntilAnalyzeHasReturned)
+{
+    AddTestModule();
+    WriteDataSet("one.dta", 1);
+    AnalysisType = 0;
+    for (const bool realFit : {true, false}) {
+        SCOPED_TRACE(realFit ? "fit" : "after the fit");
+        UseFunction1();
+        DataSaved = true;
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/one.dta"));
+        DataSaved = false;
+        Events.clear();
+        TKxMainForm& form = MakeRunWindow();
+        int exits = 0;
+        const auto exitOnce = [&] {
+            if (exits++ == 0) form.ExecuteCommand(2136);
+        };
+        if (realFit) {
+            GlobalVars.FtnNum = TestFtnFirst;
+            TestModels::evaluations = 0;
+            TestModels::model = [&](int32_t, const Extended* X, Extended* P) {
+                if (TestModels::evaluations == 50) exitOnce();
+                return P[0] * std::exp(-P[1] * X[0]) + P[2];
+            };
+        } else {
+            Script = [&](int) {
+                exitOnce();
+                return ScriptedSuccess();
+            };
+        }
+        ScriptedMsgBoxes boxes(mrNo);
+        form.ExecuteCommand(2053);
+        TestModels::model = nullptr;
+        Script = {};
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(FitRunning);
+        EXPECT_EQ(FitSucceeded, !realFit);  // the real fit stopped at its next poll
+        if (realFit) {
+            EXPECT_LT(TestModels::evaluations, 200);
+        }
+        EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 0);
+        EXPECT_TRUE(boxes.Requests().empty());
+        form.ExecuteCommand(2136);
+        EXPECT_EQ(boxes.Requests().size(), 1u);  // the unsaved-data question, answered No
+        EXPECT_FALSE(form.isVisible());
         Form.reset();
         RunDeferredDeletes();
     }
