@@ -99,6 +99,14 @@ std::string LowerExt(const std::string& Name)
     return ext;
 }
 
+// The head of a multi-fit configuration file's first line. Throws MFConfigError for a head that does not
+// read and FileError for a file that cannot be read.
+TMFConfigHead ConfigFileHead(const std::string& FileName)
+{
+    const std::vector<std::string> lines = ReadTextLines(FileName, 1);
+    return ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : lines.front(), false));
+}
+
 QString ConfigLineError(const std::string& FileName, int32_t Line, const char* What)
 {
     return QStringLiteral("Configuration file %1, line %2: %3").arg(Q(FileName)).arg(Line).arg(QString::fromUtf8(What));
@@ -389,8 +397,7 @@ bool TKxMainForm::PrepareMFResultsFile()
     }
     TMFConfigHead head;
     try {
-        const std::vector<std::string> lines = ReadTextLines(configs, 1);
-        head = ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : lines.front(), false));
+        head = ConfigFileHead(configs);
         int32_t bad = 0;
         if (const char* field = MFConfigCountOutOfRange(head, bad))
             throw MFConfigError(std::string(field) + ": " + std::to_string(bad) + " lies outside 0 to " +
@@ -405,7 +412,8 @@ bool TKxMainForm::PrepareMFResultsFile()
     std::string& results = MultiFit_ResultsDataSet_FileName;
     const std::string ext = LowerExt(results);
     if (ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
-    CurFtnIsLinear = GetFtnIsLinear(g.FtnNum);
+    // The function of the configuration file decides the iterations column, as for the header and the rows.
+    CurFtnIsLinear = GetFtnIsLinear(head.FtnNum);
     if (MFConfigNumberFirst == MFConfigNumberLast) return true;
     if (!FileExists(results)) return ReadMFConfig(results);
     const int32_t expected = g.MF_NFVS + 8 + g.MF_NKonsts + 2 * g.MF_NTerms + (CurFtnIsLinear ? 0 : 1);
@@ -430,7 +438,9 @@ bool TKxMainForm::RunMultiFitAnalysis()
     bool loaded = false;
     bool ended = false;  // by a fault or a stop while skipping: no results are loaded
     try {
-        const bool linear = GetFtnIsLinear(g.FtnNum);
+        // The function named on the configuration file's first line decides the iterations column of every
+        // row, as it did for the results file's header.
+        const bool linear = GetFtnIsLinear(ConfigFileHead(configName).FtnNum);
         if (last < first) last = first > INT32_MAX - 1000 ? INT32_MAX : first + 1000;
         if (StatusDlgDisplayMFFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmfdataset));
         std::ifstream configs(configName, std::ios::binary);

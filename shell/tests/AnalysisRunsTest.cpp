@@ -656,6 +656,98 @@ TEST_F(AnalysisRuns, MultiFitRunsWriteOneRowPerConfigurationAndResumeAfterTheLas
     }
 }
 
+// The fields of a results line: at TABs for ".tdf", at blanks for ".sdf" (runs count once).
+std::vector<std::string> ResultFields(const std::string& Line, bool Tabs)
+{
+    std::vector<std::string> fields;
+    for (const std::string_view f : MFConfigFields(Line, !Tabs)) fields.emplace_back(f);
+    return fields;
+}
+
+class MultiFitRuns : public AnalysisRuns {
+protected:
+    // One multi-fit run of configurations First..Last with scripted fits; the boxes answered in turn.
+    std::vector<MsgBoxRequest> RunMultiFit(int First, int Last, std::vector<int32_t> Answers = {})
+    {
+        WriteDataSet("data.dta", 1);
+        EXPECT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+        MFConfigNumberFirst = First;
+        MFConfigNumberLast = Last;
+        AnalysisType = 2;
+        TKxMainForm& form = MakeRunWindow();
+        Script = [](int) { return ScriptedSuccess(); };
+        AnsweredBoxes boxes(std::move(Answers));
+        form.ExecuteCommand(2053);
+        Script = {};
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
+        return boxes.Requests();
+    }
+};
+
+TEST_F(MultiFitRuns, ASpaceSeparatedResultsFileIsAppendedTo)
+{
+    MultiFit_ResultsDataSet_FileName = Folder + "/res.sdf";
+    WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 2));
+    EXPECT_TRUE(RunMultiFit(1, 2).empty());
+    const std::vector<std::string> before = ReadTextLines(MultiFit_ResultsDataSet_FileName);
+    ASSERT_EQ(before.size(), 4u);
+    const std::vector<MsgBoxRequest> boxes = RunMultiFit(1, 2, {mrYes});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.toStdString(), "Append results to: " + MultiFit_ResultsDataSet_FileName + "?");
+    const std::vector<std::string> after = ReadTextLines(MultiFit_ResultsDataSet_FileName);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4), before);
+    for (size_t i = 2; i < 6; ++i)
+        EXPECT_EQ(ResultFields(after[i], false).size(), ResultFields(before[2], false).size()) << after[i];
+}
+
+// The function of the configuration file decides the iterations column of header and rows alike, whatever
+// function the set-up holds: every column sits under its own name.
+TEST_F(MultiFitRuns, HeaderAndRowsFollowTheConfigurationFilesFunction)
+{
+    // Three FVS columns of which two are used, so that MF_NFVS (3) differs from NFVS (2).
+    const std::string linearConfigs = "1\t3\t2\t0\t0\t2\t2\t1\t1\t11\t0\t1\t0\t1\t3\r\n"
+                                      "2\t3\t2\t0\t0\t2\t2\t1\t1\t11\t0\t1\t0\t1\t3\r\n";
+    const std::string nonlinearConfigs = "1\t3\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t0\t1\t10\t0.5\t1\t0\r\n"
+                                         "2\t3\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t0\t1\t10\t0.5\t1\t0\r\n";
+    struct Case {
+        const char* Name;
+        int32_t SetupFtn;
+        const std::string& Configs;
+        bool Iterations;
+    };
+    const Case cases[] = {{"linear configurations", 1, linearConfigs, false},
+                          {"nonlinear configurations", 11, nonlinearConfigs, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseFunction1();
+        GlobalVars.FtnNum = c.SetupFtn;
+        CurFtnIsLinear = GetFtnIsLinear(c.SetupFtn);
+        std::filesystem::remove(MultiFit_ResultsDataSet_FileName);
+        WriteAll(MultiFit_Configs_FileName, c.Configs);
+        EXPECT_TRUE(RunMultiFit(1, 2).empty());
+        const std::vector<std::string> lines = ReadTextLines(MultiFit_ResultsDataSet_FileName);
+        ASSERT_EQ(lines.size(), 4u);
+        const std::vector<std::string> header = ResultFields(lines[1], true);
+        for (size_t i = 2; i < 4; ++i) {
+            const std::vector<std::string> row = ResultFields(lines[i], true);
+            ASSERT_EQ(row.size(), header.size()) << lines[i];
+            EXPECT_EQ(row[0], std::to_string(i - 1));
+            const auto nfvs = std::find(header.begin(), header.end(), "MF_NFVS") - header.begin();
+            EXPECT_EQ(nfvs, c.Iterations ? 3 : 2);
+            EXPECT_EQ(row[static_cast<size_t>(nfvs)], "3");
+            EXPECT_EQ(row[static_cast<size_t>(nfvs) + 1], "2");
+            if (c.Iterations) {
+                EXPECT_EQ(row[2], "9");
+            }
+        }
+        EXPECT_EQ(std::count(header.begin(), header.end(), "Iterations"), c.Iterations ? 1 : 0);
+        EXPECT_EQ(DataFileName, MultiFit_ResultsDataSet_FileName);
+    }
+}
+
 TEST_F(AnalysisRuns, MultiFitWithOneConfigurationWritesNoResultsFile)
 {
     WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 3));
