@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-kx_ensure_packages
+kx_ensure_packages gui  # with a Writer that shows the reports
 kx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 exec build/kurvex "$@"

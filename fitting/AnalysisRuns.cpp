@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -52,9 +53,15 @@ int32_t ReadMCResultsColumnCount(const std::string& FileName)
 
 int32_t ReadMFResultsFieldCount(const std::string& FileName)
 {
-    const std::vector<std::string> lines = ReadTextLines(FileName, 2);
+    // A ".sdf" header pads its names to columns without separators: the first row, whose values are joined
+    // by single blanks, tells the count; its header only until a row has been written.
+    std::string ext = ExtractFileExt(FileName);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool blanks = ext == ".sdf";
+    const std::vector<std::string> lines = ReadTextLines(FileName, blanks ? 3 : 2);
     if (lines.size() < 2) return 0;
-    return static_cast<int32_t>(MFConfigFields(lines[1], false).size());
+    const bool firstRow = blanks && lines.size() > 2 && !MFConfigFields(lines[2], true).empty();
+    return static_cast<int32_t>(MFConfigFields(lines[firstRow ? 2 : 1], blanks).size());
 }
 
 std::string MFResultsRow(bool Tabs, bool Linear)

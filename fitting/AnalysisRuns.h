@@ -26,8 +26,9 @@ std::string FindMCDataFile(std::string_view Folder, std::string_view Base, int32
 // The first line of a Monte Carlo results file as its column count; -1 when it is no integer (an empty
 // file included). Throws FileError when the file cannot be read.
 int32_t ReadMCResultsColumnCount(const std::string& FileName);
-// The TAB-separated fields of the second line (the header) of a multi-fit results file; 0 when there is
-// none. Throws FileError when the file cannot be read.
+// The fields of a multi-fit results file: of a ".tdf" file the TAB-separated fields of its second line (the
+// header); of a ".sdf" file the blank-separated fields of its first row (the third line), or of the header
+// while no row is written. 0 without a second line. Throws FileError when the file cannot be read.
 int32_t ReadMFResultsFieldCount(const std::string& FileName);
 
 // The results row of the configuration just fitted (MFConfigNumber, the record's counts and values, the fit

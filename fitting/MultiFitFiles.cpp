@@ -442,9 +442,6 @@ bool ReadMFConfig(std::string& ResultsFileName)
 {
     const std::string ext = ExtractFileExt(ResultsFileName);
     if (ext != ".tdf" && ext != ".sdf") ResultsFileName = ChangeFileExt(ResultsFileName, ".tdf");
-    kxl_global_vars& g = GlobalVars;
-    CurFtnIsLinear = GetFtnIsLinear(g.FtnNum);
-
     const std::string& configs = MultiFit_Configs_FileName;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(configs, ec)) {
@@ -461,6 +458,8 @@ bool ReadMFConfig(std::string& ResultsFileName)
         return false;
     }
     StoreMFConfigHead(head);
+    // The header's iterations column follows the configuration file's function, as the rows do.
+    CurFtnIsLinear = GetFtnIsLinear(head.FtnNum);
 
     std::string text = MultiFit_ResultsDataSet_Title;
     if (!MultiFit_ResultsDataSet_SubTitle.empty()) text += "@SUBTITLE@" + MultiFit_ResultsDataSet_SubTitle;

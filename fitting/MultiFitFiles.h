@@ -104,9 +104,10 @@ TMFConfigLine ParseMFConfigLine(std::string_view Line, int32_t MaxNIV);
 // carries) and makes its number MFConfigNumber, as the multi-fit loop does before each fit.
 void LoadMFConfigLine(const TMFConfigLine& Config);
 
-// Loads the counts and function number of the configuration file's first line into the record and writes
-// the results file's title and header (".tdf" with TABs, ".sdf" in columns of 25 characters; any other
-// extension becomes ".tdf"). False with a message when the configuration file is missing or a count lies
+// Loads the counts and function number of the configuration file's first line into the record, sets
+// CurFtnIsLinear for that function and writes the results file's title and header (".tdf" with TABs, ".sdf"
+// in columns of 25 characters; any other extension becomes ".tdf"; an iterations column unless the function
+// is linear). False with a message when the configuration file is missing or a count lies
 // outside 0..126. Throws for an unreadable number or a results file that cannot be written.
 bool ReadMFConfig(std::string& ResultsFileName);
 

@@ -5,6 +5,7 @@
 #include "core/AnalysisState.h"
 #include "core/Preferences.h"
 #include "report/lowriter/LoWriterClient.h"
+#include "report/WordProcessorProbes.h"
 #include "report/lowriter/ReportClipboard.h"
 #include "shell/MessageBoxes.h"
 
@@ -24,7 +25,8 @@ void TLoWriterReportWriter::Check(bool Ok) const
 
 bool TLoWriterReportWriter::OpenDocument(bool Append)
 {
-    if (!FClient->Connect()) {
+    // The office the probe found installed, so that the report goes where the Info page says.
+    if (!FClient->Connect(LibreOfficeProgramDir())) {
         if (!MonteCarloRunning && !MultiFitRunning) qvrErrorMsg(FClient->LastError());
         return false;
     }

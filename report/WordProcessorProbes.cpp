@@ -19,6 +19,12 @@ QString& PluginDirOverride()
     return dir;
 }
 
+bool& HeadlessOfficeAccepted()
+{
+    static bool accepted = false;
+    return accepted;
+}
+
 bool IsFile(const QString& Dir, const char* Name)
 {
     return QFileInfo(QDir(Dir).filePath(QString::fromLatin1(Name))).isFile();
@@ -71,9 +77,20 @@ bool LibreOfficeProgramDirComplete(const QString& ProgramDir)
     return IsFile(ProgramDir, "soffice") && IsFile(ProgramDir, "fundamentalrc") && IsFile(ProgramDir, "libswlo.so");
 }
 
+bool LibreOfficeShowsDocuments(const QString& ProgramDir)
+{
+    // The office's windows are drawn by one of its visual-class plug-ins; the variant built without a user
+    // interface has none and keeps every document invisible.
+    return !QDir(ProgramDir).entryList({QStringLiteral("libvclplug_*")}, QDir::Files).isEmpty();
+}
+
+void SetHeadlessOfficeAccepted(bool Accepted) { HeadlessOfficeAccepted() = Accepted; }
+
 bool IsLibreOfficeInstalled()
 {
-    return LibreOfficeProgramDirComplete(LibreOfficeProgramDir()) && IsFile(WriterPluginDir(), WriterPluginFileName);
+    const QString dir = LibreOfficeProgramDir();
+    return LibreOfficeProgramDirComplete(dir) && (HeadlessOfficeAccepted() || LibreOfficeShowsDocuments(dir)) &&
+           IsFile(WriterPluginDir(), WriterPluginFileName);
 }
 
 std::string ReadLibreOfficeVersion(const QString& ProgramDir)

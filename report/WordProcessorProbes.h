@@ -2,8 +2,9 @@
 
 // Which word processors this machine has for reports. Word and its automation do not exist on Linux: its
 // probes answer False and an empty version. LibreOffice counts as installed when its program folder holds
-// the office's start program, its bootstrap file and the Writer library, and the program's Writer plug-in
-// lies beside the program. Nothing here starts the office.
+// the office's start program, its bootstrap file, the Writer library and a plug-in that draws its windows
+// (an office without one never shows the report), and the program's Writer plug-in lies beside the
+// program. Nothing here starts the office.
 
 #include <QString>
 
@@ -31,7 +32,12 @@ QString WriterPluginDir();
 void SetWriterPluginDir(const QString& Dir);
 // The program folder holds soffice, fundamentalrc and libswlo.so.
 bool LibreOfficeProgramDirComplete(const QString& ProgramDir);
-// The installation is complete and the plug-in file is there.
+// The program folder holds a visual-class plug-in (libvclplug_*): the office can show documents.
+bool LibreOfficeShowsDocuments(const QString& ProgramDir);
+// Tests that read the report back from a headless office of their own accept an office without one.
+void SetHeadlessOfficeAccepted(bool Accepted);
+// The installation is complete, shows documents (or a test accepts one that does not) and the plug-in file
+// is there.
 bool IsLibreOfficeInstalled();
 // The office's version text read from share/registry/main.xcd of the installation whose program folder is
 // ProgramDir: the value of "ooSetupVersionAboutBox" of the Setup component's Product node, else that of

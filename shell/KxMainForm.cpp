@@ -453,6 +453,12 @@ bool TKxMainForm::ExitApproved()
         if (RunStatusDlg != nullptr) RunStatusDlg->Cancelled = false;
         return false;
     }
+    if (FitRunning || AnalyzeRunning) {
+        // A single fit, or the page refresh after it, is still on the stack: the fit is asked to stop at its
+        // next poll, and the window stays until Analyze has returned.
+        if (FitRunning) FitAbortRequested = true;
+        return false;
+    }
     return FHooks.ConfirmSaveCurrentData();
 }
 

@@ -160,7 +160,7 @@ struct TMainFormHooks {
     std::function<bool(int32_t MaxPts, int32_t MaxNC)> RecreateTables;
     // Reads a data file (OpenDataFile).
     std::function<bool(const QString& FileName)> OpenDataFile;
-    // The unsaved-data question of Exit (ConfirmSaveCurrentData).
+    // The unsaved-data question of Exit and of the start of a Monte Carlo run (ConfirmSaveCurrentData).
     std::function<bool()> ConfirmSaveCurrentData;
     // The close part of the instance rule (CloseInstance).
     std::function<void()> CloseInstance;
@@ -293,7 +293,8 @@ private:
     void RunUpdateCheck();
     // The page framework's close handler stays callable beside the window's own.
     void FormClose();
-    // Exit's rule: False with the run flags cleared while a run is under way, else the unsaved-data answer.
+    // Exit's rule: False with the run flags cleared while a run is under way, False with a single fit asked to
+    // stop while Analyze is on the stack, else the unsaved-data answer.
     bool ExitApproved();
     // Message 2125: the library error of a fit.
     void FitErrorMessage(const QString& Text);

@@ -99,6 +99,14 @@ std::string LowerExt(const std::string& Name)
     return ext;
 }
 
+// The head of a multi-fit configuration file's first line. Throws MFConfigError for a head that does not
+// read and FileError for a file that cannot be read.
+TMFConfigHead ConfigFileHead(const std::string& FileName)
+{
+    const std::vector<std::string> lines = ReadTextLines(FileName, 1);
+    return ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : lines.front(), false));
+}
+
 QString ConfigLineError(const std::string& FileName, int32_t Line, const char* What)
 {
     return QStringLiteral("Configuration file %1, line %2: %3").arg(Q(FileName)).arg(Line).arg(QString::fromUtf8(What));
@@ -221,7 +229,8 @@ void TKxMainForm::actAnalyzeAnalyzeExecute()
                     }
                     break;
                 case 1:
-                    if (PrepareMCResultsFile()) {
+                    // The run opens its data sets without the unsaved-data question: it is asked once here.
+                    if (PrepareMCResultsFile() && FHooks.ConfirmSaveCurrentData()) {
                         MonteCarloRunning = true;
                         MCDataSetNumber = MonteCarlo_DataSetNum_First - 1;
                         RunMonteCarloAnalysis();
@@ -297,6 +306,8 @@ bool TKxMainForm::RunMonteCarloAnalysis()
     kxl_global_vars& g = GlobalVars;
     bool loaded = false;
     bool ended = false;  // by an exception: no results are loaded
+    int32_t opened = 0;
+    std::string firstLookedFor;
     try {
         if (StatusDlgDisplayMCFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmcdatasets));
         const QString reading = QString::fromUtf8(rscreading);
@@ -310,8 +321,10 @@ bool TKxMainForm::RunMonteCarloAnalysis()
             SetRunStatus(reading, reading);
             const std::string name =
                 FindMCDataFile(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, n, FileExists);
+            if (firstLookedFor.empty()) firstLookedFor = padded;
             // A missing data set is passed over silently.
             if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(Q(name))) continue;
+            ++opened;
             FitIterations = 0;
             ChiSquare = 0;
             FitVariance = 0;
@@ -350,7 +363,12 @@ bool TKxMainForm::RunMonteCarloAnalysis()
         if (!ended) {
             MonteCarloRunning = false;
             FreeRunStatusDlg();
-            loaded = LoadRunResults(MonteCarlo_ResultsDataSet_FileName);
+            if (opened > 0) {
+                loaded = LoadRunResults(MonteCarlo_ResultsDataSet_FileName);
+            } else if (!firstLookedFor.empty()) {
+                // Not one set of the range exists: the data set stays, and the user learns why nothing ran.
+                qvrErrorMsg(Q(FileError::CannotOpen(firstLookedFor, ENOENT).what()));
+            }
         }
     } catch (...) {
         // Something besides the fit raised (a data set or the results file that cannot be read or written,
@@ -379,8 +397,7 @@ bool TKxMainForm::PrepareMFResultsFile()
     }
     TMFConfigHead head;
     try {
-        const std::vector<std::string> lines = ReadTextLines(configs, 1);
-        head = ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : lines.front(), false));
+        head = ConfigFileHead(configs);
         int32_t bad = 0;
         if (const char* field = MFConfigCountOutOfRange(head, bad))
             throw MFConfigError(std::string(field) + ": " + std::to_string(bad) + " lies outside 0 to " +
@@ -395,7 +412,8 @@ bool TKxMainForm::PrepareMFResultsFile()
     std::string& results = MultiFit_ResultsDataSet_FileName;
     const std::string ext = LowerExt(results);
     if (ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
-    CurFtnIsLinear = GetFtnIsLinear(g.FtnNum);
+    // The function of the configuration file decides the iterations column, as for the header and the rows.
+    CurFtnIsLinear = GetFtnIsLinear(head.FtnNum);
     if (MFConfigNumberFirst == MFConfigNumberLast) return true;
     if (!FileExists(results)) return ReadMFConfig(results);
     const int32_t expected = g.MF_NFVS + 8 + g.MF_NKonsts + 2 * g.MF_NTerms + (CurFtnIsLinear ? 0 : 1);
@@ -420,7 +438,9 @@ bool TKxMainForm::RunMultiFitAnalysis()
     bool loaded = false;
     bool ended = false;  // by a fault or a stop while skipping: no results are loaded
     try {
-        const bool linear = GetFtnIsLinear(g.FtnNum);
+        // The function named on the configuration file's first line decides the iterations column of every
+        // row, as it did for the results file's header.
+        const bool linear = GetFtnIsLinear(ConfigFileHead(configName).FtnNum);
         if (last < first) last = first > INT32_MAX - 1000 ? INT32_MAX : first + 1000;
         if (StatusDlgDisplayMFFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmfdataset));
         std::ifstream configs(configName, std::ios::binary);

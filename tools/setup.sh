@@ -14,23 +14,31 @@ KX_PACKAGES=(
   lld  # the test trees' linker
 )
 
-# Writer itself: a desktop's libreoffice-writer serves as well as the headless variant, and the two conflict
-# (installing one removes the other), so the headless one is added only when no Writer is installed at all.
-kx_writer_installed() {
-  local p
-  for p in libreoffice-writer libreoffice-writer-nogui; do
+# Writer itself, in one of two variants that conflict (installing one removes the other). The program shows
+# its reports in the variant with a user interface (libreoffice-writer): run.sh asks for that one ("gui"),
+# replacing the variant without one, in which a report is written into a document nobody sees. The tests read
+# their reports back from a headless office of their own and take either, adding the variant without a user
+# interface only when no Writer is installed at all.
+kx_writer_installed() {  # kx_writer_installed [gui]
+  local p variants=(libreoffice-writer libreoffice-writer-nogui)
+  [ "${1:-}" = gui ] && variants=(libreoffice-writer)
+  for p in "${variants[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] && return 0
   done
   return 1
 }
 
-kx_ensure_packages() {
+kx_ensure_packages() {  # kx_ensure_packages [gui]: "gui" for a Writer that shows documents
   local missing=()
   local p
   for p in "${KX_PACKAGES[@]}"; do
     dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
   done
-  kx_writer_installed || missing+=(libreoffice-writer-nogui)
+  if [ "${1:-}" = gui ]; then
+    kx_writer_installed gui || missing+=(libreoffice-writer)
+  else
+    kx_writer_installed || missing+=(libreoffice-writer-nogui)
+  fi
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -ne 0 ]; then
     echo "Kurvex needs these Debian packages. Install them with:" >&2

@@ -287,12 +287,15 @@ TEST_F(MultiFitFilesTest, ResultsTitleAndTabHeader)
         const char* used;
     };
     for (const Case c : {Case{"res.TDF", "res.tdf"}, Case{"res.txt", "res.tdf"}, Case{"res", "res.tdf"}}) {
-        GlobalVars.FtnNum = 21;  // linearity comes from the function before the file's is loaded
+        // Linearity comes from the file's function (24, linear), not from the one before it (21, nonlinear):
+        // the rows leave out the iterations column for that function, and so does the header.
+        GlobalVars.FtnNum = 21;
+        CurFtnIsLinear = false;
         std::string name = path(c.given);
         ASSERT_TRUE(ReadMFConfig(name));
         EXPECT_EQ(name, path(c.used));
-        EXPECT_FALSE(CurFtnIsLinear);
-        EXPECT_EQ(ReadAll(name), "T@SUBTITLE@S\r\n\tMF_Number\tEE_Fit\tIterations\tMF_NFVS\tNFVS\tFVS1\tMF_NKonsts"
+        EXPECT_TRUE(CurFtnIsLinear);
+        EXPECT_EQ(ReadAll(name), "T@SUBTITLE@S\r\n\tMF_Number\tEE_Fit\tMF_NFVS\tNFVS\tFVS1\tMF_NKonsts"
                                  "\tNKonsts\tMF_NTerms\tNTerms\tA\tEE_A\r\n");
     }
     const kxl_global_vars& g = GlobalVars;

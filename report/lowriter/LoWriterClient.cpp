@@ -51,6 +51,7 @@ bool LoWriterClient::Answer(bool ok, const std::string& error)
 bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPid)
 {
     if (!Load()) return false;
+    OfficeProgramFolder = officeProgramFolder;
     std::string error;
     return Answer(Table->Connect(Utf8(officeProgramFolder), true, ProcessEvents, startedPid, &error), error);
 }
@@ -71,7 +72,8 @@ void LoWriterClient::Disconnect()
 
 bool LoWriterClient::OpenReportDocument(bool append, const std::function<void()>& askUser)
 {
-    if (!Connect()) return false;
+    // The office of the last Connect, should it have to be started again.
+    if (!Connect(OfficeProgramFolder)) return false;
     std::string error;
     bool ok = append && Table->UseCurrentTextDocument(&error);
     if (!ok) ok = Table->UseNewTextDocument(&error);

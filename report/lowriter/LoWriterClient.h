@@ -27,7 +27,8 @@ public:
 
     // Connects to the office on the per-user pipe, starting one from officeProgramFolder (empty: the office
     // the plug-in was built for) when none listens; events are processed while it waits. *startedPid
-    // receives the process id of an office started here (0 when one was listening).
+    // receives the process id of an office started here (0 when one was listening). The folder is kept for
+    // OpenReportDocument's own connection.
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
     // Connects only to an office that listens already.
     bool ConnectRunning();
@@ -59,6 +60,7 @@ private:
     bool AddTable(int kind, const QString& text);
 
     QString Folder;
+    QString OfficeProgramFolder;
     QLibrary Library;
     const LoWriterApi* Table = nullptr;
     QString Error;

@@ -73,7 +73,8 @@ inline QByteArray MainXcd(const char* AboutBox, const char* Version)
 // Root/app; both are pointed at for the fake's lifetime.
 class FakeOffice {
 public:
-    explicit FakeOffice(std::initializer_list<const char*> ProgramFiles = {"soffice", "fundamentalrc", "libswlo.so"},
+    explicit FakeOffice(std::initializer_list<const char*> ProgramFiles = {"soffice", "fundamentalrc", "libswlo.so",
+                                                                           "libvclplug_gtk3lo.so"},
                         bool Plugin = true)
         : FDirVariable(LibreOfficeDirVariable, Root.filePath("office/program").toUtf8())
     {

@@ -14,6 +14,7 @@
 #include "report/LoWriterReportWriter.h"
 #include "report/lowriter/LoWriterClient.h"
 #include "report/lowriter/tests/FakePlugin.h"
+#include "report/tests/FakeOffice.h"
 #include "shell/MessageBoxes.h"
 #include "shell/tests/ResponderGuard.h"
 
@@ -60,7 +61,7 @@ TEST(LoWriterReportWriter, OpeningShowsItsBoxesOutsideRunsOnly)
     for (const auto& c : cases) {
         const auto writer = CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
         ASSERT_NE(writer, nullptr);
-        script = {c.ConnectOk, c.CurrentIsText, c.NewDocumentOk, c.RetryOk, {}, true, {}};
+        script = {c.ConnectOk, c.CurrentIsText, c.NewDocumentOk, c.RetryOk, {}, true, {}, {}};
         MonteCarloRunning = c.InRun;
         ScriptedMsgBoxes boxes;
         EXPECT_EQ(writer->OpenDocument(c.Append), c.Opened) << c.Name;
@@ -74,6 +75,20 @@ TEST(LoWriterReportWriter, OpeningShowsItsBoxesOutsideRunsOnly)
         }
         EXPECT_EQ(script.Calls.back() == "Disconnect", c.ConnectOk && !c.Opened) << c.Name;
     }
+}
+
+// The report connects to the office the probe found, not to the one the program was built against.
+TEST(LoWriterReportWriter, ConnectsToTheOfficeTheProbeFound)
+{
+    lowriter::FakePluginScript& script = Script();
+    const auto writer = CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    ASSERT_NE(writer, nullptr);
+    script = {};
+    const EnvScope dir(LibreOfficeDirVariable, "/opt/other-office/program");
+    ScriptedMsgBoxes boxes;
+    EXPECT_TRUE(writer->OpenDocument(false));
+    EXPECT_EQ(script.ConnectFolder, "/opt/other-office/program");
+    EXPECT_EQ(LibreOfficeProgramDir(), QStringLiteral("/opt/other-office/program"));
 }
 
 TEST(LoWriterReportWriter, WritersHandTheClipboardAndHeadingLevelToThePlugin)

@@ -57,7 +57,7 @@ TEST(WordProcessorProbes, FolderSearchOrderIsVariableThenSofficeOnPathThenDebian
     EXPECT_FALSE(QFile::exists(pathDir.filePath("ran")));
 }
 
-TEST(WordProcessorProbes, InstalledNeedsTheThreeProgramFilesAndThePlugin)
+TEST(WordProcessorProbes, InstalledNeedsTheProgramFilesAWindowPluginAndThePlugin)
 {
     struct Case {
         std::initializer_list<const char*> Files;
@@ -65,15 +65,29 @@ TEST(WordProcessorProbes, InstalledNeedsTheThreeProgramFilesAndThePlugin)
         bool Installed;
     };
     const Case cases[] = {
-        {{"soffice", "fundamentalrc", "libswlo.so"}, true, true},
-        {{"fundamentalrc", "libswlo.so"}, true, false},
-        {{"soffice", "libswlo.so"}, true, false},
-        {{"soffice", "fundamentalrc"}, true, false},
-        {{"soffice", "fundamentalrc", "libswlo.so"}, false, false},
+        {{"soffice", "fundamentalrc", "libswlo.so", "libvclplug_gtk3lo.so"}, true, true},
+        {{"soffice", "fundamentalrc", "libswlo.so", "libvclplug_genlo.so"}, true, true},
+        {{"soffice", "fundamentalrc", "libswlo.so"}, true, false},  // the office without a user interface
+        {{"fundamentalrc", "libswlo.so", "libvclplug_gtk3lo.so"}, true, false},
+        {{"soffice", "libswlo.so", "libvclplug_gtk3lo.so"}, true, false},
+        {{"soffice", "fundamentalrc", "libvclplug_gtk3lo.so"}, true, false},
+        {{"soffice", "fundamentalrc", "libswlo.so", "libvclplug_gtk3lo.so"}, false, false},
     };
     for (const Case& c : cases) {
         FakeOffice office(c.Files, c.Plugin);
-        EXPECT_EQ(IsLibreOfficeInstalled(), c.Installed) << c.Files.size() << " files, plug-in " << c.Plugin;
+        std::string files;
+        for (const char* f : c.Files) files += std::string(f) + " ";
+        EXPECT_EQ(IsLibreOfficeInstalled(), c.Installed) << files << "plug-in " << c.Plugin;
+        // The version is read as before wherever the office is found.
+        EXPECT_EQ(ReadLibreOfficeVersion(office.ProgramDir()), "7.6.4.1");
+    }
+    {
+        // A test that reads the report back from a headless office of its own accepts one without a window
+        // plug-in.
+        FakeOffice office({"soffice", "fundamentalrc", "libswlo.so"});
+        SetHeadlessOfficeAccepted(true);
+        EXPECT_TRUE(IsLibreOfficeInstalled());
+        SetHeadlessOfficeAccepted(false);
     }
     FakeOffice office;
     QDir(office.ProgramDir()).removeRecursively();

@@ -295,30 +295,46 @@ void TPgGrfAxis::chkAxisAutoScaleClick()
     });
 }
 
+QString TPgGrfAxis::LimitText(double Limit) const
+{
+    return GrfFloatToStr(Axis().ScaleLog() ? std::pow(10.0L, Limit) : Limit);
+}
+
 void TPgGrfAxis::ShowLimits()
 {
-    const Tsp_Axis& a = Axis();
-    const bool log = a.ScaleLog();
-    edtAxisMin->setText(GrfFloatToStr(log ? std::pow(10.0L, a.Min()) : a.Min()));
-    edtAxisMax->setText(GrfFloatToStr(log ? std::pow(10.0L, a.Max()) : a.Max()));
+    edtAxisMin->setText(LimitText(Axis().Min()));
+    edtAxisMax->setText(LimitText(Axis().Max()));
+}
+
+bool TPgGrfAxis::TypedLimit(const TqvrEditNum* Edit, double& Limit) const
+{
+    Extended value = 0;
+    if (!StrToRealChecked(Edit->text(), value, false, -LimitMax, LimitMax)) return false;
+    // A log axis has no place for 0: the text is ignored like any other it cannot take.
+    if (Axis().ScaleLog() && value == 0) return false;
+    Limit = Axis().ScaleLog() ? static_cast<double>(Log10Abs(value)) : static_cast<double>(value);
+    return true;
 }
 
 void TPgGrfAxis::LimitExit(TqvrEditNum* Edit, bool IsMin)
 {
     Handle([&] {
         if (!Immediate()) return;
-        Extended value = 0;
-        if (!StrToRealChecked(Edit->text(), value, false, -LimitMax, LimitMax)) return;
-        // A log axis has no place for 0: the text is ignored like any other it cannot take.
-        if (Axis().ScaleLog() && value == 0) return;
-        const double limit =
-            Axis().ScaleLog() ? static_cast<double>(Log10Abs(value)) : static_cast<double>(value);
-        Apply([&] {
-            if (IsMin)
-                Axis().SetMin(limit);
-            else
-                Axis().SetMax(limit);
-        });
+        double limit = 0;
+        if (!TypedLimit(Edit, limit)) return;
+        // The typed limit goes in together with the other edit's number (the axis' own limit when that text
+        // is not one), so that a range beyond the present one is taken as typed. A pair that is not a range
+        // yet waits for the other limit to be typed.
+        const Tsp_Axis& a = Axis();
+        double other = IsMin ? a.Max() : a.Min();
+        // An edit still showing the axis' limit keeps it exact (its text is rounded).
+        const TqvrEditNum* otherEdit = IsMin ? edtAxisMax : edtAxisMin;
+        if (otherEdit->text() != LimitText(other)) TypedLimit(otherEdit, other);
+        const double lo = IsMin ? limit : other;
+        const double hi = IsMin ? other : limit;
+        if (!(lo < hi)) return;
+        Apply([&] { Axis().SetLimits(lo, hi); });
+        ShowLimits();
     });
 }
 
@@ -401,8 +417,7 @@ void TPgGrfAxis::FormTransferDataFromForm()
     a.SetCaption(edtAxisCaption->text().toStdString());
     a.SetCaptionVisible(chkAxisCaptionVisible->isChecked());
     if (!chkAxisAutoScale->isChecked()) {
-        a.SetMin(LimitOfText(edtAxisMin->text()));
-        a.SetMax(LimitOfText(edtAxisMax->text()));
+        a.SetLimits(LimitOfText(edtAxisMin->text()), LimitOfText(edtAxisMax->text()));
         if (std::fabs(FSavedMin - a.Min()) >= 1E-304 || std::fabs(FSavedMax - a.Max()) >= 10000) {
             for (int i = 0; i < p.GetSeriesCount(); ++i) {
                 p.GetSeries(i)->SetCalcdCurveRecalc(true);

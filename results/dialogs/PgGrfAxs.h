@@ -77,10 +77,13 @@ private:
     // The name of the first series' X column (Item 0) or Y column (Item 1); empty without a series.
     QString FirstSeriesColName(int Item) const;
     // The limits as the edits show them: the values, or 10^ of them on a log axis.
+    QString LimitText(double Limit) const;
     void ShowLimits();
     // A limit text as the axis takes it (its decimal logarithm on a log axis); raises on a text that does
     // not convert and on 0 on a log axis.
     double LimitOfText(const QString& Text) const;
+    // The limit a number edit holds, on a log axis its decade; False for a text the axis cannot take.
+    bool TypedLimit(const TqvrEditNum* Edit, double& Limit) const;
 
     double FSavedMin = 0;
     double FSavedMax = 0;

@@ -114,6 +114,14 @@ void Tsp_Axis::SetMax(double v)
     InvalidateAll();
 }
 
+void Tsp_Axis::SetLimits(double A, double B)
+{
+    saved_ = false;
+    if (A == min_ && B == max_) return;
+    SetMinMax(A, B);
+    InvalidateAll();
+}
+
 void Tsp_Axis::SetScaleFactor(double v)
 {
     if (v == scaleFactor_) return;

@@ -70,6 +70,8 @@ public:
     double Range() const { return range_; }
     void SetMin(double v);
     void SetMax(double v);
+    // Both limits at once, as SetMin and SetMax set one each: a pair beyond the present range stays the pair.
+    void SetLimits(double A, double B);
     double ScaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(double v);
     int32_t Margin() const { return margin_; }

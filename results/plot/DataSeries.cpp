@@ -347,16 +347,15 @@ void Tsp_DataSeries::RecalcCalcdCurve(double k)
     } else if (const Tsp_Axis* a = AxisAt(xAxis_)) {
         CurveX = CurveXOnAxis(a->Min(), a->Max(), a->ScaleLog(), curvePointCount_);
     }
-    if (k == 0) {
-        CurveY.resize(CurveX.size());
-        for (std::size_t i = 0; i < CurveX.size(); ++i) CurveY[i] = GetYCalc(CurveX[i]);
-        curveRecalc_ = false;
-        return;
-    }
+    // The curve follows every new CurveX, also one built for the band.
+    CurveY.resize(CurveX.size());
+    for (std::size_t i = 0; i < CurveX.size(); ++i) CurveY[i] = GetYCalc(CurveX[i]);
+    curveRecalc_ = false;
+    if (k == 0) return;
     BandUpper.resize(CurveX.size());
     BandLower.resize(CurveX.size());
     for (std::size_t i = 0; i < CurveX.size(); ++i) {
-        const double y = GetYCalc(CurveX[i]), d = GetYAbsPartials(CurveX[i]);
+        const double y = CurveY[i], d = GetYAbsPartials(CurveX[i]);
         BandUpper[i] = y + k * d;
         BandLower[i] = y - k * d;
     }

@@ -137,7 +137,7 @@ public:
 
     // The calculated curve and the confidence band, recomputed by RecalcCalcdCurve.
     std::vector<double> CurveX, CurveY, BandUpper, BandLower;
-    // k = 0: the curve; k <> 0: both band lines at +-k.
+    // k = 0: the curve; k <> 0: the curve and both band lines at +-k (CurveY always matches CurveX).
     void RecalcCalcdCurve(double k);
 
 protected:

@@ -556,7 +556,18 @@ void Tsp_XYPlot::RestoreAxesRanges()
     Tsp_Axis* axes[] = {&bottom_, &left_, &right_, &top_};
     if (!std::all_of(std::begin(axes), std::end(axes), [](Tsp_Axis* a) { return a->HasSavedRange(); })) return;
     for (Tsp_Axis* a : axes) a->RestoreMinMax();
+    RangesChanged();
     InvalidateStages(true, true, true);
+}
+
+void Tsp_XYPlot::RangesChanged()
+{
+    // The calculated curves and bands span the visible range: a new range needs them anew.
+    if (!AllowCalcdCurve) return;
+    for (const auto& s : series_) {
+        s->SetCalcdCurveRecalc(true);
+        s->SetConfidenceBandRecalc(true);
+    }
 }
 
 void Tsp_XYPlot::ZoomAxis(Tsp_Axis& A, int Pa, int Pb)
@@ -586,6 +597,7 @@ void Tsp_XYPlot::ZoomToRect(const PlotRect& R, Tsp_zpDirections D)
         ZoomAxis(left_, R.Bottom, R.Top);
         ZoomAxis(right_, R.Bottom, R.Top);
     }
+    RangesChanged();
     InvalidateStages(true, true, true);
 }
 
@@ -596,11 +608,13 @@ void Tsp_XYPlot::PanBy(int X0, int Y0, int X1, int Y1, Tsp_zpDirections D)
     if (X1 != X0 && (both || D == Tsp_zpDirections::zpdHorizontal)) {
         bottom_.ShiftPixels(X1 - X0);
         top_.ShiftPixels(X1 - X0);
+        RangesChanged();
         InvalidateStages(false, true, true);
     }
     if (Y1 != Y0 && (both || D == Tsp_zpDirections::zpdVertical)) {
         left_.ShiftPixels(Y1 - Y0);
         right_.ShiftPixels(Y1 - Y0);
+        RangesChanged();
         InvalidateStages(false, true, true);
     }
 }

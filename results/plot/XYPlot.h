@@ -201,7 +201,8 @@ public:
     using MouseEvent = std::function<void(Tsp_XYPlot& Sender, QMouseEvent& Event)>;
     MouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
 
-    // Zoom and pan. Each changes ranges and marks stages invalid; the mouse handlers repaint after them.
+    // Zoom and pan. Each changes ranges, marks the calculated curves and bands for recalculation (on a plot
+    // that allows them) and marks stages invalid; the mouse handlers repaint after them.
     // Nothing for d zpdNone or a rectangle 2 pixels or less wide or high; then the ranges are saved, the
     // horizontal axes zoomed from left to right, the vertical ones from bottom to top.
     void ZoomToRect(const PlotRect& R, Tsp_zpDirections D);
@@ -212,6 +213,8 @@ public:
     // Saves the four ranges unless all four are saved; restores them only when all four are.
     void SaveAxesRanges();
     void RestoreAxesRanges();
+    // Marks the calculated curve and band of every series for recalculation when AllowCalcdCurve is set.
+    void RangesChanged();
     const PlotMouseGesture& Gesture() const { return gesture_; }
     // The screen cursor of a program cursor number (0 the default arrow, -3 the cross).
     static Qt::CursorShape CursorShapeOf(int32_t Cursor);

@@ -20,6 +20,7 @@
 #include "fitting/ModuleHost.h"
 #include "fitting/MonteCarloFiles.h"
 #include "fitting/MultiFitFiles.h"
+#include "fitting/tests/FitTestSupport.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QtHostUi.h"
@@ -127,6 +128,10 @@ protected:
         hooks.OpenDataFile = [this](const QString& Name) {
             Events.push_back("Open " + Name.toStdString());
             return kx::OpenDataFile(Name.toStdString());
+        };
+        hooks.ConfirmSaveCurrentData = [this] {
+            Events.push_back("ConfirmSave");
+            return kx::ConfirmSaveCurrentData();
         };
         hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
         hooks.RunFit = [this](TDynamic2DArray* X, TDynamic2DArray* Y, TDynamic2DArray* S, TVarExtValues P,
@@ -253,8 +258,10 @@ TEST_F(AnalysisRuns, MonteCarloCancelOrExitFinishesTheCurrentSetThenStops)
         ExpectEndedClean();
         EXPECT_TRUE(form.isVisible());
         if (exitCommand) {
-            // Exit stopped the run only; the next one closes the window.
-            EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 0);
+            // Exit stopped the run only (the one unsaved-data question is the run's own, before its first
+            // set); the next one closes the window.
+            EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 1);
+            EXPECT_EQ(Events.front(), "ConfirmSave");
             form.ExecuteCommand(2136);
             EXPECT_FALSE(form.isVisible());
         }
@@ -315,6 +322,89 @@ TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
             EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
         else
             EXPECT_EQ(ReadAll(name), c.Existing);
+    }
+}
+
+TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
+{
+    WriteDataSet("base0000001.dta", 1);
+    WriteDataSet("base0000002.dta", 2);
+    WriteDataSet("mine.dta", 7);
+    MonteCarlo_DataSetNum_Last = 2;
+    AnalysisType = 1;
+    const std::string mine = Folder + "/mine.dta";
+    const QString question = QStringLiteral("Current data not saved!\r\nSave it?");
+    for (const int32_t answer : {mrCancel, mrNo}) {
+        SCOPED_TRACE(answer);
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        DataSaved = true;  // the edit of the previous pass is dropped without a question
+        ASSERT_TRUE(kx::OpenDataFile(mine));
+        DataFileName = mine;
+        SetY(3, 99);  // an edit not saved
+        DataSaved = false;
+        Events.clear();
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        AnsweredBoxes boxes({answer});
+        form.ExecuteCommand(2053);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Text, question);
+        ASSERT_FALSE(Events.empty());
+        EXPECT_EQ(Events.front(), "ConfirmSave");
+        if (answer == mrCancel) {
+            EXPECT_EQ(OpenCount(), 0);
+            EXPECT_EQ(FitCalls, 0);
+            EXPECT_TRUE(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).empty());
+            EXPECT_EQ(DataFileName, mine);
+            EXPECT_FALSE(DataSaved);
+            EXPECT_EQ(GetY(3), 99);
+        } else {
+            EXPECT_EQ(FitCalls, 2);
+            EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 2u);
+            EXPECT_EQ(DataFileName, MonteCarlo_ResultsDataSet_FileName);
+        }
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+// A range without one existing set says so once and keeps the data set; a single set present is fitted and
+// loaded without a word about the missing ones.
+TEST_F(AnalysisRuns, MonteCarloThatFindsNoDataSetSaysSoAndKeepsTheData)
+{
+    WriteDataSet("mine.dta", 7);
+    const std::string mine = Folder + "/mine.dta";
+    AnalysisType = 1;
+    for (const bool secondPresent : {false, true}) {
+        SCOPED_TRACE(secondPresent ? "set 2 present" : "no set");
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        if (secondPresent) WriteDataSet("base0000002.dta", 2);
+        ASSERT_TRUE(kx::OpenDataFile(mine));
+        DataFileName = mine;
+        const Extended y3 = GetY(3);
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        if (secondPresent) {
+            EXPECT_TRUE(boxes.Requests().empty());
+            EXPECT_EQ(FitCalls, 1);
+            EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 1u);
+            EXPECT_EQ(DataFileName, MonteCarlo_ResultsDataSet_FileName);
+        } else {
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+            EXPECT_TRUE(boxes.Requests()[0].Text.contains(QString::fromStdString(Folder + "/base0000001.dta")))
+                << boxes.Requests()[0].Text.toStdString();
+            EXPECT_EQ(FitCalls, 0);
+            EXPECT_EQ(DataFileName, mine);
+            EXPECT_EQ(GlobalVars.NPts, 20);
+            EXPECT_EQ(GetY(3), y3);
+        }
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
     }
 }
 
@@ -415,6 +505,60 @@ TEST_F(AnalysisRuns, SingleFitResultAndTheReportAfterIt)
     }
 }
 
+// Exit while a single fit runs (the real fit of a model whose 50th evaluation chooses Exit) or while Analyze
+// refreshes the pages after a fit (a scripted one) stops the fit only; the next Exit asks about the data and
+// closes the window.
+TEST_F(AnalysisRuns, ExitDuringASingleFitKeepsTheWindowUntilAnalyzeHasReturned)
+{
+    AddTestModule();
+    WriteDataSet("one.dta", 1);
+    AnalysisType = 0;
+    for (const bool realFit : {true, false}) {
+        SCOPED_TRACE(realFit ? "fit" : "after the fit");
+        UseFunction1();
+        DataSaved = true;
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/one.dta"));
+        DataSaved = false;
+        Events.clear();
+        TKxMainForm& form = MakeRunWindow();
+        int exits = 0;
+        const auto exitOnce = [&] {
+            if (exits++ == 0) form.ExecuteCommand(2136);
+        };
+        if (realFit) {
+            GlobalVars.FtnNum = TestFtnFirst;
+            TestModels::evaluations = 0;
+            TestModels::model = [&](int32_t, const Extended* X, Extended* P) {
+                if (TestModels::evaluations == 50) exitOnce();
+                return P[0] * std::exp(-P[1] * X[0]) + P[2];
+            };
+        } else {
+            Script = [&](int) {
+                exitOnce();
+                return ScriptedSuccess();
+            };
+        }
+        ScriptedMsgBoxes boxes(mrNo);
+        form.ExecuteCommand(2053);
+        TestModels::model = nullptr;
+        Script = {};
+        EXPECT_EQ(exits, 1);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(FitRunning);
+        EXPECT_EQ(FitSucceeded, !realFit);  // the real fit stopped at its next poll
+        if (realFit) {
+            EXPECT_LT(TestModels::evaluations, 200);
+        }
+        EXPECT_EQ(std::count(Events.begin(), Events.end(), "ConfirmSave"), 0);
+        EXPECT_TRUE(boxes.Requests().empty());
+        form.ExecuteCommand(2136);
+        EXPECT_EQ(boxes.Requests().size(), 1u);  // the unsaved-data question, answered No
+        EXPECT_FALSE(form.isVisible());
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
 TEST_F(AnalysisRuns, ASecondAnalyzeIsRefusedWhileOneIsUnderWay)
 {
     for (const int type : {0, 1}) {
@@ -509,6 +653,98 @@ TEST_F(AnalysisRuns, MultiFitRunsWriteOneRowPerConfigurationAndResumeAfterTheLas
         Script = {};
         Form.reset();
         RunDeferredDeletes();
+    }
+}
+
+// The fields of a results line: at TABs for ".tdf", at blanks for ".sdf" (runs count once).
+std::vector<std::string> ResultFields(const std::string& Line, bool Tabs)
+{
+    std::vector<std::string> fields;
+    for (const std::string_view f : MFConfigFields(Line, !Tabs)) fields.emplace_back(f);
+    return fields;
+}
+
+class MultiFitRuns : public AnalysisRuns {
+protected:
+    // One multi-fit run of configurations First..Last with scripted fits; the boxes answered in turn.
+    std::vector<MsgBoxRequest> RunMultiFit(int First, int Last, std::vector<int32_t> Answers = {})
+    {
+        WriteDataSet("data.dta", 1);
+        EXPECT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+        MFConfigNumberFirst = First;
+        MFConfigNumberLast = Last;
+        AnalysisType = 2;
+        TKxMainForm& form = MakeRunWindow();
+        Script = [](int) { return ScriptedSuccess(); };
+        AnsweredBoxes boxes(std::move(Answers));
+        form.ExecuteCommand(2053);
+        Script = {};
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
+        return boxes.Requests();
+    }
+};
+
+TEST_F(MultiFitRuns, ASpaceSeparatedResultsFileIsAppendedTo)
+{
+    MultiFit_ResultsDataSet_FileName = Folder + "/res.sdf";
+    WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 2));
+    EXPECT_TRUE(RunMultiFit(1, 2).empty());
+    const std::vector<std::string> before = ReadTextLines(MultiFit_ResultsDataSet_FileName);
+    ASSERT_EQ(before.size(), 4u);
+    const std::vector<MsgBoxRequest> boxes = RunMultiFit(1, 2, {mrYes});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].Text.toStdString(), "Append results to: " + MultiFit_ResultsDataSet_FileName + "?");
+    const std::vector<std::string> after = ReadTextLines(MultiFit_ResultsDataSet_FileName);
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4), before);
+    for (size_t i = 2; i < 6; ++i)
+        EXPECT_EQ(ResultFields(after[i], false).size(), ResultFields(before[2], false).size()) << after[i];
+}
+
+// The function of the configuration file decides the iterations column of header and rows alike, whatever
+// function the set-up holds: every column sits under its own name.
+TEST_F(MultiFitRuns, HeaderAndRowsFollowTheConfigurationFilesFunction)
+{
+    // Three FVS columns of which two are used, so that MF_NFVS (3) differs from NFVS (2).
+    const std::string linearConfigs = "1\t3\t2\t0\t0\t2\t2\t1\t1\t11\t0\t1\t0\t1\t3\r\n"
+                                      "2\t3\t2\t0\t0\t2\t2\t1\t1\t11\t0\t1\t0\t1\t3\r\n";
+    const std::string nonlinearConfigs = "1\t3\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t0\t1\t10\t0.5\t1\t0\r\n"
+                                         "2\t3\t2\t1\t1\t4\t3\t1\t1\t1\t1\t0\t0\t1\t10\t0.5\t1\t0\r\n";
+    struct Case {
+        const char* Name;
+        int32_t SetupFtn;
+        const std::string& Configs;
+        bool Iterations;
+    };
+    const Case cases[] = {{"linear configurations", 1, linearConfigs, false},
+                          {"nonlinear configurations", 11, nonlinearConfigs, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseFunction1();
+        GlobalVars.FtnNum = c.SetupFtn;
+        CurFtnIsLinear = GetFtnIsLinear(c.SetupFtn);
+        std::filesystem::remove(MultiFit_ResultsDataSet_FileName);
+        WriteAll(MultiFit_Configs_FileName, c.Configs);
+        EXPECT_TRUE(RunMultiFit(1, 2).empty());
+        const std::vector<std::string> lines = ReadTextLines(MultiFit_ResultsDataSet_FileName);
+        ASSERT_EQ(lines.size(), 4u);
+        const std::vector<std::string> header = ResultFields(lines[1], true);
+        for (size_t i = 2; i < 4; ++i) {
+            const std::vector<std::string> row = ResultFields(lines[i], true);
+            ASSERT_EQ(row.size(), header.size()) << lines[i];
+            EXPECT_EQ(row[0], std::to_string(i - 1));
+            const auto nfvs = std::find(header.begin(), header.end(), "MF_NFVS") - header.begin();
+            EXPECT_EQ(nfvs, c.Iterations ? 3 : 2);
+            EXPECT_EQ(row[static_cast<size_t>(nfvs)], "3");
+            EXPECT_EQ(row[static_cast<size_t>(nfvs) + 1], "2");
+            if (c.Iterations) {
+                EXPECT_EQ(row[2], "9");
+            }
+        }
+        EXPECT_EQ(std::count(header.begin(), header.end(), "Iterations"), c.Iterations ? 1 : 0);
+        EXPECT_EQ(DataFileName, MultiFit_ResultsDataSet_FileName);
     }
 }
 

@@ -16,8 +16,9 @@ bool Answer(const char* call, bool ok, std::string* error)
 
 const LoWriterApi Table = {
     kLoWriterApiVersion,
-    [](const std::string&, bool, void (*)(), long*, std::string* error) {
+    [](const std::string& folder, bool, void (*)(), long*, std::string* error) {
         Script.Calls.push_back("Connect");
+        Script.ConnectFolder = folder;
         if (!Script.ConnectOk && error != nullptr) *error = kConnectionImpossible;
         return Script.ConnectOk;
     },

@@ -16,6 +16,8 @@ struct FakePluginScript {
     bool WritersOk = true;
     // What the last writer call received: "<level>:<text>", "<png bytes>", "<table kind>:<text>".
     std::string LastArgument;
+    // The office program folder the last Connect received.
+    std::string ConnectFolder;
 };
 
 }  // namespace kx::lowriter

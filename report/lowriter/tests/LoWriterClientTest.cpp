@@ -42,7 +42,7 @@ TEST(LoWriterClient, OpenReportDocumentTriesInTheOrderOfTheReport)
     QLibrary fake(client.PluginPath());
     const auto script = reinterpret_cast<FakePluginScript* (*)()>(fake.resolve("kurvex_lowriter_fake_script"))();
     for (const auto& c : cases) {
-        *script = FakePluginScript{c.ConnectOk, c.CurrentIsText, c.NewDocumentOk, c.RetryOk, {}, true, {}};
+        *script = FakePluginScript{c.ConnectOk, c.CurrentIsText, c.NewDocumentOk, c.RetryOk, {}, true, {}, {}};
         int asked = 0;
         EXPECT_EQ(client.OpenReportDocument(c.Append, [&] { ++asked; }), c.Opened) << c.Name;
         EXPECT_EQ(asked, c.Asked) << c.Name;

@@ -59,6 +59,8 @@ protected:
         GlobalVars.FirstPt = 1;
         GlobalVars.LastPt = GlobalVars.NPts;
         SetWriterPluginDir(QStringLiteral(KX_PLUGIN_DIR));
+        // The report is read back from the test's own headless office, whichever office variant is here.
+        SetHeadlessOfficeAccepted(true);
         LibreOfficeWriterFactory() = [] { return CreateLoWriterReportWriter(QStringLiteral(KX_PLUGIN_DIR)); };
         MainFormCommandHooks().GenerateReport = GenerateReport;
     }
@@ -67,6 +69,7 @@ protected:
         MainFormCommandHooks().GenerateReport = {};
         LibreOfficeWriterFactory() = {};
         SetWriterPluginDir({});
+        SetHeadlessOfficeAccepted(false);
         Form.reset();
         RunDeferredDeletes();
         UnloadFtnModules();

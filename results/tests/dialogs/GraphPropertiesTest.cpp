@@ -402,6 +402,42 @@ TEST_F(GraphPropertiesTest, DeferredLimitsMarkTheCurvesOnlyBeyondTheirThresholds
     }
 }
 
+// Typed limits become the axis' range as typed, also beyond the present range, in both modes and whichever
+// edit is typed first; afterwards both edits show the axis.
+TEST_F(GraphPropertiesTest, TypedLimitsBecomeTheRangeAsTyped)
+{
+    struct Case {
+        double Min, Max;
+    };
+    for (const bool immediate : {true, false}) {
+        for (const bool maxFirst : {false, true}) {
+            for (const Case c : {Case{20, 30}, Case{-30, -20}, Case{2, 8}}) {
+                SCOPED_TRACE(std::string(immediate ? "immediate " : "deferred ") + (maxFirst ? "max first " : "") +
+                             std::to_string(c.Min) + ".." + std::to_string(c.Max));
+                ApplyGraphPropsImmediately = immediate;
+                BarePlot bare(1);
+                Tsp_Axis& a = bare.plot.BottomAxis();
+                a.SetAutoScale(false);
+                a.SetMinMax(0, 10);
+                QString shownMin, shownMax;
+                Run(bare.plot, [&](TDlgGraph& D) {
+                    auto& bottom = Tab<TPgGrfAxis>(D, 2);
+                    if (maxFirst) Type(bottom.edtAxisMax, GrfFloatToStr(c.Max));
+                    Type(bottom.edtAxisMin, GrfFloatToStr(c.Min));
+                    if (!maxFirst) Type(bottom.edtAxisMax, GrfFloatToStr(c.Max));
+                    D.btnOK->click();
+                    shownMin = bottom.edtAxisMin->text();
+                    shownMax = bottom.edtAxisMax->text();
+                });
+                EXPECT_EQ(a.Min(), c.Min);
+                EXPECT_EQ(a.Max(), c.Max);
+                EXPECT_EQ(shownMin, GrfFloatToStr(c.Min));
+                EXPECT_EQ(shownMax, GrfFloatToStr(c.Max));
+            }
+        }
+    }
+}
+
 // Fonts and colours through their dialogs.
 TEST_F(GraphPropertiesTest, FontAndColorDialogs)
 {

@@ -315,6 +315,57 @@ TEST_F(GraphPagesTest, FitCurveOverRoundedAxisReadsNoPointBeyondTheData)
     EXPECT_TRUE(ui.CallsOf("Error").empty());
 }
 
+// The model curve and its band span the visible X range after zoom, pan and restore, at the next draw; a
+// band recalculated alone over a new range brings the curve along.
+TEST_F(GraphPagesTest, FitCurveAndBandFollowTheVisibleRange)
+{
+    Use(exp1);
+    auto* fit = Open<TPgFitG>();
+    Tsp_XYPlot& p = *fit->XYPlot;
+    Tsp_DataSeries& s = *fit->XYLine1;
+    Tsp_Axis& a = p.BottomAxis();
+    s.SetXValueDataCol(1);
+    s.SetCalcdCurvePointCount(300);
+    s.ConfidenceBandLineAttr().SetVisible(true);
+    p.resize(640, 480);
+    p.RenderToImage();
+    const auto expectCurveOnAxis = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        p.RenderToImage();
+        ASSERT_EQ(s.CurveX.size(), 300u);
+        EXPECT_DOUBLE_EQ(s.CurveX.front(), a.Min());
+        EXPECT_DOUBLE_EQ(s.CurveX.back(), a.Max());
+        ASSERT_EQ(s.CurveY.size(), s.CurveX.size());
+        ASSERT_EQ(s.BandUpper.size(), s.CurveX.size());
+        for (size_t i = 0; i < s.CurveX.size(); ++i) {
+            ASSERT_EQ(s.CurveY[i], s.GetYCalc(s.CurveX[i])) << i;
+            ASSERT_NEAR(s.BandUpper[i] + s.BandLower[i], 2 * s.CurveY[i], 1e-9) << i;
+        }
+    };
+    const double lo = a.Min(), hi = a.Max();
+    const PlotRect field = p.FieldRect();
+    // Twice to a tenth of the range (a rectangle must be wider than 2 pixels).
+    for (int i = 0; i < 2; ++i) {
+        const double from = a.Min() + 0.4 * (a.Max() - a.Min()), to = a.Min() + 0.5 * (a.Max() - a.Min());
+        p.ZoomToRect({a.ValueToPixel(from), field.Top + 5, a.ValueToPixel(to), field.Bottom - 5},
+                     Tsp_zpDirections::zpdHorizontal);
+    }
+    EXPECT_LT(a.Max() - a.Min(), (hi - lo) / 50);
+    expectCurveOnAxis("zoom");
+    p.PanBy(field.Left + 50, field.Top + 5, field.Left + 150, field.Top + 5, Tsp_zpDirections::zpdHorizontal);
+    expectCurveOnAxis("pan");
+    p.RestoreAxesRanges();
+    EXPECT_EQ(a.Min(), lo);
+    expectCurveOnAxis("restore");
+    // A new range that asks for the band alone (a new band percent in immediate mode).
+    a.SetMinMax(lo + 0.1 * (hi - lo), lo + 0.2 * (hi - lo));
+    s.SetConfidenceBandPercent(TConfidenceBandPercent::cbp_95);
+    s.SetConfidenceBandRecalc(true);
+    EXPECT_FALSE(s.CalcdCurveRecalc());
+    expectCurveOnAxis("band alone");
+    EXPECT_TRUE(ui.CallsOf("Error").empty());
+}
+
 TEST_F(GraphPagesTest, SensitivitySeriesFollowTheParameterCount)
 {
     Use(exp1);
