@@ -56,6 +56,9 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
     Grid2->SetDefaultColWidth(96);
     Grid2->OnGetTextData = [this](int32_t C, int32_t R, QString& T, bool D) { Grid2GetTextData(C, R, T, D); };
     Grid2->OnEditorCreate = [this](int32_t C, int32_t R, QWidget*& E) { Grid2EditorCreate(C, R, E); };
+    Grid2->OnEditorDataFromGrid = [this](QWidget*, int32_t C, int32_t R, bool&) {
+        FEditorStartText = Grid2->GetCellText(C, R, false);
+    };
     Grid2->OnEditorDataToGrid = [this](QWidget* E, int32_t C, int32_t R, bool& A) {
         Grid2EditorDataToGrid(E, C, R, A);
     };
@@ -162,6 +165,9 @@ void TPgData::Grid2EditorDataToGrid(QWidget* AEditor, int32_t ACol, int32_t ARow
     AssignText = false;
     auto* edit = qobject_cast<QLineEdit*>(AEditor);
     if (edit == nullptr || ACol < 1 || ACol > GlobalVars.NC || ARow < 1 || ARow > GlobalVars.NPts) return;
+    // The editor shows the value rounded to 15 digits: an untouched text stores nothing, so a cell only
+    // opened and left keeps its full value.
+    if (edit->text() == FEditorStartText) return;
     Extended v = 0;
     try {
         v = Str2Float(edit->text().trimmed().toStdString());

@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "core/AnalysisState.h"
+#include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/WindowMessages.h"
 #include "shell/KGrid.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/KxMessages.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrEditNum.h"
@@ -163,6 +166,24 @@ TEST_F(DataPage, ShowsTheDataSetAndEditsCellsThroughTheStore)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(GetY(3), 32);
     EXPECT_FALSE(DataSaved);  // the edit's start and end
+}
+
+TEST_F(DataPage, AnEditorLeftUntouchedKeepsTheFullValue)
+{
+    const Extended third = 1.0L / 3.0L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, {{third, third, 1}});
+    TKGrid& grid = *page.Grid2;
+    grid.FocusCell(2, 1);
+    grid.SetEditorMode(true);
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.Editor())->text(), QStringLiteral("0.333333333333333"));
+    grid.SetEditorMode(false);
+    EXPECT_EQ(GetY(1), third);  // bit for bit, not the 15-digit text
+    grid.SetEditorMode(true);
+    qobject_cast<QLineEdit*>(grid.Editor())->setText(QStringLiteral("0.5"));
+    grid.SetEditorMode(false);
+    EXPECT_EQ(GetY(1), 0.5L);
+    EXPECT_EQ(GetX(1, 1), third);
 }
 
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
