@@ -358,14 +358,17 @@ void TPgData::EditCut()
     if (QLineEdit* editor = FocusedEditor()) {
         editor->cut();
     } else {
+        // The points leave the data set: the clipboard takes their stored values, not the rounded display,
+        // so that Paste gives them back as they were.
+        const bool forDisplay = false;
         const int32_t row = Grid2->Selection().Row1;
         if (WholeRowsSelected() > 0) {
-            SetClipboardText(GridSelectedRowsToText(*Grid2));
+            SetClipboardText(GridSelectedRowsToText(*Grid2, forDisplay));
             DeleteSelectedRows(*Grid2);
             Grid2->CollapseSelection();
             DataSaved = false;
         } else if (row >= 1 && row <= GlobalVars.NPts && AllowOnePtDelete) {
-            SetClipboardText(GridRowToText(*Grid2, row));
+            SetClipboardText(GridRowToText(*Grid2, row, forDisplay));
             Grid2->DeleteRows(row, 1);
         }
         SendMsgToMainForm(QVRM_UPDATECAPTION, 0, 0);

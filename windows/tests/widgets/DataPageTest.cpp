@@ -255,6 +255,31 @@ TEST_F(DataPage, CopyCutDeleteAndAddRows)
     EXPECT_EQ(GlobalVars.NPts, 2);
 }
 
+TEST_F(DataPage, CutAndPasteGiveThePointsBackUnrounded)
+{
+    Rows data = Numbered(3);
+    data[1][1] = 10.064409L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, data);
+    ASSERT_TRUE(CopyDataAsDisplayed);
+    SelectRows(page, 2, 2);
+    Form->ExecuteCommand(QVRM_EDITCOPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2.100E+0001\t1.006E+0001\t2.300E+0001\r\n"));
+    for (const bool wholeRow : {true, false}) {
+        SCOPED_TRACE(wholeRow ? "whole row" : "focused point");
+        if (wholeRow)
+            SelectRows(page, 2, 2);
+        else
+            page.Grid2->FocusCell(2, 2);
+        Form->ExecuteCommand(QVRM_EDITCUT);
+        ASSERT_EQ(GlobalVars.NPts, 2);
+        page.Grid2->FocusCell(1, 2);
+        Form->ExecuteCommand(QVRM_EDITPASTE);
+        ASSERT_EQ(GlobalVars.NPts, 3);
+        EXPECT_EQ(FormatGeneralFloat(GetY(2), 15, '.'), "10.064409");
+        EXPECT_EQ(GetX(2, 1), 21);
+    }
+}
+
 TEST_F(DataPage, ColumnCommandsKeepThreeColumnsAndInsertBeforeY)
 {
     TPgData& page = Open({"X1", "X2", "Y", "SigmaY"}, Numbered(3, 4));
