@@ -112,6 +112,10 @@ void TPgData::FormActivate()
 
 void TPgData::FormUpdateFormContents()
 {
+    // Clicks and keys wait while the grid changes its size and fits its columns (which processes messages):
+    // an editor started meanwhile could outlive its cell. An editor still open is closed first.
+    const shell::UserInputExcluded noInput;
+    Grid2->SetEditorMode(false);
     Grid2->SetRowCount(GlobalVars.NPts + 1);
     Grid2->SetColCount(GlobalVars.NC + 1);
     GridAutoSizeCols(*Grid2);
@@ -151,6 +155,9 @@ void TPgData::Grid2GetTextData(int32_t ACol, int32_t ARow, QString& AText, bool 
 void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
 {
     if (ACol < 1 || ARow < 1) return;
+    // The grid registers the editor only after this returns: a key processed meanwhile would start a second
+    // editor on the same cell.
+    const shell::UserInputExcluded noInput;
     auto* edit = new TqvrEditNum(Grid2->viewport());
     edit->Min = -1E4900L;
     edit->Max = 1E4900L;

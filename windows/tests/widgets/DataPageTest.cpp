@@ -588,6 +588,73 @@ private:
     QWidget* FMainForm;
 };
 
+// New over a very large data set: the contents stage and the start of an editor process messages while no
+// key or click may be taken (a key taken then starts a second editor or one on a cell that goes); an editor
+// still open is closed before the grid changes size, and the cell shows what the data set holds.
+TEST_F(DataPage, NewOverManyPointsTakesNoInputWhileTheGridChanges)
+{
+    constexpr int32_t Many = 1000000;
+    ASSERT_TRUE(RecreateDataTables(Many, 6));
+    SetSet({"X", "Y", "SigmaY"}, {});
+    GlobalVars.NPts = Many;
+    GlobalVars.LastPt = Many;
+    Form->ExecuteCommand(QVRM_VIEWDATA);
+    TPgData& page = *qobject_cast<TPgData*>(PgData.data());
+    TKGrid& grid = *page.Grid2;
+    ASSERT_EQ(grid.RowCount(), Many + 1);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& M) {
+        if (M.contains(QStringLiteral("does not belong to this view"))) warnings << M;
+    });
+    bool editorAtResize = true;
+    bool inputAtResize = true;
+    QObject::connect(grid.model(), &QAbstractItemModel::rowsAboutToBeRemoved, &grid, [&] {
+        editorAtResize = grid.Editor() != nullptr;
+        inputAtResize = !shell::UserInputExcludedNow();
+    });
+    // A message processed while an editor starts tells whether input could come in then.
+    int inputWhileStarting = -1;
+    const auto create = grid.OnEditorCreate;
+    grid.OnEditorCreate = [&](int32_t C, int32_t R, QWidget*& E) {
+        QMetaObject::invokeMethod(
+            qApp, [&] { inputWhileStarting = shell::UserInputExcludedNow() ? 0 : 1; }, Qt::QueuedConnection);
+        create(C, R, E);
+    };
+
+    grid.FocusCell(1, 1);
+    grid.SetEditorMode(true);
+    EXPECT_EQ(inputWhileStarting, 0);
+    qobject_cast<QLineEdit*>(grid.Editor())->setText(QStringLiteral("4"));
+    DataSaved = true;  // New asks nothing
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(2141);
+    EXPECT_FALSE(editorAtResize);
+    EXPECT_FALSE(inputAtResize);
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 1, false), QString::fromStdString(FormatGeneralFloat(GetX(1, 1), 15, '.')));
+
+    // Typing into the cell of the new set and Enter: the editor closes and the cell holds what was typed.
+    grid.FocusCell(1, 1);
+    inputWhileStarting = -1;
+    QTest::keyClick(&grid, Qt::Key_7);
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(inputWhileStarting, 0);
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate closes the editor by a queued call
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_EQ(GetX(1, 1), 7);
+    EXPECT_EQ(grid.GetCellText(1, 1, false), QStringLiteral("7"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST_F(DataPage, ClosingTheTabDuringAPasteIsSafe)
 {
     Open({"X", "Y", "SigmaY"}, {});
