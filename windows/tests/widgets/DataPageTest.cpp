@@ -655,6 +655,27 @@ TEST_F(DataPage, NewOverManyPointsTakesNoInputWhileTheGridChanges)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// A first start holds no data set: New offers three columns with their default names.
+TEST_F(DataPage, NewDataWithoutColumnsGetsThreeNamedColumns)
+{
+    SetSet({}, {});
+    DataTitlesRec() = {};
+    int32_t rows = 0;
+    Dialogs([&](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        TKGrid& grid = *dlg.Page()->ColNamesGrid;
+        EXPECT_EQ(dlg.Page()->spedtNumOfCols->value(), 3);
+        rows = grid.RowCount();
+        EXPECT_EQ(grid.GetCellText(1, 3, true), QStringLiteral("SigmaY"));
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(2141);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(GlobalVars.NC, 3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"X", "Y", "SigmaY"}));
+}
+
 TEST_F(DataPage, ClosingTheTabDuringAPasteIsSafe)
 {
     Open({"X", "Y", "SigmaY"}, {});
