@@ -144,6 +144,9 @@ TEST_F(DataModifyDlgTest, DestroyedWithTheFocusInAResultBoxRunsNoHandler)
     bool deleting = false;
     int lateCalls = 0;
     QObject::connect(dlg->edtNewRsltColName, &QLineEdit::textChanged, [&] { lateCalls += deleting ? 1 : 0; });
+    // The focus leaves the box as it goes, as the toolkit may report it while the dialog's controls are destroyed.
+    QObject::connect(dlg->cbxRsltColEq2, &QObject::destroyed,
+                     [](QObject* Gone) { emit qApp->focusChanged(static_cast<QWidget*>(Gone), nullptr); });
     dlg->reject();
     deleting = true;
     delete dlg;
