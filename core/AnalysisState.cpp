@@ -23,6 +23,17 @@ Extended ChiSquare = 0;
 Extended FitVariance = 0;
 int32_t AnalysisMethod = 0;
 int32_t AnalysisType = 0;
+
+int32_t RunnableAnalysisMethod(int32_t Method, bool FtnIsLinear)
+{
+    if (Method >= 0 && Method <= 2) return Method;
+    return FtnIsLinear ? 2 : 0;
+}
+
+int32_t RunnableAnalysisType(int32_t Type)
+{
+    return Type >= 0 && Type <= 2 ? Type : 0;
+}
 int32_t WeightingMode = 0;
 Extended TerminationCriterion = 1e-05L;
 bool StatusDlgDisplayFitting = true;

@@ -25,6 +25,11 @@ extern Extended FitVariance;
 extern int32_t AnalysisMethod;   // 0 nls, 1 nlad, 2 lls, 3 llad
 extern int32_t AnalysisType;     // 0 normal, 1 Monte Carlo, 2 multi-fit
 extern int32_t WeightingMode;    // -3..2
+// The method and type as read from the settings or a stored set-up, brought into what Analyze can run:
+// methods 0..2 (any other, the hidden llad included, becomes lls for a linear function, else nls) and
+// types 0..2 (any other becomes normal).
+int32_t RunnableAnalysisMethod(int32_t Method, bool FtnIsLinear);
+int32_t RunnableAnalysisType(int32_t Type);
 extern Extended TerminationCriterion;   // relative-change limit of the nonlinear fit
 extern bool StatusDlgDisplayFitting;    // show the fitting status dialog during a single analysis
 extern bool FitSucceeded;               // result of the last RunFit, stored by its caller

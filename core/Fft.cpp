@@ -8,6 +8,7 @@
 #include "core/DataStore.h"
 #include "core/ExtMath.h"
 #include "core/FloatError.h"
+#include "core/HostUi.h"
 #include "core/OutOfMemory.h"
 
 namespace kx {
@@ -193,10 +194,16 @@ bool ColOpFFT(int32_t Dest, int32_t, int32_t ColB, Extended C)
     if (npts < 1 || npts > MaxTransformPoints) return false;
     int32_t n2 = 2;
     while (n2 < npts) n2 *= 2;
+    const auto sign = static_cast<int32_t>(ExtRound(C));
+    // The forward transform of a padded column keeps only NPts of its N2 spectrum values, so no inverse can
+    // give that column back: the inverse of a column that is not N2 values long would only pass for it.
+    if (sign != 1 && npts != n2) {
+        qvrErrorMsg(rscfftinvpoweroftwo);
+        return false;
+    }
     WorkVec v;
     if (!v.Create(n2 + 2)) return false;
     GetDataColumn(ColB, v.get());
-    const auto sign = static_cast<int32_t>(ExtRound(C));
     try {
         RealFFT(v.data(), n2 / 2, sign);
     } catch (const FloatError&) {

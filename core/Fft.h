@@ -27,9 +27,13 @@ void RealFFT(TDynamic2DArray* Vec, int32_t N, int32_t Sign);
 void ComplexFFT(Extended* V, int32_t NN, int32_t Sign);
 void RealFFT(Extended* V, int32_t N, int32_t Sign);
 
+inline constexpr const char* rscfftinvpoweroftwo =
+    "FFT* needs a number of points that is a power of two (2, 4, 8, ...).";
+
 // Codes 32 (C = 1) and 33 (C = -1) on column ColB, zero-padded to a power of two. The forward result is
-// scaled by 2/N2; the inverse is not scaled, so that FFT* of FFT gives the column back. A fault inside
-// the transform gives False.
+// scaled by 2/N2; the inverse is not scaled, so that FFT* of FFT gives the column back. The inverse of a
+// column whose NPts is not a power of two (at least 2) is refused with an "Error" box. A fault inside the
+// transform gives False.
 bool ColOpFFT(int32_t Dest, int32_t ColA, int32_t ColB, Extended C);
 
 // Low-pass smoothing of Vec[1..N] with width Width points. False when Vec is too short for the padding

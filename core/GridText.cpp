@@ -8,12 +8,12 @@ namespace kx {
 namespace {
 
 // Columns First..Last of one row, tab-separated, then CR LF.
-void AppendRow(const TGridTextSource& Grid, int32_t Row, int32_t First, int32_t Last, std::string& Out)
+void AppendRow(const TGridTextSource& Grid, int32_t Row, int32_t First, int32_t Last, std::string& Out,
+               bool ForDisplay = CopyDataAsDisplayed)
 {
-    const bool forDisplay = CopyDataAsDisplayed;
     for (int32_t col = First; col <= Last; ++col) {
         if (col > First) Out += rsctab;
-        Grid.AppendCellText(col, Row, forDisplay, Out);
+        Grid.AppendCellText(col, Row, ForDisplay, Out);
     }
     Out += "\r\n";
 }
@@ -41,9 +41,14 @@ std::string GridSelectionToText(const TGridTextSource& Grid)
 
 std::string GridRowToText(const TGridTextSource& Grid, int32_t ARow)
 {
+    return GridRowToText(Grid, ARow, CopyDataAsDisplayed);
+}
+
+std::string GridRowToText(const TGridTextSource& Grid, int32_t ARow, bool ForDisplay)
+{
     std::string text;
     if (Grid.EditorMode()) return text;
-    AppendRow(Grid, ARow, Grid.FixedCols(), Grid.ColCount() - 1, text);
+    AppendRow(Grid, ARow, Grid.FixedCols(), Grid.ColCount() - 1, text, ForDisplay);
     return text;
 }
 
@@ -56,11 +61,16 @@ bool GridWholeRowsSelected(const TGridTextSource& Grid)
 
 std::string GridSelectedRowsToText(const TGridTextSource& Grid)
 {
+    return GridSelectedRowsToText(Grid, CopyDataAsDisplayed);
+}
+
+std::string GridSelectedRowsToText(const TGridTextSource& Grid, bool ForDisplay)
+{
     std::string text;
     if (Grid.EditorMode() || !GridWholeRowsSelected(Grid)) return text;
     const TGridSelection sel = Grid.Selection();
     for (int32_t row = sel.Top(); row <= sel.Bottom(); ++row)
-        AppendRow(Grid, row, Grid.FixedCols(), Grid.ColCount() - 1, text);
+        AppendRow(Grid, row, Grid.FixedCols(), Grid.ColCount() - 1, text, ForDisplay);
     return text;
 }
 

@@ -48,13 +48,16 @@ std::string GridToText(const TGridTextSource& Grid);
 // The selection's rectangle, top to bottom and left to right; empty when the grid has only fixed rows or
 // only fixed columns.
 std::string GridSelectionToText(const TGridTextSource& Grid);
-// One row from the first non-fixed column to the last.
+// One row from the first non-fixed column to the last. The overloads with ForDisplay take the cell texts in
+// the form it names, whatever the preference says (a cut that must let a paste restore the values).
 std::string GridRowToText(const TGridTextSource& Grid, int32_t ARow);
+std::string GridRowToText(const TGridTextSource& Grid, int32_t ARow, bool ForDisplay);
 // True when the selection spans from the first non-fixed column to the last column.
 bool GridWholeRowsSelected(const TGridTextSource& Grid);
 // Each selected row, top to bottom, from the first non-fixed column to the last; empty unless whole rows
 // are selected.
 std::string GridSelectedRowsToText(const TGridTextSource& Grid);
+std::string GridSelectedRowsToText(const TGridTextSource& Grid, bool ForDisplay);
 // Writes GridToText's bytes to FileName through a temporary file renamed over it, so a failed write
 // leaves the previous file as it was (throws FileError or std::runtime_error). Nothing is written while a
 // cell is being edited.

@@ -7,6 +7,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <limits>
 #include <string>
 
 #include "core/NumberText.h"
@@ -111,6 +112,9 @@ TPgScrptFtnDfnForm::TPgScrptFtnDfnForm(TFormSheet* AOwner, void* ATransferRec)
       spedtFtnNbrNew(NewSpinBox(this, 101, 200, "spedtFtnNbrNew"))
 {
     edtFtnExpr->setObjectName(QStringLiteral("edtFtnExpr"));
+    // Neither the evaluator nor the definitions file limits an expression's length: the box must not cut one
+    // at the toolkit's default of 32767 characters.
+    edtFtnExpr->setMaxLength(std::numeric_limits<int>::max());
     cbxExpElements->setObjectName(QStringLiteral("cbxExpElements"));
     edtFtnDescr->setObjectName(QStringLiteral("edtFtnDescr"));
     edtFtnCats->setObjectName(QStringLiteral("edtFtnCats"));

@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QAbstractButton>
@@ -109,21 +110,7 @@ public:
         if (FGrid->IsFixedCell(col, row)) state |= gdFixed;
         if ((Option.state & QStyle::State_Selected) != 0) state |= gdSelected;
         if (Index == FGrid->currentIndex()) state |= gdFocused;
-        const QRect r = Option.rect;
-        Painter->save();
-        if (FGrid->OnDrawCell)
-            FGrid->OnDrawCell(*Painter, col, row, r, state);
-        else
-            FGrid->DefaultDrawCell(*Painter, col, row, r, state, FGrid->GetCellText(col, row, true));
-        Painter->restore();
-        // The lines, in the grid's line colour, on the right and bottom edge of each cell.
-        const uint32_t options = FGrid->Options();
-        if ((options & (goHorzLine | goVertLine)) == 0) return;
-        Painter->save();
-        Painter->setPen(QPen(TColorToQColor(FGrid->LineColor), 1));
-        if ((options & goHorzLine) != 0) Painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        if ((options & goVertLine) != 0) Painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
-        Painter->restore();
+        FGrid->PaintCell(*Painter, col, row, Option.rect, state);
     }
 
     QWidget* createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex& Index) const override
@@ -178,10 +165,54 @@ private:
     TKGrid* FGrid;
 };
 
+// ---- row header: every fixed column, so that none scrolls sideways ----
+
+// The first fixed column is drawn as a heading, as the header draws it; further fixed columns as the fixed
+// cells they are, through the grid's cell painting. The header's width is the sum of their widths.
+class TKGridRowHeader : public QHeaderView {
+public:
+    explicit TKGridRowHeader(TKGrid* Grid) : QHeaderView(Qt::Vertical, Grid), FGrid(Grid) {}
+
+    // The fixed column under the last mouse press.
+    int32_t PressedCol() const { return FPressedCol; }
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override
+    {
+        const int32_t row = LogicalIndex + FGrid->HeaderRows();
+        int x = Rect.left();
+        for (int32_t col = 0; col < FGrid->HeaderCols(); ++col) {
+            const bool last = col + 1 == FGrid->HeaderCols();
+            const QRect r(x, Rect.top(), last ? Rect.right() - x + 1 : FGrid->ColWidths(col), Rect.height());
+            if (col == 0) {
+                Painter->save();
+                QHeaderView::paintSection(Painter, r, LogicalIndex);
+                Painter->restore();
+            } else {
+                FGrid->PaintCell(*Painter, col, row, r, gdFixed);
+            }
+            x += r.width();
+        }
+    }
+    void mousePressEvent(QMouseEvent* Event) override
+    {
+        FPressedCol = 0;
+        for (int x = FGrid->ColWidths(0); FPressedCol + 1 < FGrid->HeaderCols() && Event->position().x() >= x;
+             x += FGrid->ColWidths(FPressedCol))
+            ++FPressedCol;
+        QHeaderView::mousePressEvent(Event);
+    }
+
+private:
+    TKGrid* FGrid;
+    int32_t FPressedCol = 0;
+};
+
 // ---- TKGrid ----
 
 TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(this))
 {
+    setVerticalHeader(new TKGridRowHeader(this));
     setModel(FModel);
     setItemDelegate(new TKGridDelegate(this));
     // The delegate draws the lines: QTableView can only show both kinds or none.
@@ -213,7 +244,10 @@ TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(thi
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int Section) { Fire(OnMouseClickCellFixed, Section + HeaderCols(), 0); });
     connect(verticalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int Section) { Fire(OnMouseClickCellFixed, 0, Section + HeaderRows()); });
+            [this](int Section) {
+                const int32_t col = static_cast<TKGridRowHeader*>(verticalHeader())->PressedCol();
+                Fire(OnMouseClickCellFixed, col, Section + HeaderRows());
+            });
 }
 
 TKGrid::~TKGrid() = default;
@@ -250,13 +284,16 @@ void TKGrid::ApplyHeaders()
 
 void TKGrid::ApplyColWidths()
 {
-    for (int32_t c = 0; c < ColCount(); ++c) {
-        const int32_t w = FCols[static_cast<size_t>(c)].Width;
-        if (c < HeaderCols())
-            verticalHeader()->setFixedWidth(w);
-        else
-            horizontalHeader()->resizeSection(c - HeaderCols(), w);
-    }
+    for (int32_t c = HeaderCols(); c < ColCount(); ++c)
+        horizontalHeader()->resizeSection(c - HeaderCols(), FCols[static_cast<size_t>(c)].Width);
+    ApplyHeaderColsWidth();
+}
+
+void TKGrid::ApplyHeaderColsWidth()
+{
+    int32_t width = 0;
+    for (int32_t c = 0; c < HeaderCols() && c < ColCount(); ++c) width += FCols[static_cast<size_t>(c)].Width;
+    if (HeaderCols() > 0) verticalHeader()->setFixedWidth(width);
 }
 
 void TKGrid::ApplyEditTriggers()
@@ -323,7 +360,7 @@ void TKGrid::SetColCount(int32_t Value)
     const int32_t old = ColCount();
     if (Value == old) return;
     const int32_t headerCols = HeaderCols();
-    // Model columns are the grid columns after the header column; the header column itself is no model column.
+    // Model columns are the grid columns after the header columns; the header columns are no model columns.
     const int32_t oldModel = std::max(0, old - headerCols);
     const int32_t newModel = std::max(0, Value - headerCols);
     if (newModel > oldModel) {
@@ -335,7 +372,7 @@ void TKGrid::SetColCount(int32_t Value)
         FCols.resize(static_cast<size_t>(Value));
         FModel->EndRemoveCols();
     } else {
-        // Only the header column changes (0 <-> 1 column with a fixed column).
+        // Only the header columns change (the count stays within the fixed columns).
         while (ColCount() < Value) FCols.push_back(NewCol(ColCount()));
         FCols.resize(static_cast<size_t>(Value));
     }
@@ -556,7 +593,7 @@ void TKGrid::SetColWidths(int32_t ACol, int32_t Value)
     if (ACol < 0 || ACol >= ColCount()) return;
     FCols[static_cast<size_t>(ACol)].Width = Value;
     if (ACol < HeaderCols())
-        verticalHeader()->setFixedWidth(Value);
+        ApplyHeaderColsWidth();
     else
         horizontalHeader()->resizeSection(ACol - HeaderCols(), Value);
 }
@@ -636,6 +673,23 @@ QColor TKGrid::CellBackground(int32_t ARow, TKGridDrawState State) const
     return palette().color(QPalette::Base);
 }
 
+void TKGrid::PaintCell(QPainter& Painter, int32_t ACol, int32_t ARow, const QRect& R, TKGridDrawState State) const
+{
+    Painter.save();
+    if (OnDrawCell)
+        OnDrawCell(Painter, ACol, ARow, R, State);
+    else
+        DefaultDrawCell(Painter, ACol, ARow, R, State, GetCellText(ACol, ARow, true));
+    Painter.restore();
+    // The lines, in the grid's line colour, on the right and bottom edge of each cell.
+    if ((FOptions & (goHorzLine | goVertLine)) == 0) return;
+    Painter.save();
+    Painter.setPen(QPen(TColorToQColor(LineColor), 1));
+    if ((FOptions & goHorzLine) != 0) Painter.drawLine(R.left(), R.bottom(), R.right(), R.bottom());
+    if ((FOptions & goVertLine) != 0) Painter.drawLine(R.right(), R.top(), R.right(), R.bottom());
+    Painter.restore();
+}
+
 void TKGrid::DefaultDrawCell(QPainter& Painter, int32_t /*ACol*/, int32_t ARow, const QRect& R,
                              TKGridDrawState State, const QString& Text) const
 {
@@ -674,15 +728,22 @@ bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
     auto* corner = qobject_cast<QAbstractButton*>(Watched);
     if (corner == nullptr || Event->type() != QEvent::Paint || corner->parentWidget() != this)
         return QTableView::eventFilter(Watched, Event);
-    QStyleOptionHeader option;
-    option.initFrom(corner);
-    option.state |= QStyle::State_Enabled;  // the corner takes no clicks, but it is no disabled cell
-    option.rect = corner->rect();
-    option.position = QStyleOptionHeader::OnlyOneSection;
-    option.text = GetCellText(0, 0, true);
-    option.textAlignment = Qt::AlignCenter;
+    // One heading for each fixed column, side by side.
     QStylePainter painter(corner);
-    painter.drawControl(QStyle::CE_Header, option);
+    const QRect all = corner->rect();
+    int x = all.left();
+    for (int32_t col = 0; col < std::max(HeaderCols(), 1); ++col) {
+        const bool last = col + 1 >= HeaderCols();
+        QStyleOptionHeader option;
+        option.initFrom(corner);
+        option.state |= QStyle::State_Enabled;  // the corner takes no clicks, but it is no disabled cell
+        option.rect = QRect(x, all.top(), last ? all.right() - x + 1 : ColWidths(col), all.height());
+        option.position = QStyleOptionHeader::OnlyOneSection;
+        option.text = GetCellText(col, 0, true);
+        option.textAlignment = Qt::AlignCenter;
+        painter.drawControl(QStyle::CE_Header, option);
+        x += option.rect.width();
+    }
     return true;
 }
 

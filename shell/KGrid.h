@@ -6,10 +6,11 @@
 // the cell editor's events.
 //
 // Coordinates: every public index, count and selection is a grid coordinate as the program counts it,
-// from 0 with the fixed rows and columns included. The first fixed row and the first fixed column are
-// drawn by the view's headers, so they stay in place while scrolling; further fixed rows or columns are
-// ordinary cells painted in FixedColor. The conversion between grid and model indices lives in
-// ModelIndexOf and GridCellOf and nowhere else.
+// from 0 with the fixed rows and columns included. The first fixed row and every fixed column are drawn
+// by the view's headers, so they stay in place while scrolling and are never selected (the first fixed
+// column as a heading, further ones as cells painted in FixedColor); further fixed rows are ordinary cells
+// painted in FixedColor. The conversion between grid and model indices lives in ModelIndexOf and GridCellOf
+// and nowhere else.
 //
 // Rows have one default height (no per-row measuring) unless AutoSizeRow or SetRowHeights set them, so a
 // grid of a million rows costs nothing until it is painted.
@@ -193,6 +194,8 @@ public:
                          const QString& Text) const;
     // The background a cell is drawn with.
     QColor CellBackground(int32_t ARow, TKGridDrawState State) const;
+    // Draws a cell through OnDrawCell (else DefaultDrawCell), then its grid lines.
+    void PaintCell(QPainter& Painter, int32_t ACol, int32_t ARow, const QRect& R, TKGridDrawState State) const;
 
     // ---- events ----
     TKGridGetTextDataEvent OnGetTextData;
@@ -213,9 +216,9 @@ public:
     TKGridMovedEvent OnColumnMoved;
 
     // ---- grid <-> model ----
-    // Rows and columns drawn by the headers (0 or 1 each).
+    // Rows and columns drawn by the headers: the first fixed row, every fixed column.
     int32_t HeaderRows() const { return FFixedRows > 0 ? 1 : 0; }
-    int32_t HeaderCols() const { return FFixedCols > 0 ? 1 : 0; }
+    int32_t HeaderCols() const { return FFixedCols; }
     // The model index of a grid cell drawn as a cell; invalid for header cells and outside the grid.
     QModelIndex ModelIndexOf(int32_t ACol, int32_t ARow) const;
     // The grid cell of a model index.
@@ -234,6 +237,8 @@ private:
 
     void ApplyHeaders();
     void ApplyColWidths();
+    // The row header's width: the fixed columns' widths together.
+    void ApplyHeaderColsWidth();
     void ApplyEditTriggers();
     void SectionMoved(int LogicalIndex, int OldVisual, int NewVisual);
     TKGridCol NewCol(int32_t Index) const;

@@ -342,8 +342,8 @@ void ReadPreferences(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileN
     r.Bool("StatusDlgDisplayMFGenerating", StatusDlgDisplayMFGenerating);
     r.Bool("StatusDlgDisplayReporting", StatusDlgDisplayReporting);
     r.Bool("StatusDlgDisplayMFFitting", StatusDlgDisplayMFFitting);
-    AnalysisMethod = Ini->ReadInteger(Section, "Analysis Method", 0);
-    AnalysisType = Ini->ReadInteger(Section, "Analysis Type", 0);
+    AnalysisMethod = RunnableAnalysisMethod(Ini->ReadInteger(Section, "Analysis Method", 0), CurFtnIsLinear);
+    AnalysisType = RunnableAnalysisType(Ini->ReadInteger(Section, "Analysis Type", 0));
     r.Bool("GenerateErrors", GenerateErrors);
     r.Int("AddNoiseKind", AddNoiseKind);
     r.Real("NoiseSD", NoiseSD);

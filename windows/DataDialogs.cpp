@@ -406,8 +406,8 @@ TPgTitles::TPgTitles(TFormSheet* Sheet, void* TransferRec)
             AText = ACol == 0 ? QStringLiteral("Column") : QStringLiteral("Name");
         else if (ACol == 0)
             AText = Q(DataTitleHint(ARow, spedtNumOfCols->value()));
-        else if (ARow < static_cast<int32_t>(rec->ColNames.size()))
-            AText = Q(rec->ColNames[static_cast<size_t>(ARow)]);
+        else
+            AText = Q(DataTitleName(*rec, ARow, spedtNumOfCols->value()));
     };
     ColNamesGrid->OnEditorCreate = [this](int32_t, int32_t, QWidget*& AEditor) {
         AEditor = new QLineEdit(ColNamesGrid->viewport());
@@ -433,7 +433,8 @@ void TPgTitles::FormTransferDataToForm()
     spedtNumOfCols->setValue(rec->NC);
     lblNumOfCols->setVisible(rec->IsNewData);
     spedtNumOfCols->setVisible(rec->IsNewData);
-    ColNamesGrid->SetRowCount(rec->NC + 1);
+    // A row for each column of the count shown: the spin shows at least its minimum when NC is smaller.
+    ColNamesGrid->SetRowCount(spedtNumOfCols->value() + 1);
     DisplayPending = true;
     UpdateFormDisplay();
 }

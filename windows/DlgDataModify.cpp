@@ -170,11 +170,17 @@ TDlgDataModify::TDlgDataModify()
         connect(radio, &QRadioButton::clicked, this, [this, radio] { EqRBtnClick(radio); });
     for (QComboBox* box : results)
         connect(box, &QComboBox::activated, this, [this, box] { EqRsltColCBChangeOrExit(box); });
-    connect(qApp, &QApplication::focusChanged, this, [this, results](QWidget* Old, QWidget*) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this, results](QWidget* Old, QWidget*) {
         for (QComboBox* box : results)
             if (Old == box) EqRsltColCBChangeOrExit(box);
     });
     AddHelpAction(this, [](int32_t Context) { Ui().ShowHelpContext(Context); });
+}
+
+TDlgDataModify::~TDlgDataModify()
+{
+    // The controls go after this: a focus change their destruction causes must not reach the handler.
+    disconnect(FFocusWatch);
 }
 
 std::array<QComboBox*, 7> TDlgDataModify::ColumnBoxes() const

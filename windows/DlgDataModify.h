@@ -27,6 +27,7 @@ public:
     // Filled from the data set: every column combo box at the first column, every operation combo box at
     // its row's first operation, row 1 chosen.
     TDlgDataModify();
+    ~TDlgDataModify() override;
 
     QRadioButton* const rbEq1;
     QRadioButton* const rbEq2;
@@ -62,6 +63,9 @@ public:
 private:
     void EnableRows();
     void FillColumnBoxes();
+
+    // The application's focus notice, which runs the result-column handler when a result box loses the focus.
+    QMetaObject::Connection FFocusWatch;
 };
 
 // Runs the dialog modally (through the modal-dialog responder when one is set).

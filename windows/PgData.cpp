@@ -56,6 +56,9 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
     Grid2->SetDefaultColWidth(96);
     Grid2->OnGetTextData = [this](int32_t C, int32_t R, QString& T, bool D) { Grid2GetTextData(C, R, T, D); };
     Grid2->OnEditorCreate = [this](int32_t C, int32_t R, QWidget*& E) { Grid2EditorCreate(C, R, E); };
+    Grid2->OnEditorDataFromGrid = [this](QWidget*, int32_t C, int32_t R, bool&) {
+        FEditorStartText = Grid2->GetCellText(C, R, false);
+    };
     Grid2->OnEditorDataToGrid = [this](QWidget* E, int32_t C, int32_t R, bool& A) {
         Grid2EditorDataToGrid(E, C, R, A);
     };
@@ -109,6 +112,10 @@ void TPgData::FormActivate()
 
 void TPgData::FormUpdateFormContents()
 {
+    // Clicks and keys wait while the grid changes its size and fits its columns (which processes messages):
+    // an editor started meanwhile could outlive its cell. An editor still open is closed first.
+    const shell::UserInputExcluded noInput;
+    Grid2->SetEditorMode(false);
     Grid2->SetRowCount(GlobalVars.NPts + 1);
     Grid2->SetColCount(GlobalVars.NC + 1);
     GridAutoSizeCols(*Grid2);
@@ -148,6 +155,9 @@ void TPgData::Grid2GetTextData(int32_t ACol, int32_t ARow, QString& AText, bool 
 void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
 {
     if (ACol < 1 || ARow < 1) return;
+    // The grid registers the editor only after this returns: a key processed meanwhile would start a second
+    // editor on the same cell.
+    const shell::UserInputExcluded noInput;
     auto* edit = new TqvrEditNum(Grid2->viewport());
     edit->Min = -1E4900L;
     edit->Max = 1E4900L;
@@ -162,6 +172,9 @@ void TPgData::Grid2EditorDataToGrid(QWidget* AEditor, int32_t ACol, int32_t ARow
     AssignText = false;
     auto* edit = qobject_cast<QLineEdit*>(AEditor);
     if (edit == nullptr || ACol < 1 || ACol > GlobalVars.NC || ARow < 1 || ARow > GlobalVars.NPts) return;
+    // The editor shows the value rounded to 15 digits: an untouched text stores nothing, so a cell only
+    // opened and left keeps its full value.
+    if (edit->text() == FEditorStartText) return;
     Extended v = 0;
     try {
         v = Str2Float(edit->text().trimmed().toStdString());
@@ -352,14 +365,17 @@ void TPgData::EditCut()
     if (QLineEdit* editor = FocusedEditor()) {
         editor->cut();
     } else {
+        // The points leave the data set: the clipboard takes their stored values, not the rounded display,
+        // so that Paste gives them back as they were.
+        const bool forDisplay = false;
         const int32_t row = Grid2->Selection().Row1;
         if (WholeRowsSelected() > 0) {
-            SetClipboardText(GridSelectedRowsToText(*Grid2));
+            SetClipboardText(GridSelectedRowsToText(*Grid2, forDisplay));
             DeleteSelectedRows(*Grid2);
             Grid2->CollapseSelection();
             DataSaved = false;
         } else if (row >= 1 && row <= GlobalVars.NPts && AllowOnePtDelete) {
-            SetClipboardText(GridRowToText(*Grid2, row));
+            SetClipboardText(GridRowToText(*Grid2, row, forDisplay));
             Grid2->DeleteRows(row, 1);
         }
         SendMsgToMainForm(QVRM_UPDATECAPTION, 0, 0);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include <QString>
+
 #include "shell/PgGrid.h"
 
 class QLineEdit;
@@ -77,6 +79,9 @@ private:
     void ContentsIfPending();
     // DataSaved := False, 2294, pending messages, menu update.
     void Changed();
+
+    // The text the cell editor started with.
+    QString FEditorStartText;
 };
 
 }  // namespace kx

@@ -185,15 +185,13 @@ void TPgFStpFtn::FormCreate()
 
 void TPgFStpFtn::PopulatecbxFunction()
 {
-    const QString remembered = cbxFunction->currentIndex() >= 0 ? cbxFunction->currentText() : QString();
     cbxFunction->clear();
     const TqvrFtnNamesList* names = Rec() != nullptr ? Rec()->FtnNamesList : nullptr;
     for (int32_t i : FunctionsOfCategory(names, cbxCategory->currentText().toStdString())) {
         const TkxlFtnNamesItem* item = names->Objects(i);
         cbxFunction->AddItem(Q(names->Strings(i)), new TFtnEntry(item->FtnCategory, item->FtnNumber));
     }
-    const int again = remembered.isEmpty() ? -1 : cbxFunction->findText(remembered, Qt::MatchExactly);
-    cbxFunction->setCurrentIndex(again >= 0 ? again : (cbxFunction->count() > 0 ? 0 : -1));
+    SelectFunction(FAcceptedFtnNum);
 }
 
 void TPgFStpFtn::cbxCategoryChange()
@@ -207,7 +205,7 @@ int TPgFStpFtn::SelectFunction(int32_t Num)
     for (int i = 0; i < cbxFunction->count() && found < 0; ++i)
         if (const auto* entry = cbxFunction->ObjectAs<TFtnEntry>(i); entry != nullptr && entry->Number == Num)
             found = i;
-    if (found < 0 && cbxFunction->count() > 0) found = 0;
+    // A function outside the category shows no entry: the list never names a function the set-up lacks.
     cbxFunction->setCurrentIndex(found);
     return found;
 }
@@ -364,13 +362,13 @@ void TPgFStpFtn::FormTransferDataToForm()
     const int category = cbxCategory->findText(Q(rec->Category), Qt::MatchExactly);
     if (category >= 0) cbxCategory->setCurrentIndex(category);
     else if (cbxCategory->currentIndex() < 0 && cbxCategory->count() > 0) cbxCategory->setCurrentIndex(0);
-    PopulatecbxFunction();
-
     FAcceptedFtnNum = rec->FtnNum;
-    FPrevFtnIndex = SelectFunction(rec->FtnNum);
-    const auto* shown = cbxFunction->ObjectAs<TFtnEntry>(FPrevFtnIndex);
-    if (shown != nullptr && shown->Number == rec->FtnNum)
-        rec->FtnText = FtnTextOf(cbxFunction->itemText(FPrevFtnIndex).toStdString());
+    PopulatecbxFunction();
+    FPrevFtnIndex = cbxFunction->currentIndex();
+    // The labels name the set-up's function also when the category does not list it.
+    if (const TqvrFtnNamesList* names = rec->FtnNamesList; names != nullptr)
+        for (int32_t i = 0; i < names->Count(); ++i)
+            if (names->Objects(i)->FtnNumber == rec->FtnNum) rec->FtnText = FtnTextOf(names->Strings(i));
 
     SpedtMaxIters->setValue(rec->MaxIters);
     QRadioButton* const methods[] = {rbAnalysisMethodNls, rbAnalysisMethodNlad, rbAnalysisMethodLls,

@@ -85,7 +85,7 @@ private:
     void FormEnableControls();
     void FormTransferDataToForm();
     void FormTransferDataFromForm();
-    // Selects the entry of function Num; the first entry when it is not listed. Answers the position.
+    // Selects the entry of function Num; no entry (-1) when it is not listed. Answers the position.
     int SelectFunction(int32_t Num);
     int32_t CheckedMethod() const;
     int32_t CheckedType() const;

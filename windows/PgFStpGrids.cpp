@@ -112,10 +112,9 @@ void TPgFStpRecordGrid::FormEnableControls()
     if (rec == nullptr) return;
     Grid->SetRowCount(RecordGridRowCount(*rec, FKind));
     const int32_t cols = RecordGridColCount(*rec, FKind);
-    if (cols != Grid->ColCount()) {
-        Grid->SetColCount(cols);
-        FitColumns();
-    }
+    if (cols != Grid->ColCount()) Grid->SetColCount(cols);
+    // Estimates, a recall or a new function change the texts: the columns follow them.
+    FitColumns();
     Grid->viewport()->update();
     lbl1->setText(QString::fromStdString(rec->FtnText));
 }

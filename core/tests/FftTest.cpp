@@ -202,6 +202,21 @@ TEST_F(FftColumnTest, InverseAfterForwardReturnsTheColumn)
     }
 }
 
+TEST_F(FftColumnTest, InverseOfAPaddedColumnIsRefused)
+{
+    for (int npts : {1, 3, 19}) {
+        Load(Random(npts, 500 + npts));
+        EXPECT_FALSE(RunColumnOperation(33, Dest, ColA, 0, 0)) << npts;
+        EXPECT_TRUE(Unchanged()) << npts;
+    }
+    ASSERT_EQ(ui_.Calls().size(), 3u);
+    EXPECT_EQ(ui_.Calls()[0].Kind, "Error");
+    EXPECT_EQ(ui_.Calls()[0].Text, rscfftinvpoweroftwo);
+    // The forward transform of such a column still runs.
+    EXPECT_TRUE(RunColumnOperation(32, Dest, ColA, 0, 0));
+    EXPECT_FALSE(Unchanged());
+}
+
 TEST_F(FftColumnTest, TransformFaultsGiveFalseAndDestUnchanged)
 {
     const Extended inf = std::numeric_limits<Extended>::infinity();

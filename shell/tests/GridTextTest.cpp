@@ -1,6 +1,10 @@
 // The grid text export on a fake text source and on a real TKGrid, from one table of cases, byte for byte.
 
+#include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -105,6 +109,11 @@ const ExportCase Cases[] = {
      {3, 7, 1, 1, {2, 5, 1, 3}, false}, true, SelectedRows,
      "d1.3\td2.3\r\nd1.4\td2.4\r\nd1.5\td2.5\r\n"},
     {"no whole rows selected", {3, 7, 1, 1, {2, 5, 2, 3}, false}, true, SelectedRows, ""},
+    {"stored rows asked for while copies follow the display",
+     {3, 7, 1, 1, {2, 5, 1, 4}, false}, true,
+     [](const TGridTextSource& G) { return GridSelectedRowsToText(G, false); }, "s1.4\ts2.4\r\ns1.5\ts2.5\r\n"},
+    {"stored row asked for while copies follow the display", {3, 3, 1, 1, {1, 1, 1, 1}, false}, true,
+     [](const TGridTextSource& G) { return GridRowToText(G, 2, false); }, "s1.2\ts2.2\r\n"},
     {"editing: no text", {3, 3, 1, 1, {1, 1, 1, 1}, true}, true, ToText, ""},
     {"editing: no selection text", {3, 3, 1, 1, {1, 1, 1, 1}, true}, true, SelectionText, ""},
     {"editing: no row text", {3, 3, 1, 1, {1, 1, 1, 1}, true}, true, RowText(1), ""},
@@ -217,6 +226,40 @@ TEST(KGridEditing, TheEditorStartsWithTheStoredTextAndHandsItBack)
     EXPECT_FALSE(grid.EditorMode());
     EXPECT_EQ(handedBack, QStringLiteral("42"));
     EXPECT_EQ((std::vector<std::string>{"create 2.1", "destroy"}), events);
+}
+
+// Every fixed column stays where it is while the grid scrolls sideways, and none can be selected.
+TEST(KGridFixedColumns, StayInPlaceWhileTheGridScrollsSideways)
+{
+    TKGrid grid;
+    grid.SetFixedCols(2);
+    grid.SetFixedRows(1);
+    grid.SetColCount(12);
+    grid.SetRowCount(6);
+    grid.OnGetTextData = [](int32_t Col, int32_t Row, QString& Text, bool) {
+        Text = QStringLiteral("c%1r%2").arg(Col).arg(Row);
+    };
+    grid.SetColWidths(0, 40);
+    grid.SetColWidths(1, 60);
+    for (int32_t c = 2; c < 12; ++c) grid.SetColWidths(c, 150);
+    grid.resize(400, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.verticalHeader()->width(), 100);
+    const int strip = grid.frameWidth() + 100;
+    // Above the horizontal scroll bar, which spans the whole width.
+    const int height = grid.viewport()->geometry().bottom();
+    const auto picture = [&](int Left, int Width) { return grid.grab(QRect(Left, 0, Width, height)).toImage(); };
+    const QImage fixedBefore = picture(0, strip);
+    const QImage dataBefore = picture(strip, 400 - strip);
+    QScrollBar* bar = grid.horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(picture(0, strip), fixedBefore);
+    EXPECT_NE(picture(strip, 400 - strip), dataBefore);
+
+    grid.SetSelection({0, 1, 11, 3});
+    EXPECT_EQ(grid.Selection(), (TGridSelection{2, 1, 11, 3}));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(PreferencesSettingsTest, ChangedValuesComeBackAfterAReset)
     g.AnalyticalPartials = 0;
     TerminationCriterion = 1e-9L;
     WeightingMode = -2;
-    AnalysisMethod = 3;
+    AnalysisMethod = 1;
     AnalysisType = 2;
     CurFtnIsLinear = true;
     AutoAdjRowCount = 55;
@@ -144,7 +144,7 @@ TEST_F(PreferencesSettingsTest, ChangedValuesComeBackAfterAReset)
     EXPECT_EQ(g.AnalyticalPartials, 0);
     EXPECT_EQ(TerminationCriterion, 1e-9L);
     EXPECT_EQ(WeightingMode, -2);
-    EXPECT_EQ(AnalysisMethod, 3);
+    EXPECT_EQ(AnalysisMethod, 1);
     EXPECT_EQ(AnalysisType, 2);
     EXPECT_TRUE(CurFtnIsLinear);
     EXPECT_EQ(AutoAdjRowCount, 55);
@@ -214,6 +214,28 @@ TEST_F(PreferencesSettingsTest, AbsentKeysKeepValuesExceptThoseThatDefaultToZero
     EXPECT_EQ(CopyGraphsAsType, 0);
     EXPECT_EQ(NoiseSD, 3);
     EXPECT_EQ(RptHeadingStyleLevel, 5);
+}
+
+// A method or type Analyze cannot run (the hidden llad, a hand-edited number) becomes one it can.
+TEST_F(PreferencesSettingsTest, AnalysisMethodAndTypeAreReadOnlyInTheirRunnableRange)
+{
+    struct Case {
+        const char* Method;
+        const char* Type;
+        const char* Linear;
+        int32_t WantMethod;
+        int32_t WantType;
+    };
+    for (const Case& c : {Case{"7", "9", "0", 0, 0}, Case{"3", "-1", "0", 0, 0}, Case{"3", "2", "1", 2, 2},
+                          Case{"-4", "3", "1", 2, 0}, Case{"1", "1", "0", 1, 1}}) {
+        SCOPED_TRACE(std::string(c.Method) + " " + c.Type + " " + c.Linear);
+        Store("Analysis Method", c.Method);
+        Store("Analysis Type", c.Type);
+        Store("FtnIsLinear", c.Linear);
+        Read();
+        EXPECT_EQ(AnalysisMethod, c.WantMethod);
+        EXPECT_EQ(AnalysisType, c.WantType);
+    }
 }
 
 TEST_F(PreferencesSettingsTest, OutOfRangeCountsShowOneBoxAndKeepTheirValues)

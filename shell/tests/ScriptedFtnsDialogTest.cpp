@@ -2,8 +2,11 @@
 // function help documents. Each dialog runs through the modal-dialog responder, which acts on the built
 // dialog as the user would and answers its modal result.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -229,6 +232,29 @@ TEST_F(ScriptedFtnsDialog, AnInsertedElementIsSavedAsShown)
         return int32_t{1};
     });
     EXPECT_EQ(OnDisk("101", "Expression"), "P1Abs()*X");
+}
+
+// Longer than the toolkit's default limit of a line edit: shown, pasted, tested and saved whole.
+TEST_F(ScriptedFtnsDialog, AnExpressionOfTenThousandTermsIsKeptWhole)
+{
+    std::string sum = "1.0";
+    for (int i = 1; i < 10000; ++i) sum += "+1.0";
+    ASSERT_GT(sum.size(), 32767u);
+    WriteFile(("[101]\nExpression=" + sum + "\n[102]\nExpression=X\n").c_str());
+    Run([&](TDlgScriptedFtns&, TPgScrptFtnDfnForm& Page) {
+        EXPECT_EQ(Page.edtFtnExpr->text().size(), static_cast<qsizetype>(sum.size()));
+        Page.btnTest->click();
+        EXPECT_EQ(Page.lblTestRslt->text(), QStringLiteral("10000"));
+        Page.spedtFtnNbr->setValue(102);
+        QApplication::clipboard()->setText(QString::fromStdString(sum));
+        Page.edtFtnExpr->selectAll();
+        Page.edtFtnExpr->paste();
+        Page.btnTest->click();
+        EXPECT_EQ(Page.lblTestRslt->text(), QStringLiteral("10000"));
+        Page.btnSave->click();
+        return int32_t{1};
+    });
+    EXPECT_EQ(OnDisk("102", "Expression"), sum);
 }
 
 TEST_F(ScriptedFtnsDialog, SaveAsAsksBeforeReplacing)

@@ -318,12 +318,19 @@ void FillDataTitlesRec(TDataTitlesRec& Rec, bool IsNewData)
     Rec.IsNewData = IsNewData;
 }
 
+std::string DataTitleName(const TDataTitlesRec& Rec, int32_t R, int32_t N)
+{
+    if (R < 1 || R >= static_cast<int32_t>(Rec.ColNames.size())) return {};
+    const std::string& name = Rec.ColNames[static_cast<size_t>(R)];
+    return name.empty() && Rec.IsNewData ? DefaultColumnName(R, N) : name;
+}
+
 void ApplyDataTitlesRec(const TDataTitlesRec& Rec)
 {
     DataTitle = Rec.Title;
     DataSubTitle = Rec.SubTitle;
     for (int32_t i = 1; i <= Rec.NC && i < static_cast<int32_t>(Rec.ColNames.size()); ++i)
-        SetColName(i, Rec.ColNames[static_cast<size_t>(i)]);
+        SetColName(i, DataTitleName(Rec, i, Rec.NC));
     GlobalVars.NC = Rec.NC;
     GlobalVars.MaxNC = Rec.MaxNC;
 }

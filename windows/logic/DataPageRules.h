@@ -151,7 +151,10 @@ struct TDataTitlesRec {
 TDataTitlesRec& DataTitlesRec();
 // The record from the data set: titles, names 1..NC, NC and MaxNC; the names above NC stay.
 void FillDataTitlesRec(TDataTitlesRec& Rec, bool IsNewData);
-// The data set from the record: titles, names 1..Rec.NC, then NC and MaxNC.
+// The name of column R for a count of N: the record's entry R; for new data an entry left empty (no name
+// from the data set or an earlier run) is the default name.
+std::string DataTitleName(const TDataTitlesRec& Rec, int32_t R, int32_t N);
+// The data set from the record: titles, names 1..Rec.NC (DataTitleName for Rec.NC), then NC and MaxNC.
 void ApplyDataTitlesRec(const TDataTitlesRec& Rec);
 // "&Def. Names": names 1..N become the default names for N columns.
 void DefaultDataTitleNames(TDataTitlesRec& Rec, int32_t N);

@@ -280,6 +280,8 @@ bool TNamedSetups::Recall(const std::string& Name, TTransferDataRec& Rec, FtnSer
         return false;
     }
     r.FtnIsLinear = Services.GetFtnIsLinear(r.FtnNum);
+    r.AnalysisMethod = RunnableAnalysisMethod(r.AnalysisMethod, r.FtnIsLinear);
+    r.AnalysisType = RunnableAnalysisType(r.AnalysisType);
     r.FtnText = FtnTextOf(Services.GetFtnName(r.FtnNum));
     Rec = std::move(r);
     // The name as the file spells it.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "core/AnalysisState.h"
 #include "core/IniFile.h"
@@ -153,6 +154,20 @@ TEST_F(NamedSetupsTest, MissingKeysTakeTheirDefaults)
     EXPECT_FALSE(TNamedSetups(file_).Recall("absent", rec, fake_));
     EXPECT_TRUE(rec == want);
     EXPECT_TRUE(ui_.Calls().empty());
+}
+
+// A method or type Analyze cannot run comes back as one it can: nls, or lls for a linear function.
+TEST_F(NamedSetupsTest, AMethodOrTypeOutOfRangeIsRecalledRunnable)
+{
+    for (const auto& [ftn, method, want] : {std::tuple{5, 3, 0}, std::tuple{5, 7, 0}, std::tuple{6, 3, 2},
+                                            std::tuple{6, -1, 2}, std::tuple{5, 1, 1}}) {
+        Write("[m]\nFtnNum=" + std::to_string(ftn) + "\nAnalysis Method=" + std::to_string(method) +
+              "\nAnalysis Type=" + std::to_string(method) + "\n");
+        TTransferDataRec rec;
+        ASSERT_TRUE(TNamedSetups(file_).Recall("m", rec, fake_));
+        EXPECT_EQ(rec.AnalysisMethod, want) << ftn << " " << method;
+        EXPECT_EQ(rec.AnalysisType, method == 1 ? 1 : 0) << ftn << " " << method;
+    }
 }
 
 // A hand-edited count outside 0..126 would index past the arrays: one box, nothing recalled.

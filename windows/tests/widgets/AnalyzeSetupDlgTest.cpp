@@ -81,8 +81,8 @@ TEST_F(AnalyzeSetupDlg, OnlyAChosenEntryRunsTheSetUpAndOkAppliesIt)
 {
     EXPECT_TRUE(RunSetup([&](TDlgAnayzeFStp&, TPgFStpFtn& page) {
         EXPECT_EQ(page.cbxFunction->currentText(), QStringLiteral("Exponential"));  // the fill found it
-        ChooseCategory(page, "Power");  // refills the list with "Power" shown: no set-up runs
-        EXPECT_EQ(page.cbxFunction->currentText(), QStringLiteral("Power"));
+        ChooseCategory(page, "Power");  // refills the list without the set-up's function: no set-up runs
+        EXPECT_EQ(page.cbxFunction->currentIndex(), -1);
         EXPECT_EQ(Fake.Calls["SelectFTN"], 0);
         ChooseCategory(page, "*ALL");
         Choose(page, "Straight line");
@@ -99,17 +99,33 @@ TEST_F(AnalyzeSetupDlg, OnlyAChosenEntryRunsTheSetUpAndOkAppliesIt)
     EXPECT_EQ(TransferDataRec().FtnText, "Ftn  Straight line");
 }
 
-// The record's function changes only through an accepted choice, whatever entry the list shows.
-TEST_F(AnalyzeSetupDlg, ACategoryThatDropsTheFunctionDoesNotChangeIt)
+// A category without the set-up's function shows no entry; the set-up and the labels keep the function, also
+// when the dialog opens again on that category.
+TEST_F(AnalyzeSetupDlg, ACategoryThatDropsTheFunctionShowsNoEntryAndKeepsIt)
 {
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "reopened" : "category chosen");
+        EXPECT_TRUE(RunSetup([&](TDlgAnayzeFStp&, TPgFStpFtn& page) {
+            if (!again) {
+                EXPECT_EQ(page.cbxFunction->currentText(), QStringLiteral("Exponential"));
+                ChooseCategory(page, "Polynomial");
+            }
+            EXPECT_EQ(page.cbxCategory->currentText(), QStringLiteral("Polynomial"));
+            EXPECT_EQ(page.cbxFunction->currentIndex(), -1);
+            EXPECT_EQ(TransferDataRec().FtnText, "Ftn  Exponential");
+            return mrOk;
+        }));
+        EXPECT_EQ(Fake.Calls["SelectFTN"], 0);
+        EXPECT_EQ(GlobalVars.FtnNum, 1);
+        EXPECT_EQ(GlobalVars.NKonsts, 1);
+    }
+    // Picking the listed entry runs its set-up as ever.
     EXPECT_TRUE(RunSetup([&](TDlgAnayzeFStp&, TPgFStpFtn& page) {
-        ChooseCategory(page, "Polynomial");
-        EXPECT_EQ(page.cbxFunction->currentText(), QStringLiteral("Straight line"));
+        Choose(page, "Straight line");
+        EXPECT_EQ(TransferDataRec().FtnText, "Ftn  Straight line");
         return mrOk;
     }));
-    EXPECT_EQ(Fake.Calls["SelectFTN"], 0);
-    EXPECT_EQ(GlobalVars.FtnNum, 1);
-    EXPECT_EQ(GlobalVars.NKonsts, 1);
+    EXPECT_EQ(GlobalVars.FtnNum, 2);
 }
 
 TEST_F(AnalyzeSetupDlg, LinearAndNonlinearFunctionsSwitchMethodAndControls)

@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,29 @@ TEST_F(DataModifyDlgTest, EveryOpeningStartsFromTheDefaultsAndOnlyTheChosenRowIs
 
 // "Hours to Sec" of column 2 into column 3 under a typed name: the values, the name in all seven column
 // boxes at once with their positions kept, unsaved data, and the dialog still open for the next one.
+// Destroyed while a result box holds the focus: the focus handler must not run on the dying controls.
+TEST_F(DataModifyDlgTest, DestroyedWithTheFocusInAResultBoxRunsNoHandler)
+{
+    auto* dlg = new TDlgDataModify;
+    dlg->show();
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+    dlg->rbEq2->click();
+    dlg->cbxRsltColEq2->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), dlg->cbxRsltColEq2);
+    dlg->edtNewRsltColName->setText(QStringLiteral("typed"));
+    bool deleting = false;
+    int lateCalls = 0;
+    QObject::connect(dlg->edtNewRsltColName, &QLineEdit::textChanged, [&] { lateCalls += deleting ? 1 : 0; });
+    // The focus leaves the box as it goes, as the toolkit may report it while the dialog's controls are destroyed.
+    QObject::connect(dlg->cbxRsltColEq2, &QObject::destroyed,
+                     [](QObject* Gone) { emit qApp->focusChanged(static_cast<QWidget*>(Gone), nullptr); });
+    dlg->reject();
+    deleting = true;
+    delete dlg;
+    EXPECT_EQ(lateCalls, 0);
+}
+
 TEST_F(DataModifyDlgTest, CalculateWritesTheColumnAndShowsTheTypedNameEverywhere)
 {
     const int result = Run([&](TDlgDataModify& dlg) {

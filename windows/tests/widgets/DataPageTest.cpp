@@ -18,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "core/AnalysisState.h"
+#include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/WindowMessages.h"
 #include "shell/KGrid.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/KxMessages.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrEditNum.h"
@@ -165,6 +168,24 @@ TEST_F(DataPage, ShowsTheDataSetAndEditsCellsThroughTheStore)
     EXPECT_FALSE(DataSaved);  // the edit's start and end
 }
 
+TEST_F(DataPage, AnEditorLeftUntouchedKeepsTheFullValue)
+{
+    const Extended third = 1.0L / 3.0L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, {{third, third, 1}});
+    TKGrid& grid = *page.Grid2;
+    grid.FocusCell(2, 1);
+    grid.SetEditorMode(true);
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.Editor())->text(), QStringLiteral("0.333333333333333"));
+    grid.SetEditorMode(false);
+    EXPECT_EQ(GetY(1), third);  // bit for bit, not the 15-digit text
+    grid.SetEditorMode(true);
+    qobject_cast<QLineEdit*>(grid.Editor())->setText(QStringLiteral("0.5"));
+    grid.SetEditorMode(false);
+    EXPECT_EQ(GetY(1), 0.5L);
+    EXPECT_EQ(GetX(1, 1), third);
+}
+
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
 {
     TPgData& page = Open({"X", "Y", "SigmaY"}, {});
@@ -232,6 +253,31 @@ TEST_F(DataPage, CopyCutDeleteAndAddRows)
     SelectRows(page, 3, 4);
     Form->ExecuteCommand(QVRM_EDITDELETE);
     EXPECT_EQ(GlobalVars.NPts, 2);
+}
+
+TEST_F(DataPage, CutAndPasteGiveThePointsBackUnrounded)
+{
+    Rows data = Numbered(3);
+    data[1][1] = 10.064409L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, data);
+    ASSERT_TRUE(CopyDataAsDisplayed);
+    SelectRows(page, 2, 2);
+    Form->ExecuteCommand(QVRM_EDITCOPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2.100E+0001\t1.006E+0001\t2.300E+0001\r\n"));
+    for (const bool wholeRow : {true, false}) {
+        SCOPED_TRACE(wholeRow ? "whole row" : "focused point");
+        if (wholeRow)
+            SelectRows(page, 2, 2);
+        else
+            page.Grid2->FocusCell(2, 2);
+        Form->ExecuteCommand(QVRM_EDITCUT);
+        ASSERT_EQ(GlobalVars.NPts, 2);
+        page.Grid2->FocusCell(1, 2);
+        Form->ExecuteCommand(QVRM_EDITPASTE);
+        ASSERT_EQ(GlobalVars.NPts, 3);
+        EXPECT_EQ(FormatGeneralFloat(GetY(2), 15, '.'), "10.064409");
+        EXPECT_EQ(GetX(2, 1), 21);
+    }
 }
 
 TEST_F(DataPage, ColumnCommandsKeepThreeColumnsAndInsertBeforeY)
@@ -541,6 +587,94 @@ protected:
 private:
     QWidget* FMainForm;
 };
+
+// New over a very large data set: the contents stage and the start of an editor process messages while no
+// key or click may be taken (a key taken then starts a second editor or one on a cell that goes); an editor
+// still open is closed before the grid changes size, and the cell shows what the data set holds.
+TEST_F(DataPage, NewOverManyPointsTakesNoInputWhileTheGridChanges)
+{
+    constexpr int32_t Many = 1000000;
+    ASSERT_TRUE(RecreateDataTables(Many, 6));
+    SetSet({"X", "Y", "SigmaY"}, {});
+    GlobalVars.NPts = Many;
+    GlobalVars.LastPt = Many;
+    Form->ExecuteCommand(QVRM_VIEWDATA);
+    TPgData& page = *qobject_cast<TPgData*>(PgData.data());
+    TKGrid& grid = *page.Grid2;
+    ASSERT_EQ(grid.RowCount(), Many + 1);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& M) {
+        if (M.contains(QStringLiteral("does not belong to this view"))) warnings << M;
+    });
+    bool editorAtResize = true;
+    bool inputAtResize = true;
+    QObject::connect(grid.model(), &QAbstractItemModel::rowsAboutToBeRemoved, &grid, [&] {
+        editorAtResize = grid.Editor() != nullptr;
+        inputAtResize = !shell::UserInputExcludedNow();
+    });
+    // A message processed while an editor starts tells whether input could come in then.
+    int inputWhileStarting = -1;
+    const auto create = grid.OnEditorCreate;
+    grid.OnEditorCreate = [&](int32_t C, int32_t R, QWidget*& E) {
+        QMetaObject::invokeMethod(
+            qApp, [&] { inputWhileStarting = shell::UserInputExcludedNow() ? 0 : 1; }, Qt::QueuedConnection);
+        create(C, R, E);
+    };
+
+    grid.FocusCell(1, 1);
+    grid.SetEditorMode(true);
+    EXPECT_EQ(inputWhileStarting, 0);
+    qobject_cast<QLineEdit*>(grid.Editor())->setText(QStringLiteral("4"));
+    DataSaved = true;  // New asks nothing
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(2141);
+    EXPECT_FALSE(editorAtResize);
+    EXPECT_FALSE(inputAtResize);
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_EQ(grid.RowCount(), 2);
+    EXPECT_EQ(grid.GetCellText(1, 1, false), QString::fromStdString(FormatGeneralFloat(GetX(1, 1), 15, '.')));
+
+    // Typing into the cell of the new set and Enter: the editor closes and the cell holds what was typed.
+    grid.FocusCell(1, 1);
+    inputWhileStarting = -1;
+    QTest::keyClick(&grid, Qt::Key_7);
+    ASSERT_NE(grid.Editor(), nullptr);
+    EXPECT_EQ(inputWhileStarting, 0);
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate closes the editor by a queued call
+    EXPECT_EQ(grid.Editor(), nullptr);
+    EXPECT_EQ(GetX(1, 1), 7);
+    EXPECT_EQ(grid.GetCellText(1, 1, false), QStringLiteral("7"));
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// A first start holds no data set: New offers three columns with their default names.
+TEST_F(DataPage, NewDataWithoutColumnsGetsThreeNamedColumns)
+{
+    SetSet({}, {});
+    DataTitlesRec() = {};
+    int32_t rows = 0;
+    Dialogs([&](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+        TKGrid& grid = *dlg.Page()->ColNamesGrid;
+        EXPECT_EQ(dlg.Page()->spedtNumOfCols->value(), 3);
+        rows = grid.RowCount();
+        EXPECT_EQ(grid.GetCellText(1, 3, true), QStringLiteral("SigmaY"));
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    Form->ExecuteCommand(2141);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(GlobalVars.NC, 3);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"X", "Y", "SigmaY"}));
+}
 
 TEST_F(DataPage, ClosingTheTabDuringAPasteIsSafe)
 {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,20 @@ TEST_F(SetupTabs, ParameterColumnsFollowLimitsAndMethod)
         EXPECT_EQ(params->ParametersGrid()->ColCount(), 2);
         TPgFStpCnst* constants = dlg.findChild<TPgFStpCnst*>();
         EXPECT_EQ(constants->ConstantsGrid()->ColCount(), 3);
+        return mrCancel;
+    });
+}
+
+TEST_F(SetupTabs, InitialEstimatesWidenTheValueColumn)
+{
+    GlobalVars.P[0] = 0, GlobalVars.P[1] = 0;
+    Fake.Estimates = {0.125L, 0.521436432012102L};
+    RunSetup([&](TDlgAnayzeFStp& dlg, TPgFStpFtn&) {
+        TKGrid& grid = *Show<TPgFStpParams>(dlg)->ParametersGrid();
+        dlg.btnResetClick();
+        const QString text = grid.GetCellText(2, 2, true);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("0.521436432012"))) << text.toStdString();
+        EXPECT_GE(grid.ColWidths(2), QFontMetrics(grid.font()).horizontalAdvance(text));
         return mrCancel;
     });
 }
