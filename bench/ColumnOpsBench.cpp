@@ -96,15 +96,23 @@ void BM_Code43(benchmark::State& s)
 }
 void BM_Code57(benchmark::State& s) { Code(s, 57, static_cast<Extended>(s.range(0))); }
 
+// The data page's Sort command on points 1..n of X2: keys random (pattern 0), of 100 values only (1), or in
+// descending order (2).
 void BM_SortDataRows(benchmark::State& state)
 {
     Setup();
-    const auto keys = RandomValues(3);
+    const auto n = static_cast<int32_t>(state.range(0));
+    const auto pattern = state.range(1);
+    auto keys = RandomValues(3);
+    for (int32_t i = 0; i < N; ++i) {
+        if (pattern == 1) keys[i] = std::floor(keys[i] * 66);
+        if (pattern == 2) keys[i] = N - i;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         for (int32_t i = 1; i <= N; ++i) kx::SetX(i, 2, keys[i - 1]);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(kx::SortDataRowsByColumn(2, 1, N, false));
+        benchmark::DoNotOptimize(kx::SortDataRowsByColumn(2, 1, n, false));
     }
 }
 
@@ -199,7 +207,10 @@ BENCHMARK(BM_Code58)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Code42)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Code43)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Code57)->Arg(11)->Arg(1001)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SortDataRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortDataRows)
+    ->ArgsProduct({{1 << 16, 1 << 18, 1 << 21}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 BENCHMARK(BM_StdSortRows)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SortTwoVectors)->Arg(1 << 14)->Arg(1 << 16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StdSortPairs)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -259,6 +259,13 @@ void GetDataColumnRange(int32_t Col, int32_t First, int32_t Last, TDynamic2DArra
         return;
     }
     const ColumnStorage column = CheckedColumn("GetDataColumnRange", Col, First, Last);
+    StridedCells from{};
+    StridedCells to{};
+    if (Strided(column.array, column.col0, from) && Strided(V, 0, to)) {
+        CopyCells(from.base + static_cast<std::ptrdiff_t>(First - 1) * from.stride, from.stride, to.base, to.stride,
+                  Last - First + 1);
+        return;
+    }
     for (int32_t i = First; i <= Last; ++i) V->SetElem(i - First, 0, column(i));
 }
 

@@ -55,7 +55,13 @@ void SpearmanRank(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t N, Extended&
     RankWithTies(N, V2, sg);
     Extended d = 0;
     for (int32_t i = 1; i <= N; ++i) d = d + ExtSqr(VecGet(V1, i) - VecGet(V2, i));
-    D = d;
+    SpearmanFromSums(N, d, sf, sg, D, ZD, ProbD, RS, ProbRS);
+}
+
+void SpearmanFromSums(int32_t N, Extended SumD, Extended sf, Extended sg, Extended& D, Extended& ZD,
+                      Extended& ProbD, Extended& RS, Extended& ProbRS)
+{
+    D = SumD;
     const Extended en = N;
     const Extended en3n = en * en * en - en;
     const Extended aved = en3n / 6 - (sf + sg) / 12;

@@ -18,5 +18,9 @@ void RankWithTies(int32_t N, TDynamic2DArray* V, Extended& S);
 // ranks (rank 1 the largest value). N < 2, or a failed sort, gives all five 0.
 void SpearmanRank(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t N, Extended& D, Extended& ZD,
                   Extended& ProbD, Extended& RS, Extended& ProbRS);
+// The closing steps of SpearmanRank: the five statistics from N, the sum of squared rank differences and the
+// tie sums SF and SG of the two columns.
+void SpearmanFromSums(int32_t N, Extended SumD, Extended SF, Extended SG, Extended& D, Extended& ZD,
+                      Extended& ProbD, Extended& RS, Extended& ProbRS);
 
 }  // namespace kx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <numeric>
 #include <string>
@@ -120,6 +121,24 @@ void CopyOut(const Extended* w, int32_t First, int32_t n, TDynamic2DArray* V)
 constexpr const char* NotEnoughMemory = "Not enough memory.";
 
 }  // namespace
+
+SortKey SortKeyOf(Extended V, uint32_t Tag)
+{
+    const SortKey tag = SortKey(Tag) << 16;
+    if (std::isnan(V)) return (~SortKey(0) << 48) | tag;
+    if (V == 0) V = 0;
+    uint64_t mantissa;
+    uint16_t signExponent;
+    std::memcpy(&mantissa, &V, sizeof mantissa);
+    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&V) + sizeof mantissa, sizeof signExponent);
+    if ((signExponent & 0x8000u) != 0) {
+        mantissa = ~mantissa;
+        signExponent = static_cast<uint16_t>(~signExponent);
+    } else {
+        signExponent = static_cast<uint16_t>(signExponent | 0x8000u);
+    }
+    return (SortKey(signExponent) << 112) | (SortKey(mantissa) << 48) | tag;
+}
 
 bool SortVector(TDynamic2DArray* V, int32_t First, int32_t Last, bool Ascending)
 {

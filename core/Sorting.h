@@ -142,4 +142,13 @@ bool SortTwoVectors(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int
 // comb sort, which raises the invalid operation of comparing it.
 bool SortTwoVectorsDescending(TDynamic2DArray* V1, TDynamic2DArray* V2, int32_t First, int32_t Last);
 
+// An unsigned 128-bit number that orders as the extended value V does, equal values by Tag, for sorting
+// plain integers in place of values and callbacks: bits 127..48 come from the 80-bit format (a positive value
+// with its sign bit set, a negative one with all its bits inverted; -0 is taken as 0), bits 47..16 are the
+// tag. A NaN gets all value bits set: after every number, equal to any other NaN.
+using SortKey = unsigned __int128;
+SortKey SortKeyOf(Extended V, uint32_t Tag);
+inline uint32_t SortKeyTag(SortKey K) { return static_cast<uint32_t>(K >> 16); }
+inline bool SortKeysSameValue(SortKey A, SortKey B) { return (A >> 48) == (B >> 48); }
+
 }  // namespace kx

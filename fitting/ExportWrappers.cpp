@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -78,6 +79,42 @@ std::array<T, N> Copy(std::span<const T, N> a)
     std::memcpy(out.data(), a.data(), sizeof out);
     return out;
 }
+
+// The by-value arrays of one evaluation call (kxl_FTN, kxl_AnalyticalDerivatives) as module m gets them:
+// the caller's arrays themselves when m's evaluations only read them, else copies for this call, so that a
+// module writing through its const pointers changes nothing the caller sees. The copies cost 4.5 KB of
+// writes per model evaluation, a fifth of a fit's time with the program's own library.
+class EvaluationArgs {
+public:
+    EvaluationArgs(const TkxlFtnModulesItem& m, TIntValues FVS, TExtValues X, TExtValues K)
+        : FVSData(FVS.data()), XData(X.data()), KData(K.data())
+    {
+        if (m.EvaluationsReadArgumentsInPlace) return;
+        const Copies& c = FCopies.emplace(FVS, X, K);
+        FVSData = c.FVS.data();
+        XData = c.X.data();
+        KData = c.K.data();
+    }
+    EvaluationArgs(const EvaluationArgs&) = delete;
+    EvaluationArgs& operator=(const EvaluationArgs&) = delete;
+    const int32_t* FVSData;
+    const Extended* XData;
+    const Extended* KData;
+
+private:
+    struct Copies {
+        Copies(TIntValues F, TExtValues X_, TExtValues K_)
+        {
+            std::memcpy(FVS.data(), F.data(), sizeof FVS);
+            std::memcpy(X.data(), X_.data(), sizeof X);
+            std::memcpy(K.data(), K_.data(), sizeof K);
+        }
+        std::array<int32_t, KXL_NVALS> FVS;
+        std::array<Extended, KXL_NVALS> X;
+        std::array<Extended, KXL_NVALS> K;
+    };
+    std::optional<Copies> FCopies;
+};
 
 // HostRoutinesLeaveFlags for the scope of one evaluation call of module m; the previous value comes back.
 class HostFlagsScope {
@@ -194,14 +231,12 @@ Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
     const kxl_FTN_fn fn = m.EntryFTN;
     if (fn == nullptr) return y;
     try {
-        const auto fvs = Copy(FVS);
-        const auto x = Copy(X);
-        const auto k = Copy(K);
+        const EvaluationArgs args(m, FVS, X, K);
         const HostFlagsScope flags(m);
-        Call(m, "kxl_FTN", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y);
+        Call(m, "kxl_FTN", FtnNum, fn, FtnNum, args.FVSData, args.XData, args.KData, P.data(), &y);
         if (GlobalVars.LibError != 0) {
             GlobalVars.LibError = 0;
-            Call(m, "kxl_FTN", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(), &y);
+            Call(m, "kxl_FTN", FtnNum, fn, FtnNum, args.FVSData, args.XData, args.KData, P.data(), &y);
             RelayLibraryError();
         }
     } catch (const std::exception& e) {
@@ -219,11 +254,9 @@ void FtnAnalyticalDerivatives(int32_t FtnNum, TIntValues FVS, TExtValues X, TExt
     const TkxlFtnModulesItem* m = ModuleFor(FtnNum);
     if (m == nullptr) return;
     if (const kxl_AnalyticalDerivatives_fn fn = m->EntryAnalyticalDerivatives) {
-        const auto fvs = Copy(FVS);
-        const auto x = Copy(X);
-        const auto k = Copy(K);
+        const EvaluationArgs args(*m, FVS, X, K);
         const HostFlagsScope flags(*m);
-        Call(*m, "kxl_AnalyticalDerivatives", FtnNum, fn, FtnNum, fvs.data(), x.data(), k.data(), P.data(),
+        Call(*m, "kxl_AnalyticalDerivatives", FtnNum, fn, FtnNum, args.FVSData, args.XData, args.KData, P.data(),
              Derivs.data());
     }
     RelayLibraryError();

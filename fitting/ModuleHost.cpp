@@ -106,6 +106,7 @@ std::string CheckAndBind(TkxlFtnModulesItem& item, void* Handle, ModuleLoader& L
     if (number == nullptr) return missing + "KxLib_Number";
     item.LibNumber = CallInt(label, "KxLib_Number", number);
     item.EvaluationsTestFlags = item.LibNumber == 17 && item.LibDescription == "KXL: Basic";
+    item.EvaluationsReadArgumentsInPlace = item.EvaluationsTestFlags;
     for (int32_t i = 0; i < FtnModules.Count(); ++i)
         if (FtnModules[i].LibNumber == item.LibNumber)
             return "library number " + std::to_string(item.LibNumber) + " is already used by " +

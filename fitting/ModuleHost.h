@@ -38,6 +38,10 @@ public:
     // test before every host routine and a clearing after it, so the host routines need not keep the flags
     // for it (HostRoutinesLeaveFlags).
     bool EvaluationsTestFlags = false;
+    // The same library: its kxl_FTN and kxl_AnalyticalDerivatives only read FVS, X and K, and call no host
+    // routine that could change them (no messages processed, no dialog, no write to the data or the record),
+    // so they get the caller's arrays in place of copies for the call.
+    bool EvaluationsReadArgumentsInPlace = false;
     int32_t FtnOffSet = 0;
     int32_t FtnFirstNum = 0;
     int32_t FtnLastNum = 0;

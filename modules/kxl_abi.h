@@ -88,7 +88,8 @@
  *     module changed after every call, InitCBFuncs included.
  *
  * The arrays of the per-function exports
- *   - FVS, X, K and ColNames marked const are the host's copies for this one call: read them, never write.
+ *   - FVS, X, K and ColNames marked const are the host's copies for this one call (the program's own
+ *     library, whose evaluations only read them, gets the caller's FVS, X and K): read them, never write.
  *   - P is the caller's parameter array, in place. kxl_FTN and kxl_AnalyticalDerivatives read it and must
  *     not change it (the numeric derivatives step one entry of a working copy and put it back; a changed P
  *     falsifies the fit). kxl_AutoEstimates writes its estimates into P[0..NTerms-1]; kxl_SelectFTN and

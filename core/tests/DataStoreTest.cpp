@@ -207,6 +207,13 @@ TEST_F(DataStoreTest, ColumnRuleAndNames)
     GetDataColumnRange(0, 5, 7, v);
     EXPECT_EQ(VecGet(v, 1), 5);
     EXPECT_EQ(VecGet(v, 3), 7);
+    GetDataColumnRange(1, 1, 2, v);  // an X column, a range starting at point 1 and one further on
+    EXPECT_EQ(VecGet(v, 1), 11);
+    EXPECT_EQ(VecGet(v, 2), 21);
+    GetDataColumnRange(2, 2, 2, v);
+    EXPECT_EQ(VecGet(v, 1), 22);
+    GetDataColumnRange(3, 2, 2, v);
+    EXPECT_EQ(VecGet(v, 1), 23);
     VecFree(v);
 
     std::array<Extended, KXL_NVALS> row{};

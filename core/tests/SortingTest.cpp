@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DataSort.h"
@@ -209,34 +212,68 @@ TEST_F(VectorSortTest, NoMemoryShowsTheBoxAndTouchesNothing)
     EXPECT_EQ(Values(a), (std::vector<Extended>{2, 3, 1}));
 }
 
+// The integer keys order as the values do, across signs, exponents, denormals and infinities; -0 is 0 and
+// the tag decides between equal values; a NaN goes last.
+TEST(SortKeyTest, KeysOrderAsTheValues)
+{
+    using L = std::numeric_limits<Extended>;
+    const Extended ascending[] = {-L::infinity(), -L::max(), -1e300L, -2, -1.5L, -1, -L::min(), -L::denorm_min(), 0,
+                                  L::denorm_min(), L::min(), 1e-300L, 1, 1.0L + L::epsilon(), 2, L::max(),
+                                  L::infinity(), L::quiet_NaN()};
+    for (size_t i = 1; i < std::size(ascending); ++i) {
+        EXPECT_LT(SortKeyOf(ascending[i - 1], 7), SortKeyOf(ascending[i], 0)) << i;
+        EXPECT_FALSE(SortKeysSameValue(SortKeyOf(ascending[i - 1], 0), SortKeyOf(ascending[i], 0))) << i;
+    }
+    EXPECT_TRUE(SortKeysSameValue(SortKeyOf(-0.0L, 1), SortKeyOf(0, 2)));
+    EXPECT_LT(SortKeyOf(-0.0L, 1), SortKeyOf(0, 2));
+    EXPECT_EQ(SortKeyTag(SortKeyOf(-3, 0xFFFFFFFFu)), 0xFFFFFFFFu);
+}
+
 class DataRowSortTest : public testing::ColumnFixture {};
 
-TEST_F(DataRowSortTest, SigmaYColumnMovesWholePointsAndNaNKeysDoNotFault)
+// Whole points move, the order is the stable one (equal keys, NaN keys among them, keep their order) and
+// points outside the range stay; over the whole data and over a part of it.
+TEST_F(DataRowSortTest, SigmaYColumnMovesWholePointsStablyAndNaNKeysDoNotFault)
 {
     const int n = 200;
     std::mt19937 rng(5);
     std::vector<Extended> keys(n);
     for (int i = 0; i < n; ++i) keys[i] = static_cast<Extended>(rng() % 20) + (i % 17 == 0 ? NAN : 0);
-    SetColumn(4, keys);
-    for (int i = 1; i <= n; ++i) {
-        SetDataValue(i, 1, i);
-        SetDataValue(i, 2, -i);
-        SetDataValue(i, 3, 1000 + i);
-    }
-    ASSERT_TRUE(SortDataRowsByColumn(4, 1, n, true));
-    int nanSeen = 0;
-    for (int i = 1; i <= n; ++i) {
-        const auto orig = static_cast<int>(GetDataValue(i, 1));
-        EXPECT_EQ(GetDataValue(i, 2), -orig);
-        EXPECT_EQ(GetDataValue(i, 3), 1000 + orig);
-        const Extended k = GetDataValue(i, 4);
-        EXPECT_TRUE(std::isnan(k) ? std::isnan(keys[orig - 1]) : k == keys[orig - 1]);
-        if (std::isnan(k)) {
-            ++nanSeen;
-        } else {
-            EXPECT_EQ(nanSeen, 0) << "a number after a NaN key";
-            if (i > 1) {
-                EXPECT_LE(GetDataValue(i - 1, 4), k);
+    keys[3] = -0.0L;
+    keys[4] = 0;
+    for (const auto& [first, last] : {std::pair{1, n}, std::pair{50, 150}}) {
+        SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
+        SetColumn(4, keys);
+        for (int i = 1; i <= n; ++i) {
+            SetDataValue(i, 1, i);
+            SetDataValue(i, 2, -i);
+            SetDataValue(i, 3, 1000 + i);
+        }
+        ASSERT_TRUE(SortDataRowsByColumn(4, first, last, true));
+        int nanSeen = 0;
+        for (int i = 1; i <= n; ++i) {
+            const auto orig = static_cast<int>(GetDataValue(i, 1));
+            EXPECT_EQ(GetDataValue(i, 2), -orig);
+            EXPECT_EQ(GetDataValue(i, 3), 1000 + orig);
+            const Extended k = GetDataValue(i, 4);
+            EXPECT_TRUE(std::isnan(k) ? std::isnan(keys[orig - 1]) : k == keys[orig - 1]);
+            if (i < first || i > last) {
+                EXPECT_EQ(orig, i);
+                continue;
+            }
+            if (i > first) {
+                const Extended before = GetDataValue(i - 1, 4);
+                const bool equal = (std::isnan(before) && std::isnan(k)) || before == k;
+                if (equal) {
+                    EXPECT_LT(GetDataValue(i - 1, 1), orig) << "equal keys out of their order";
+                } else if (!std::isnan(k)) {
+                    EXPECT_LT(before, k);
+                }
+            }
+            if (std::isnan(k)) {
+                ++nanSeen;
+            } else {
+                EXPECT_EQ(nanSeen, 0) << "a number after a NaN key";
             }
         }
     }

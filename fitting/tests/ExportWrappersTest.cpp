@@ -33,11 +33,13 @@ struct FakeModule {
     static inline int throwKind = 0;        // kxl_FTN lets out 1: an int, 2: a std::runtime_error
     static inline bool changeControls = false;  // kxl_FTN unmasks a trap and rounds upwards
     static inline bool seenLeaveFlags = false;  // HostRoutinesLeaveFlags during the last kxl_FTN
+    static inline const void* seenAt[3] = {};   // where FVS, X and K lay in the last kxl_FTN
+    static inline bool writeArgs = false;       // kxl_FTN writes through its const FVS, X and K
 
     static void Reset()
     {
         ftnCalls = ftnFailures = estimatesCalls = throwKind = 0;
-        changeControls = false;
+        changeControls = writeArgs = false;
         status = KXL_S_OK;
         seenColName.clear();
     }
@@ -57,9 +59,17 @@ struct FakeModule {
         *out = FtnNum == 2;
         return status;
     }
-    static int32_t FTN(int32_t, const int32_t* FVS, const kxl_ext* X, const kxl_ext*, kxl_ext* P, kxl_ext* Y)
+    static int32_t FTN(int32_t, const int32_t* FVS, const kxl_ext* X, const kxl_ext* K, kxl_ext* P, kxl_ext* Y)
     {
         ++ftnCalls;
+        seenAt[0] = FVS;
+        seenAt[1] = X;
+        seenAt[2] = K;
+        if (writeArgs) {
+            const_cast<int32_t*>(FVS)[0] = -1;
+            const_cast<kxl_ext*>(X)[0] = -1;
+            const_cast<kxl_ext*>(K)[0] = -1;
+        }
         seenLeaveFlags = HostRoutinesLeaveFlags;
         if (throwKind == 1) throw 7;
         if (throwKind == 2) throw std::runtime_error("bad model");
@@ -190,6 +200,27 @@ TEST_F(ExportWrappersTest, HostRoutinesLeaveTheFlagsOnlyDuringAnEvaluationThatTe
     Eval(1);
     EXPECT_TRUE(FakeModule::seenLeaveFlags);
     EXPECT_FALSE(HostRoutinesLeaveFlags);
+}
+
+// A module gets copies of FVS, X and K, so that writing through its const pointers changes nothing of the
+// caller's; the program's own library, which only reads them, gets the caller's arrays.
+TEST_F(ExportWrappersTest, OnlyALibraryThatReadsItsArgumentsGetsTheCallersArrays)
+{
+    at1(g.K, 1) = 3;
+    FakeModule::writeArgs = true;
+    Eval(1);
+    EXPECT_EQ(at1(g.FVS, 1), 7);
+    EXPECT_EQ(X[0], 0.5L);
+    EXPECT_EQ(at1(g.K, 1), 3);
+    EXPECT_NE(FakeModule::seenAt[1], X);
+
+    FakeModule::writeArgs = false;
+    FtnModules[0].EvaluationsReadArgumentsInPlace = true;
+    Eval(1);
+    EXPECT_EQ(FakeModule::seenAt[0], g.FVS);
+    EXPECT_EQ(FakeModule::seenAt[1], X);
+    EXPECT_EQ(FakeModule::seenAt[2], g.K);
+    EXPECT_EQ(FakeModule::seenX1, 0.5L);
 }
 
 TEST_F(ExportWrappersTest, EvalRetriesOnceAfterALibraryError)

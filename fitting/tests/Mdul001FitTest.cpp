@@ -370,10 +370,12 @@ TEST_F(Mdul001FitTest, SkippingOverwrittenDifferencesChangesNoFit)
     };
     const Run runs[] = {{0, 0, 0.9L}, {0, 0, 1.3L}, {1, 0, 0.9L}, {0, -2, 1.1L}};
 
-    // hostKeepsFlags: the host routines keep the module's flags aside as for any other module, instead of
-    // leaving them to the module's own tests during its evaluations.
-    auto fit = [&](const ModelSetup& s, const Run& r, bool skip, bool hostKeepsFlags = false) {
-        FtnModules[FindFtnModule(s.ftn)].EvaluationsTestFlags = !hostKeepsFlags;
+    // asAnyModule: the module is called as any other: the host routines keep its flags aside, instead of
+    // leaving them to the module's own tests during its evaluations, and its evaluations get copies of FVS,
+    // X and K instead of the caller's arrays.
+    auto fit = [&](const ModelSetup& s, const Run& r, bool skip, bool asAnyModule = false) {
+        TkxlFtnModulesItem& module = FtnModules[FindFtnModule(s.ftn)];
+        module.EvaluationsTestFlags = module.EvaluationsReadArgumentsInPlace = !asAnyModule;
         Start(s, r.factor);
         ui.AnswerConfirm(mrNo);  // nlad may reach MaxIters
         AnalysisMethod = r.method;
@@ -391,7 +393,7 @@ TEST_F(Mdul001FitTest, SkippingOverwrittenDifferencesChangesNoFit)
         for (const auto& c : ui.Calls()) out.messages.push_back(c.Kind + ":" + c.Text);
         out.ftnCalls = ModuleCounts::ftn;
         out.derivCalls = ModuleCounts::derivs;
-        FtnModules[FindFtnModule(s.ftn)].EvaluationsTestFlags = true;
+        module.EvaluationsTestFlags = module.EvaluationsReadArgumentsInPlace = true;
         return out;
     };
     auto expectSameFit = [](const FitResult& a, const FitResult& b) {

@@ -186,8 +186,9 @@ private:
     T* first_;
 };
 
-// An array received by value that the module only reads: elements 1..N of the copy the host made for this
-// call, read where it lies (nothing else holds that copy, so it cannot change while the module runs; a
+// An array received by value that the module only reads: elements 1..N of what the host passed for this call
+// (for this library the caller's own array, else the host's copy), read where it lies. Nothing changes it
+// while the module runs: the evaluations call no host routine that processes messages or writes data (a
 // second copy on the module's side cost 4.5 KB of writes per model evaluation). A null pointer reads as
 // zeros, as the module's own copy of nothing did.
 template <class T, int N>
@@ -221,9 +222,10 @@ ColNameValues copy_col_names(const kxl_wstr* first);
 // one reads the x87 status word, which waits for every pending operation), one reading of the flags when it
 // ends. Only when that reading shows a fault flag, or the work raised anything, are the pass's writes to the
 // caller's arrays taken back and the work run again as the checked pass, with a flag test before every host
-// call, every entry of D and the result. The work depends on nothing but its arguments (the host's copies of
-// FVS, X and K, the caller's P), and the host's numeric routines answer the same for the same arguments, so
-// the checked pass meets the same values and ends with the error, text and site, that it alone would give.
+// call, every entry of D and the result. The work depends on nothing but its arguments (FVS, X and K, which
+// nothing changes during the call, and the caller's P), and the host's numeric routines answer the same for
+// the same arguments, so the checked pass meets the same values and ends with the error, text and site, that
+// it alone would give.
 // Every write of the work to the caller's P or D goes through write_entry, which keeps the old value while a
 // quick pass runs.
 struct QuickPassWrites {

@@ -5,6 +5,8 @@
 // are the 1-based vectors of core/DynArray.h.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,52 +46,53 @@ PearsonStats CalcPearsonR(const TDynamic2DArray* X, const TDynamic2DArray* Y, in
 struct KendallStats {
     Extended Tau = 0, ZTau = 0, ProbTau = 0;
 };
-// Over X[1..N], Y[1..N]. Tick is called after every 256th comparison and after every outer step (Tick
-// processes messages at most every 20 ms anyway; a call per comparison would cost as much as the
-// comparison); when it answers False the computation stops and the answer is False.
-template <typename TickFn>
-bool CalcKendallTau(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, KendallStats& S, TickFn&& Tick);
+// Work memory of the rank statistics of a pair (CountKendallPairs, CalcSpearman), kept by a page over its
+// pairs: on a large data set fresh memory, whose pages the system hands out one fault at a time, costs more
+// than the sorting itself. Grows to the largest N asked for; freed with the object.
+class RankWork {
+public:
+    RankWork();
+    ~RankWork();
+    RankWork(const RankWork&) = delete;
+    RankWork& operator=(const RankWork&) = delete;
+    struct Buffers;
+    Buffers& For(int32_t N);
+
+private:
+    std::unique_ptr<Buffers> FBuffers;
+};
+
+// The counts behind Kendall's tau over the pairs j < k of X[1..N], Y[1..N]: NX the pairs with X[j] != X[k],
+// NY those with Y[j] != Y[k], S the concordant minus the discordant pairs among those that differ in both.
+struct KendallCounts {
+    int64_t NX = 0, NY = 0, S = 0;
+};
+// The counts in O(N log N) rather than by comparing every pair: the Y values ranked by one sort (the ties in
+// Y counted on it), the points sorted by X with those ranks breaking ties (the ties in X and in both counted
+// on that order), then the ranks in that order merge-sorted, whose inversions are the discordant pairs.
+// Tick is called between the steps and after every merge pass; when it answers False the counting stops and
+// the answer is False. A NaN raises the invalid-operation fault, as ranking one does; infinities are ordered
+// values, -0 equals 0. Work: the page's work memory, or nullptr for memory of this call.
+bool CountKendallPairs(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, KendallCounts& C,
+                       const std::function<bool()>& Tick, RankWork* Work = nullptr);
+// Over X[1..N], Y[1..N] from CountKendallPairs (Tick and Work as there); S untouched when it answers False.
+bool CalcKendallTau(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, KendallStats& S,
+                    const std::function<bool()>& Tick, RankWork* Work = nullptr);
 // Kendall's tau from the counts of the comparisons (the closing steps of CalcKendallTau).
 KendallStats KendallFromCounts(Extended S, Extended NX, Extended NY, int32_t N);
 
 struct SpearmanStats {
     Extended D = 0, ZD = 0, ProbD = 0, Rs = 0, ProbRs = 0;
 };
-// SpearmanRank on copies of X[1..N] and Y[1..N] (the inputs stay as they are).
-SpearmanStats CalcSpearman(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N);
+// The statistics of SpearmanRank over X[1..N] and Y[1..N], which stay as they are: the same ranks (the mean
+// position of a group of ties, rank 1 the largest value) from one sort of each column, and from them the
+// same sums, exactly. Work as for CountKendallPairs. A NaN raises the invalid-operation fault.
+SpearmanStats CalcSpearman(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, RankWork* Work = nullptr);
 
 // True when V[First..Last] holds one value throughout (its correlations are not defined).
 bool VecIsConstant(const TDynamic2DArray* V, int32_t First, int32_t Last);
 // "Constant over the analysis range, correlation not defined: " and the names, ", "-separated; empty
 // when there are none.
 std::string ConstantColumnsMessage(const std::vector<std::string>& Names);
-
-template <typename TickFn>
-bool CalcKendallTau(const TDynamic2DArray* X, const TDynamic2DArray* Y, int32_t N, KendallStats& S, TickFn&& Tick)
-{
-    Extended nx = 0, ny = 0, s = 0;
-    uint32_t steps = 0;
-    for (int32_t j = 1; j <= N - 1; ++j) {
-        const Extended xj = VecGet(X, j);
-        const Extended yj = VecGet(Y, j);
-        for (int32_t k = j + 1; k <= N; ++k) {
-            const Extended dx = xj - VecGet(X, k);
-            const Extended dy = yj - VecGet(Y, k);
-            const Extended p = dx * dy;
-            if (p != 0) {
-                nx += 1;
-                ny += 1;
-                s += p > 0 ? 1 : -1;
-            } else {
-                if (dx != 0) nx += 1;
-                if (dy != 0) ny += 1;
-            }
-            if ((++steps & 255u) == 0 && !Tick()) return false;
-        }
-        if (!Tick()) return false;
-    }
-    S = KendallFromCounts(s, nx, ny, N);
-    return true;
-}
 
 }  // namespace kx

@@ -482,6 +482,7 @@ bool TPgPairStats::Compute(const StatsRange& Range)
         throw std::bad_alloc();
     }
     bool complete = true;
+    FRankWork = std::make_unique<RankWork>();
     try {
         for (size_t k = 0; k < FPairs.size() && complete; ++k) {
             GetDataColumnRange(FPairs[k].first, Range.First, Range.Last, x);
@@ -490,10 +491,12 @@ bool TPgPairStats::Compute(const StatsRange& Range)
             if (complete) FComputed = k + 1;
         }
     } catch (...) {
+        FRankWork.reset();
         VecFree(x);
         VecFree(y);
         throw;
     }
+    FRankWork.reset();
     VecFree(x);
     VecFree(y);
     return complete;
@@ -522,7 +525,7 @@ TPgKendall::TPgKendall(TFormSheet* Sheet, void* TransferRec)
 bool TPgKendall::PairValues(TDynamic2DArray* X, TDynamic2DArray* Y, int32_t N, std::vector<Extended>& Out)
 {
     KendallStats s;
-    if (!CalcKendallTau(X, Y, N, s, [this] { return Tick(); })) return false;
+    if (!CalcKendallTau(X, Y, N, s, [this] { return Tick(); }, PairWork())) return false;
     Out = {s.Tau, s.ZTau, s.ProbTau};
     Ui().StatusProgress(2, 0);
     Ui().StatusProgress(1, 0);
@@ -537,7 +540,7 @@ TPgSpearman::TPgSpearman(TFormSheet* Sheet, void* TransferRec)
 
 bool TPgSpearman::PairValues(TDynamic2DArray* X, TDynamic2DArray* Y, int32_t N, std::vector<Extended>& Out)
 {
-    const SpearmanStats s = CalcSpearman(X, Y, N);
+    const SpearmanStats s = CalcSpearman(X, Y, N, PairWork());
     Out = {s.Rs, s.ProbRs};
     return Tick();
 }
@@ -550,7 +553,7 @@ TPgSumSqrdDiff::TPgSumSqrdDiff(TFormSheet* Sheet, void* TransferRec)
 
 bool TPgSumSqrdDiff::PairValues(TDynamic2DArray* X, TDynamic2DArray* Y, int32_t N, std::vector<Extended>& Out)
 {
-    const SpearmanStats s = CalcSpearman(X, Y, N);
+    const SpearmanStats s = CalcSpearman(X, Y, N, PairWork());
     Out = {s.D, s.ZD, s.ProbD};
     return Tick();
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,9 +177,12 @@ protected:
     std::vector<Extended> RowValues(int32_t Row) const override;
     // The values of one pair over X[1..N], Y[1..N]; False when stopped.
     virtual bool PairValues(TDynamic2DArray* X, TDynamic2DArray* Y, int32_t N, std::vector<Extended>& Out) = 0;
+    // The rank statistics' work memory, kept over the pairs of one computation.
+    RankWork* PairWork() const { return FRankWork.get(); }
 
 private:
     std::vector<std::vector<Extended>> FValues;
+    std::unique_ptr<RankWork> FRankWork;
 };
 
 class TPgPearson : public TPgPairStats {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -227,6 +228,36 @@ TEST_F(StatisticsTest, PearsonLimitsAndGuards)
     EXPECT_NEAR(static_cast<double>(c.ProbR), 1.0, 1e-15);
 }
 
+// The comparison of every pair j < k, as the counts are defined: the reference of CountKendallPairs.
+KendallCounts KendallCountsOfEveryPair(const std::vector<Extended>& x, const std::vector<Extended>& y)
+{
+    KendallCounts c;
+    for (size_t j = 0; j + 1 < x.size(); ++j)
+        for (size_t k = j + 1; k < x.size(); ++k) {
+            const Extended dx = x[j] - x[k], dy = y[j] - y[k], p = dx * dy;
+            if (p != 0) {
+                ++c.NX;
+                ++c.NY;
+                c.S += p > 0 ? 1 : -1;
+            } else {
+                c.NX += dx != 0;
+                c.NY += dy != 0;
+            }
+        }
+    return c;
+}
+
+void ExpectCountsOfEveryPair(const std::vector<Extended>& xs, const std::vector<Extended>& ys)
+{
+    Vec x(xs), y(ys);
+    KendallCounts got;
+    ASSERT_TRUE(CountKendallPairs(x.get(), y.get(), x.size(), got, [] { return true; }));
+    const KendallCounts want = KendallCountsOfEveryPair(xs, ys);
+    EXPECT_EQ(got.NX, want.NX);
+    EXPECT_EQ(got.NY, want.NY);
+    EXPECT_EQ(got.S, want.S);
+}
+
 TEST_F(StatisticsTest, KendallCountsTiesIntoOneSideOnly)
 {
     struct Case {
@@ -239,6 +270,7 @@ TEST_F(StatisticsTest, KendallCountsTiesIntoOneSideOnly)
         {{1, 2, 3}, {5, 5, 5}, 0},                              // a constant column
     };
     for (const auto& c : cases) {
+        ExpectCountsOfEveryPair(c.x, c.y);
         Vec x(c.x), y(c.y);
         const int32_t n = x.size();
         KendallStats k;
@@ -250,15 +282,64 @@ TEST_F(StatisticsTest, KendallCountsTiesIntoOneSideOnly)
     }
 }
 
+// Tick answering False at any of its calls stops the computation and leaves the result alone.
 TEST_F(StatisticsTest, KendallStopsWhenTickSaysSo)
 {
-    Vec x({1, 2, 3, 4, 5}), y({5, 3, 4, 1, 2});
-    int ticks = 0;
+    std::vector<Extended> xs, ys;
+    for (int i = 0; i < 300; ++i) {
+        xs.push_back((i * 37) % 101);
+        ys.push_back((i * 53) % 89);
+    }
+    Vec x(xs), y(ys);
+    int calls = 0;
     KendallStats k;
-    k.Tau = 42;
-    EXPECT_FALSE(CalcKendallTau(x.get(), y.get(), 5, k, [&] { return ++ticks < 4; }));
-    EXPECT_EQ(ticks, 4);
-    EXPECT_EQ(k.Tau, 42);  // untouched
+    ASSERT_TRUE(CalcKendallTau(x.get(), y.get(), 300, k, [&] { return ++calls > 0; }));
+    ASSERT_GT(calls, 5);  // the steps and every merge pass
+    for (int stop = 1; stop <= calls; ++stop) {
+        int ticks = 0;
+        k.Tau = 42;
+        EXPECT_FALSE(CalcKendallTau(x.get(), y.get(), 300, k, [&] { return ++ticks < stop; }));
+        EXPECT_EQ(ticks, stop);
+        EXPECT_EQ(k.Tau, 42);  // untouched
+    }
+}
+
+// Random columns with many ties (few distinct values, -0 beside 0, runs longer than the sort's first runs)
+// and lengths around the sort's run and merge widths.
+TEST_F(StatisticsTest, KendallCountsEqualThoseOfEveryPair)
+{
+    std::mt19937 rng(59);
+    const Extended levels[] = {-0.0L, 0, 1, 2.5L, -3, 1e300L, -1e-300L, 7};
+    for (const int32_t n : {2, 3, 5, 31, 32, 33, 64, 65, 100, 257, 1000}) {
+        for (const int distinct : {1, 2, 3, 8}) {
+            std::uniform_int_distribution<int> pick(0, distinct - 1);
+            std::vector<Extended> xs, ys;
+            for (int32_t i = 0; i < n; ++i) {
+                xs.push_back(levels[pick(rng)]);
+                ys.push_back(levels[pick(rng)]);
+            }
+            SCOPED_TRACE(std::to_string(n) + " points of " + std::to_string(distinct) + " values");
+            ExpectCountsOfEveryPair(xs, ys);
+        }
+        std::vector<Extended> xs, ys;
+        std::normal_distribution<double> g;
+        for (int32_t i = 0; i < n; ++i) {
+            xs.push_back(g(rng));
+            ys.push_back(xs.back() + g(rng));
+        }
+        SCOPED_TRACE(std::to_string(n) + " distinct points");
+        ExpectCountsOfEveryPair(xs, ys);
+        std::reverse(ys.begin(), ys.end());
+        ExpectCountsOfEveryPair(xs, ys);
+    }
+}
+
+TEST_F(StatisticsTest, KendallOfANaNIsAnInvalidOperation)
+{
+    Vec x({1, 2, std::numeric_limits<Extended>::quiet_NaN()}), y({1, 2, 3});
+    KendallStats k;
+    EXPECT_THROW(CalcKendallTau(x.get(), y.get(), 3, k, [] { return true; }), InvalidOpError);
+    EXPECT_THROW(CalcKendallTau(y.get(), x.get(), 3, k, [] { return true; }), InvalidOpError);
 }
 
 // Kendall's and Spearman's rows of small pairs, ties included, against the 25-digit values of
@@ -283,6 +364,7 @@ TEST_F(StatisticsTest, RankStatisticsMatchTheReferenceTable)
         const std::vector<Extended> xs = numbers(f[0]), ys = numbers(f[1]);
         Vec x(xs), y(ys);
         const int32_t n = x.size();
+        ExpectCountsOfEveryPair(xs, ys);
         KendallStats k;
         ASSERT_TRUE(CalcKendallTau(x.get(), y.get(), n, k, [] { return true; }));
         const SpearmanStats sp = CalcSpearman(x.get(), y.get(), n);

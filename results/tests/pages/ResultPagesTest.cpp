@@ -174,7 +174,7 @@ TEST_F(ResultPagesTest, ClosingTheCurrentTabWhileKendallComputes)
                 page = Open<TPgKendall>();
                 ASSERT_FALSE(page.isNull());
                 EXPECT_EQ(callsAtClose, 1);
-                EXPECT_GT(pump.Calls, 3000);
+                EXPECT_GT(pump.Calls, 3);  // steps of all three pairs after the close
                 EXPECT_EQ(Line(GridToText(*page->Grid2), 1).substr(0, 4), "X\tY\t");
                 EXPECT_GT(Line(GridToText(*page->Grid2), 1).size(), 4u);
             }
