@@ -697,6 +697,14 @@ void TPgGenDataMF::FormTransferDataToForm()
     spedtMF_ConfigNumberLast->setValue(rec->MFConfigNumLast);
     TransferringToForm = false;
     edtMultiFit_ConfigsFileNameEditingDone();
+    // The configurations are enumerated from the multi-fit counts, which only the function's set-up gives:
+    // without them (none chosen yet, or another function listed) the set-up runs once for the listed function.
+    const auto* listed = cbxFunction->ObjectAs<TGenFtnEntry>(cbxFunction->currentIndex());
+    const bool noCounts = rec->MF_NKonsts == 0 && rec->MF_NTerms == 0 && rec->MF_NIV == 0;
+    if (!FSetupOffered && listed != nullptr && (noCounts || listed->Number != rec->FtnNum)) {
+        FSetupOffered = true;
+        cbxFunctionChange(cbxFunction->currentIndex());
+    }
     EnableControls();
     btnResetConfigNbrsClick();
 }

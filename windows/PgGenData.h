@@ -223,6 +223,8 @@ protected:
 private:
     void FormTransferDataToForm();
     void FormTransferDataFromForm();
+    // The function's multi-fit set-up was offered when the tab was first filled.
+    bool FSetupOffered = false;
 };
 
 }  // namespace kx

@@ -249,6 +249,15 @@ bool GenerateMultiFitConfigs(const TGenDataDialog& ShowDlg)
                                    g.MF_NTerms, g.MF_NIV, g.FtnNum, g.NFVS, g.NKonsts, g.NTerms, g.FVS, g.K, g.P,
                                    g.MFGenerateFlag);
     }
+    // An enumeration that ran to its end without a line (no multi-fit counts, or a range past the last
+    // configuration) would otherwise leave an empty file without a word; a stop or a failed write has
+    // cleared the flag and been reported.
+    if (MFConfigLinesWritten() == 0 && g.MFGenerateFlag != 0) {
+        char text[160];
+        std::snprintf(text, sizeof text, rscfmtnoconfigsgenerated, MFConfigNumberFirst, MFConfigNumberLast);
+        qvrErrorMsg(text);
+        return false;
+    }
     return true;
 }
 

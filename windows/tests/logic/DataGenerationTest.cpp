@@ -405,6 +405,17 @@ TEST_F(MultiFitGenerationTest, CancelAndExitStopTheEnumeration)
     EXPECT_EQ(GlobalVars.NTerms, 2);
 }
 
+TEST_F(MultiFitGenerationTest, AnEnumerationWithoutALineIsAnError)
+{
+    // Without multi-fit counts the library enumerates nothing.
+    kxl_global_vars& g = GlobalVars;
+    g.MF_NKonsts = 0, g.MF_NTerms = 0, g.MF_NIV = 0;
+    EXPECT_FALSE(GenerateMultiFitConfigs([] { return true; }));
+    ASSERT_EQ(ui_.CallsOf("Error").size(), 1u);
+    EXPECT_EQ(ui_.CallsOf("Error")[0].Text, "No multi-fit configuration was generated for the numbers 1 to 50000.");
+    EXPECT_FALSE(MFConfigFileOpen());
+}
+
 #endif  // KX_MDUL001
 
 }  // namespace
