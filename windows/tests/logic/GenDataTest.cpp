@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/WideText.h"
 #include "core/testing/FakeHostUi.h"
+#include "fitting/ExportWrappers.h"
 #include "fitting/MultiFitFiles.h"
 #include "windows/logic/GenData.h"
 #include "windows/tests/FakeFtnServices.h"
@@ -77,6 +78,53 @@ TEST_F(GenDataTest, LoadProposesPointsAndTakesXRangesOnlyFromPoints)
     EXPECT_EQ(rec.XStart[1], 4);
     EXPECT_EQ(rec.XEnd[0], 9);
     EXPECT_EQ(rec.XEnd[1], -1);
+}
+
+// The state after a fit of a linear function by lls with limits; then a data set of a nonlinear function.
+TEST_F(GenDataTest, ApplyOfAnAcceptedSetUpBringsItsOptionsLimitsAndAMethodItAllows)
+{
+    fake_.Add(10, {"Power", "*ALL", false, false, [](TFtnSetup& s) {
+                       s.NIV = 1, s.NTerms = 3, s.NKonsts = 0, s.NFVS = 1, s.FVS[0] = 4;
+                       s.PLL[0] = -5, s.PUL[0] = 5, s.ConstrainParameters = false;
+                       return true;
+                   }});
+    kxl_global_vars& g = GlobalVars;
+    g.FtnNum = 8, g.NC = 3, g.NIV = 1, g.NTerms = 2, g.NFVS = 3;
+    g.PLL[0] = 100, g.PUL[0] = 200, g.ConstrainParameters = 1;
+    CurFtnIsLinear = true, AnalysisMethod = 2, AnalysisType = 2;
+    const auto generate = [&](int32_t FtnNum) {
+        TGenDataRec& rec = GenDataRec();
+        LoadGenDataTransferRec(rec, fake_);
+        ASSERT_TRUE(AcceptGenFunction(rec, FtnNum, TGenFtnTab::Function, fake_));
+        ApplyGenDataTransferRec(rec, TGenDataDlg::DataSet);
+    };
+    // A library error leaves the program state as it was.
+    fake_.Throws["GetFtnIsLinear"] = "linear failed";
+    EXPECT_THROW(generate(10), LibraryError);
+    EXPECT_EQ(g.FtnNum, 8);
+    EXPECT_EQ(AnalysisMethod, 2);
+    fake_.Throws.clear();
+
+    generate(10);
+    EXPECT_FALSE(CurFtnIsLinear);
+    EXPECT_EQ(AnalysisMethod, 0);  // nls
+    EXPECT_EQ(AnalysisType, 0);    // no multi-fit for this function
+    EXPECT_EQ(g.NFVS, 1);
+    EXPECT_EQ(g.PLL[0], -5);
+    EXPECT_EQ(g.PUL[0], 5);
+    EXPECT_EQ(g.ConstrainParameters, 0);
+
+    // Back to the linear function: lls; without a set-up accepted nothing of this changes.
+    AnalysisMethod = 1;
+    generate(8);
+    EXPECT_TRUE(CurFtnIsLinear);
+    EXPECT_EQ(AnalysisMethod, 2);
+    AnalysisMethod = 1, g.PLL[0] = 7;
+    TGenDataRec& rec = GenDataRec();
+    LoadGenDataTransferRec(rec, fake_);
+    ApplyGenDataTransferRec(rec, TGenDataDlg::DataSet);
+    EXPECT_EQ(AnalysisMethod, 1);
+    EXPECT_EQ(g.PLL[0], 7);
 }
 
 TEST_F(GenDataTest, ApplyOfEachDialog)
