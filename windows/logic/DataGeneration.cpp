@@ -125,16 +125,23 @@ void ComputeGeneratedData()
 
     if (GenerateErrors) {
         // The SigmaY column holds the noise N while it is shaped; at the end it keeps |N|.
+        // A column step that fails changes nothing of its column, so Y is still the exact function then; the
+        // scratch noise in SigmaY gives way to 1, as without noise.
         const int32_t nc = g.NC;
         const int32_t y = nc - 1;
-        FillColumnWithNoise(nc, 0, 0, 0);
-        SetProgress(2, 50);
-        ColumnMulConst(nc, nc, 0, NoiseSD);
-        if (SetANV) ColumnAddConst(nc, nc, 0, ANV - ColumnMean(nc));
-        if (AddNoiseKind == 1 || AddNoiseKind == 2) ColumnMulConst(nc, nc, 0, 0.01L);
-        if (AddNoiseKind == 1) ColumnMulColumn(nc, y, nc, 0);
-        if (AddNoiseKind == 2) ColumnScaleByDecade(nc, y, nc, 0);
-        ColumnAddColumn(y, y, nc, 0);
+        try {
+            FillColumnWithNoise(nc, 0, 0, 0);
+            SetProgress(2, 50);
+            ColumnMulConst(nc, nc, 0, NoiseSD);
+            if (SetANV) ColumnAddConst(nc, nc, 0, ANV - ColumnMean(nc));
+            if (AddNoiseKind == 1 || AddNoiseKind == 2) ColumnMulConst(nc, nc, 0, 0.01L);
+            if (AddNoiseKind == 1) ColumnMulColumn(nc, y, nc, 0);
+            if (AddNoiseKind == 2) ColumnScaleByDecade(nc, y, nc, 0);
+            ColumnAddColumn(y, y, nc, 0);
+        } catch (...) {
+            for (int32_t pt = 1; pt <= nPts; ++pt) SetSigmaY(pt, 1);
+            throw;
+        }
         ColumnAbs(nc, 0, nc, 0);
     }
     SetProgress(2, 75);

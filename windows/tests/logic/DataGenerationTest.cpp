@@ -8,6 +8,7 @@
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
 #include "core/ExtMath.h"
+#include "core/FloatError.h"
 #include "core/NativeDataFile.h"
 #include "core/Preferences.h"
 #include "core/testing/FakeHostUi.h"
@@ -196,6 +197,40 @@ TEST_F(DataGenerationTest, NoiseKindsAddShapedNoiseAndSigmaYIsItsSize)
         EXPECT_NEAR(mean, 0, 1e-12L);
         EXPECT_NEAR(std::sqrt(ss / (n - 1)), 2, 1e-12L);
     }
+}
+
+// Kind 2 on a function through 0: the full scale of Y = 0 is 0, so that point gets no noise.
+TEST_F(DataGenerationTest, NoiseKind2OnAZeroYAndFailuresLeaveNoSignedNoise)
+{
+    GenerateErrors = true, NoiseSD = 1, AddNoiseKind = 2;
+    Extended big = 0;  // Y at point 5 when not 0
+    bool raise = false;
+    fake_.Eval = [&](TExtValues X, TExtValues, TVarExtValues) -> Extended {
+        if (X[0] == 4 && raise) throw LibraryError("evaluation failed");
+        return X[0] == 4 && big != 0 ? big : 2 * X[0];
+    };
+    ASSERT_TRUE(GenerateDataSet(Apply(11, 0, 10)));
+    EXPECT_EQ(GetY(1), 0);
+    EXPECT_EQ(GetSigmaY(1), 0);
+    for (int32_t pt = 1; pt <= 11; ++pt) {
+        ASSERT_GE(GetSigmaY(pt), 0) << pt;
+        ASSERT_NEAR(GetSigmaY(pt), std::fabs(GetY(pt) - 2 * GetX(pt, 1)), 1e-15L) << pt;
+    }
+
+    // A noise step that fails (the full scale of 1e4932 overflows): Y stays exact, SigmaY 1.
+    big = 1e4932L;
+    EXPECT_THROW(ComputeGeneratedData(), OverflowError);
+    for (int32_t pt = 1; pt <= 11; ++pt) {
+        ASSERT_EQ(GetSigmaY(pt), 1) << pt;
+        ASSERT_EQ(GetY(pt), pt == 5 ? big : 2 * GetX(pt, 1)) << pt;
+    }
+
+    // A model that raises at point 5 after a noisy set: no SigmaY is negative.
+    big = 0;
+    ComputeGeneratedData();
+    raise = true;
+    EXPECT_THROW(ComputeGeneratedData(), LibraryError);
+    for (int32_t pt = 1; pt <= 11; ++pt) ASSERT_GE(GetSigmaY(pt), 0) << pt;
 }
 
 TEST_F(DataGenerationTest, SigmaYFromDeviationsOfZeroIsZero)
