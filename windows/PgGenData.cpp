@@ -33,6 +33,7 @@
 #include "shell/QvrComboBox.h"
 #include "shell/QvrEditNum.h"
 #include "shell/Responders.h"
+#include "windows/DlgGenData.h"
 #include "windows/PgFStpGrids.h"
 #include "windows/PgFStpSerial.h"
 #include "windows/logic/FunctionTabRules.h"
@@ -258,7 +259,8 @@ void TPgGenDataFtn::FormTransferDataToForm()
     FillFunctionLists(categories, QStringLiteral("*ALL"));
     edtDataTitle->setText(Q(rec->DataTitle));
     edtDataSubTitle->setText(Q(rec->DataSubTitle));
-    spedtPtsToGen->setRange(2, std::max(GlobalVars.MaxPts, 2));
+    const auto* dlg = dynamic_cast<const TDlgGenDataBase*>(HostForm());
+    spedtPtsToGen->setRange(2, std::max(GenPointsMax(dlg != nullptr ? dlg->Kind() : TGenDataDlg::DataSet), 2));
     spedtPtsToGen->setValue(rec->NPtsToGen);
     chkSpaceLog->setChecked(rec->SpaceLog);
     chkSpaceAllLog->setChecked(rec->SpaceAllLog);

@@ -188,15 +188,31 @@ bool GenVariableLogSpaced(int32_t I, bool SpaceLog, bool SpaceAllLog)
     return SpaceAllLog || (I == 1 && SpaceLog);
 }
 
+int32_t GenPointsMax(TGenDataDlg Dlg)
+{
+    const kxl_global_vars& g = GlobalVars;
+    return Dlg == TGenDataDlg::MonteCarlo ? std::min(g.NPts, g.MaxPts) : g.MaxPts;
+}
+
 TGenDataCheck CheckGenDataOk(const TGenDataRec& Rec, TGenDataDlg Dlg)
 {
     const kxl_global_vars& g = GlobalVars;
+    if (Dlg == TGenDataDlg::MonteCarlo && Rec.NPtsToGen > GenPointsMax(Dlg))
+        return {TGenDataRefusal::Points,
+                FormatText("Monte Carlo data sets take the X values of the current data set: at most its %d "
+                           "points can be generated.",
+                           GenPointsMax(Dlg))};
     if (Dlg != TGenDataDlg::MultiFit && (Rec.NPtsToGen < 2 || Rec.NPtsToGen > g.MaxPts))
         return {TGenDataRefusal::Points, {}};
     if (int64_t{Rec.NIV} + 2 > g.MaxNC)
         return {TGenDataRefusal::Columns,
                 FormatText("This function needs %d data columns; a data set holds at most %d.", Rec.NIV + 2,
                            g.MaxNC)};
+    if (Dlg == TGenDataDlg::MonteCarlo && int64_t{Rec.NIV} + 2 > g.NC)
+        return {TGenDataRefusal::Columns,
+                FormatText("This function needs %d X columns; the current data set, whose X values Monte Carlo "
+                           "data sets take, has %d.",
+                           Rec.NIV, std::max(g.NC - 2, 0))};
     if (Dlg == TGenDataDlg::DataSet)
         for (int32_t i = 1; i <= Count(Rec.NIV); ++i) {
             const auto at = static_cast<std::size_t>(i - 1);

@@ -123,6 +123,9 @@ struct TGenDataCheck {
 };
 // Whether OK of dialog Dlg may apply Rec.
 TGenDataCheck CheckGenDataOk(const TGenDataRec& Rec, TGenDataDlg Dlg);
+// The most points dialog Dlg generates: MaxPts; for Monte Carlo sets, which take the current data set's X
+// values, its NPts.
+int32_t GenPointsMax(TGenDataDlg Dlg);
 
 // Whether independent variable I (1-based) is spaced in decades.
 bool GenVariableLogSpaced(int32_t I, bool SpaceLog, bool SpaceAllLog);

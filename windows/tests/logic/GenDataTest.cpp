@@ -170,6 +170,7 @@ TEST_F(GenDataTest, ApplyOfEachDialog)
     // A record whose function needs more columns than the data set can hold is refused.
     TGenDataRec& rec = GenDataRec();
     rec.NPtsToGen = 10, rec.NIV = 7;
+    g.NPts = 10;
     for (TGenDataDlg dlg : {TGenDataDlg::DataSet, TGenDataDlg::MonteCarlo, TGenDataDlg::MultiFit}) {
         const TGenDataCheck check = CheckGenDataOk(rec, dlg);
         EXPECT_EQ(check.Refusal, TGenDataRefusal::Columns);
@@ -274,7 +275,17 @@ TEST(CheckGenDataOk, LogSpacingWithARangeEndAtZeroIsRefusedNamingTheVariable)
     EXPECT_EQ(check.Refusal, TGenDataRefusal::LogZero);
     EXPECT_NE(check.Message.find("depth"), std::string::npos) << check.Message;
     // The Monte Carlo sets reuse the current X values: no spacing, no refusal.
+    GlobalVars.NPts = 5, GlobalVars.NC = 4;
     EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::MonteCarlo).Refusal, TGenDataRefusal::None);
+    // But no more points or X columns than the current data set holds.
+    for (const auto& [nPts, nc] : {std::pair{4, 4}, std::pair{5, 3}}) {
+        GlobalVars.NPts = nPts, GlobalVars.NC = nc;
+        const TGenDataCheck refused = CheckGenDataOk(rec, TGenDataDlg::MonteCarlo);
+        EXPECT_EQ(refused.Refusal, nPts == 4 ? TGenDataRefusal::Points : TGenDataRefusal::Columns);
+        EXPECT_NE(refused.Message.find(nPts == 4 ? "its 4 points" : "needs 2 X columns"), std::string::npos)
+            << refused.Message;
+        EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::DataSet).Refusal, TGenDataRefusal::LogZero);
+    }
     ShutdownAnalysisState();
 }
 
