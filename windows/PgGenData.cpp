@@ -354,7 +354,12 @@ void TPgGenDataGrid::GridEditorDataToGrid(QWidget* Editor, int32_t Col, int32_t 
     const TCellStore result = StoreGenGridCell(*Rec(), FKind, Col, Row, FEditShown.toStdString(), typed.toStdString());
     // The text is dealt with: a later close of the same editor does not store or beep again.
     FEditShown = typed;
-    if (result == TCellStore::Refused) Beep();
+    if (result == TCellStore::Refused) {
+        // The reason, as the number check words it ("Invalid Number" or the range); a bell alone is often
+        // silent.
+        Extended value = 0;
+        if (StrToRealChecked(typed, value, true, -RecordGridValueMax, RecordGridValueMax)) Beep();
+    }
     Grid->viewport()->update();
 }
 
@@ -480,6 +485,19 @@ void TPgGenDataNoise::ChoiceClick()
 {
     TransferDataFromForm();
     EnableControls();
+}
+
+bool TPgGenDataNoise::NumbersValid()
+{
+    for (TqvrEditNum* edit : {edtNSD, edtANV}) {
+        if (!edit->isEnabled()) continue;
+        Extended value = 0;
+        if (StrToRealChecked(edit->text(), value, true, -TqvrEditNum::DefaultMax, TqvrEditNum::DefaultMax))
+            continue;
+        edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TPgGenDataNoise::FormTransferDataToForm()

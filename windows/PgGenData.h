@@ -167,6 +167,9 @@ public:
 
     // A click on any of the check boxes or noise kinds: the page is stored and its controls re-enabled.
     void ChoiceClick();
+    // The check of OK: whether the enabled noise values ("Std. Dev. of Noise (NSD):", "Set Ave. Noise to:")
+    // are numbers; the first that is not shows the conversion message and receives the focus.
+    bool NumbersValid();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;

@@ -316,6 +316,13 @@ TEST(GenGrids, ShapeTextsAndEditing)
     EXPECT_EQ(rec.XStart[0], -3);
     EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Variables, 3, 1, "100", "abc"), TCellStore::Refused);
     EXPECT_EQ(rec.XEnd[0], 100);
+    // A pasted NaN is no number (it would pass any range test).
+    for (const char* nan : {"nan", "NaN", "-nan"}) {
+        EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Variables, 3, 1, "100", nan), TCellStore::Refused) << nan;
+        EXPECT_EQ(rec.XEnd[0], 100);
+    }
+    EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Variables, 3, 1, "100", "1e3"), TCellStore::Stored);
+    EXPECT_EQ(rec.XEnd[0], 1000);
     EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Constants, 2, 1, "2.5", "2.5"), TCellStore::Unchanged);
     EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Parameters, 2, 2, "-1", "4"), TCellStore::Stored);
     EXPECT_EQ(rec.P[1], 4);
