@@ -169,9 +169,14 @@ bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgN
     kxl_global_vars& g = GlobalVars;
     g.GeneratingMCDataSets = 1;
     std::unique_ptr<StatusDialog> dlg;
+    // Whether the data set in memory was (partly) computed and not yet saved: a run that ends then leaves
+    // it without a file, so that a later Save asks for a name.
+    bool unsaved = false;
     // One hourglass for the whole run.
     BusyCursor busy;
     Finally cleanup{[&] {
+        if (unsaved) DataFileName.clear();
+        DataSaved = !unsaved;
         MCGenerationCleanup();
         if (dlg != nullptr && Notice) Notice(nullptr);
         dlg.reset();
@@ -201,6 +206,7 @@ bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgN
         DataFileName = MCDataFileName(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, MCNumberDigits,
                                       static_cast<int32_t>(n));
         StatusLineText(rsccalculating);
+        unsaved = true;
         ComputeGeneratedData();
         AppProcessMessages();
         if (stopped()) return false;
@@ -208,6 +214,7 @@ bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgN
         std::snprintf(text, sizeof text, rscfmtsavingfile, WithoutFolder(DataFileName).c_str());
         StatusLineText(text);
         if (!SaveSet()) return false;
+        unsaved = false;
         SetProgress(3, Percent(n - first + 1, int64_t{last} - first + 1));
         if (stopped()) return false;
     }

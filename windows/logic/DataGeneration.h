@@ -40,7 +40,9 @@ using TStatusDlgNotice = std::function<void(StatusDialog*)>;
 // Computes and saves the sets MonteCarlo_DataSetNum_First..Last over the current X values, each named by
 // MCDataFileName into DataFileName. True when every set was saved (also for an empty range); False when
 // the dialog was cancelled, the status dialog's Cancel or a cleared GeneratingMCDataSets stopped the run,
-// or a save failed. Errors pass after the clean-up.
+// or a save failed. Errors pass after the clean-up. Once the dialog was closed with OK, DataSaved tells
+// whether the data set in memory is the one DataFileName's file holds; a set computed and not saved (a stop,
+// a failed save, an error) leaves DataFileName empty.
 bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgNotice& Notice = {});
 // Status-line bars 1..3 at 0, status text cleared, GeneratingMCDataSets cleared.
 void MCGenerationCleanup();

@@ -305,6 +305,18 @@ TEST_F(MonteCarloTest, CancelExitAndAFailedSaveStopTheRun)
     EXPECT_FALSE(Exists(4));
     EXPECT_EQ(ui_.BusyDepth(), depth);
     EXPECT_EQ(GlobalVars.GeneratingMCDataSets, 0);
+    // Seen before set 4 was computed: set 3 is in memory and in its file.
+    EXPECT_EQ(DataFileName, folder_.Path() + "/abcd0000003.dta");
+    EXPECT_TRUE(DataSaved);
+    std::filesystem::remove_all(folder_.Path() + "/abcd0000003.dta");
+
+    // Cancel seen between computing set 4 and saving it: set 4 is in memory, and no file holds it.
+    ui_.CancelStatusDlgAfterPolls(ui_.StatusDlg().Polls + 4);  // polls b, e, h of set 3, b, e of set 4
+    EXPECT_FALSE(GenerateMonteCarloDataSets([] { return true; }));
+    EXPECT_TRUE(Exists(3));
+    EXPECT_FALSE(Exists(4));
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
     std::filesystem::remove_all(folder_.Path() + "/abcd0000003.dta");
 
     // Exit clears the flag while set 4 is computed, with and without the status dialog.
@@ -334,6 +346,8 @@ TEST_F(MonteCarloTest, CancelExitAndAFailedSaveStopTheRun)
     EXPECT_EQ(Bar(ui_, 3).back(), 0);
     ASSERT_EQ(ui_.CallsOf("Error").size(), 1u);
     EXPECT_NE(ui_.CallsOf("Error")[0].Text.find("missing"), std::string::npos);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
 }
 
 #ifdef KX_MDUL001
