@@ -64,6 +64,12 @@ void Name(QObject* Object, const char* Text)
     Object->setObjectName(QString::fromUtf8(Text));
 }
 
+// The help context F1 shows while the control has the focus.
+void HelpContexts(std::initializer_list<std::pair<QWidget*, int>> Controls)
+{
+    for (const auto& [control, context] : Controls) control->setProperty("HelpContext", context);
+}
+
 // The value editors of the Noise tab.
 TqvrEditNum* NumberEdit(const char* Text, QWidget* Parent)
 {
@@ -214,6 +220,8 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
     Name(chkSpaceLog, "chkSpaceLog");
     Name(chkSpaceAllLog, "chkSpaceAllLog");
     Name(chkGenDataSigmaY, "chkGenDataSigmaY");
+    HelpContexts({{cbxCategory, 30945}, {cbxFunction, 30950}, {edtDataTitle, 30955}, {edtDataSubTitle, 30960},
+                  {spedtPtsToGen, 30965}, {chkSpaceLog, 32150}, {chkSpaceAllLog, 32155}, {chkGenDataSigmaY, 32155}});
     spedtPtsToGen->setRange(2, 2);
 
     auto* grid = new QGridLayout(this);
@@ -246,6 +254,14 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
     OnEnableTab = [](bool& AIsVisible) { AIsVisible = true; };
     OnTransferDataToForm = [this] { FormTransferDataToForm(); };
     OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
+}
+
+void TPgGenDataFtn::showEvent(QShowEvent* Event)
+{
+    TPgGenDataFtnChoice::showEvent(Event);
+    if (FShown) return;
+    FShown = true;
+    cbxCategory->setFocus();
 }
 
 void TPgGenDataFtn::FormTransferDataToForm()
@@ -333,7 +349,7 @@ void TPgGenDataGrid::FormCreate()
     Grid->SetColCount(GenGridColCount(FKind, false));
     if (Rec() != nullptr) Grid->SetRowCount(GenGridRowCount(*Rec(), FKind));
     Grid->SetFixedRows(1);
-    Grid->SetFixedCols(FKind == TGenGrid::Variables ? 2 : 1);
+    Grid->SetFixedCols(1);  // only the item column: names and values are edited
     ApplyGridLook(*Grid);
 }
 
@@ -436,8 +452,7 @@ TPgGenDataNoise::TPgGenDataNoise(TFormSheet* Sheet, void* TransferRec)
         {edtMaxY, "edtMaxY"}, {rgAddNoiseAs, "rgAddNoiseAs"},
     };
     for (const auto& [object, name] : names) Name(object, name);
-    chkAddRndErrors->setProperty("HelpContext", 31005);
-    chkResetRndNum->setProperty("HelpContext", 31010);
+    HelpContexts({{chkAddRndErrors, 31005}, {chkResetRndNum, 31010}});
     rgAddNoiseAs->addButton(rbNoiseN, 0);
     rgAddNoiseAs->addButton(rbNoiseY, 1);
     rgAddNoiseAs->addButton(rbNoiseYFS, 2);
@@ -567,6 +582,8 @@ TPgGenDataMC::TPgGenDataMC(TFormSheet* Sheet, void* TransferRec)
     Name(edtBaseFileName, "edtBaseFileName");
     Name(spedtFirstFileNumToGen, "spedtFirstFileNumToGen");
     Name(spedtLastFileNumToGen, "spedtLastFileNumToGen");
+    HelpContexts({{btnDataDirectoryBrowse, 31105}, {edtDataDir, 31105}, {edtBaseFileName, 31110},
+                  {spedtFirstFileNumToGen, 31115}, {spedtLastFileNumToGen, 31120}});
     spedtFirstFileNumToGen->setRange(1, MaxPtsLimit);
     spedtLastFileNumToGen->setRange(1, MaxPtsLimit);
     spedtFirstFileNumToGen->setValue(1);
@@ -664,6 +681,9 @@ TPgGenDataMF::TPgGenDataMF(TFormSheet* Sheet, void* TransferRec)
     Name(spedtMF_ConfigNumberFirst, "spedtMF_ConfigNumberFirst");
     Name(spedtMF_ConfigNumberLast, "spedtMF_ConfigNumberLast");
     Name(btnResetConfigNbrs, "btnResetConfigNbrs");
+    HelpContexts({{cbxCategory, 31470}, {cbxFunction, 31475}, {btnMF_ConfigsFileBrowse, 31480},
+                  {edtMultiFit_ConfigsFileName, 31480},
+                  {spedtMF_ConfigNumberFirst, 31485}, {spedtMF_ConfigNumberLast, 31490}});
     for (QSpinBox* spin : {spedtMF_ConfigNumberFirst, spedtMF_ConfigNumberLast}) {
         spin->setRange(1, MaxMFConfigNumber);
         spin->setSingleStep(100);

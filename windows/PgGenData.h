@@ -93,9 +93,14 @@ public:
     QCheckBox* const chkSpaceAllLog;
     QCheckBox* const chkGenDataSigmaY;
 
+protected:
+    // The first time the tab is shown the category combo receives the focus.
+    void showEvent(QShowEvent* Event) override;
+
 private:
     void FormTransferDataToForm();
     void FormTransferDataFromForm();
+    bool FShown = false;
 };
 
 // The Constants, Parameters and Variables tabs: virtual grids over the record.
