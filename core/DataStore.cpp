@@ -486,8 +486,10 @@ bool ColumnAbs(int32_t Dest, int32_t, int32_t B, Extended)
 
 bool ColumnScaleByDecade(int32_t Dest, int32_t A, int32_t B, Extended)
 {
-    // b scaled to the decade of a: 10^n b with n = trunc(log10|a| + 1); a = 0 divides by zero.
-    return CombineColumns(Dest, A, B, [](Extended a, Extended b) {
+    // b scaled to the decade of a: 10^n b with n = trunc(log10|a| + 1). The full scale of a = 0 is 0, the
+    // limit of 10^n as a goes to 0 (its logarithm would divide by zero).
+    return CombineColumns(Dest, A, B, [](Extended a, Extended b) -> Extended {
+        if (a == 0) return 0;
         const auto n = static_cast<int32_t>(ExtTrunc(Log10Abs(ExtAbs(a)) + 1));
         return CheckedMul(ExtIntPower(10, n), b);
     });

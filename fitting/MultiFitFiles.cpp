@@ -115,6 +115,7 @@ struct ConfigFile {
 };
 
 std::unique_ptr<ConfigFile> MFConfigFile;
+int32_t LinesWritten = 0;
 
 std::unique_ptr<ConfigFile> CreateConfigFile(const std::string& path)
 {
@@ -361,6 +362,7 @@ void LoadMFConfigLine(const TMFConfigLine& Config)
 bool OpenMFConfigFile()
 {
     MFConfigFile.reset();
+    LinesWritten = 0;
     if (MultiFit_Configs_FileName.empty())
         MultiFit_Configs_FileName = std::filesystem::current_path().string() + "/MultiFit_Configs.fmc";
     const std::string& name = MultiFit_Configs_FileName;
@@ -398,6 +400,8 @@ void CloseMFConfigFile()
 
 bool MFConfigFileOpen() { return MFConfigFile != nullptr; }
 
+int32_t MFConfigLinesWritten() { return LinesWritten; }
+
 bool WriteMFConfig()
 {
     if (!MFConfigFile) throw std::logic_error("The configuration file is not open");
@@ -413,6 +417,7 @@ bool WriteMFConfig()
     if (!f.writeFailed) {
         try {
             f.Write(line);
+            ++LinesWritten;
         } catch (const std::exception&) {
             // Shown once: the generation ends at the enumeration's next test of the flag.
             f.writeFailed = true;

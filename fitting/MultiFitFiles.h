@@ -42,6 +42,8 @@ bool OpenMFConfigFile();
 // that was already shown for this file); a replaced file then stays as it was.
 void CloseMFConfigFile();
 bool MFConfigFileOpen();
+// The configuration lines written since the file was last opened.
+int32_t MFConfigLinesWritten();
 
 // Writes the configuration now in the record as one line (the callback of the module's enumeration). A line
 // that cannot be written shows the error once and clears the record's MFGenerateFlag; a failed flush at the

@@ -141,7 +141,8 @@ void TKxMainForm::actEditGenerateDataSetExecute()
     if (!FHooks.ConfirmSaveCurrentData()) return;
     {
         HourglassCursor hourglass;
-        if (MainFormCommandHooks().GenerateDataSet()) {
+        // Also after an error in the generation: the data set in memory is then partly generated.
+        const auto show = [this] {
             DataSaved = false;
             MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
             DataFileName.clear();
@@ -150,7 +151,15 @@ void TKxMainForm::actEditGenerateDataSetExecute()
             UpdateMenu();
             UpdateActiveChildForm();
             if (GetActiveChildForm() != nullptr) UpdateActiveChildMenu();
+        };
+        bool generated = false;
+        try {
+            generated = MainFormCommandHooks().GenerateDataSet();
+        } catch (...) {
+            show();
+            throw;
         }
+        if (generated) show();
     }
     shell::AppProcessMessages();
 }
@@ -160,14 +169,22 @@ void TKxMainForm::actEditGenerateDataMCExecute()
     if (!FHooks.ConfirmSaveCurrentData()) return;
     {
         HourglassCursor hourglass;
-        // The data set in memory is the last set written, and that file holds it.
-        if (MainFormCommandHooks().GenerateMonteCarloDataSets()) {
-            DataSaved = true;
+        // However the run ends (every set written, a stop, a failed save, an error), the pages show the data
+        // set in memory; the run has left DataSaved and DataFileName telling whether a file holds it.
+        const auto refresh = [this] {
             MarkPagesAndProcess(QVRM_SETRECALCPENDING);
             UpdateActiveChildForm();
+            UpdateFormCaption();
+        };
+        try {
+            // Every set written: the data set in memory is the last one, and that file holds it.
+            if (MainFormCommandHooks().GenerateMonteCarloDataSets()) DataSaved = true;
+        } catch (...) {
+            refresh();
+            throw;
         }
+        refresh();
     }
-    UpdateFormCaption();
 }
 
 void TKxMainForm::actEditGenerateConfigsMFExecute()

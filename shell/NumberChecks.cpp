@@ -1,5 +1,6 @@
 #include "shell/NumberChecks.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -25,10 +26,14 @@ QString RangeMessage(Extended Min, Extended Max)
     return text;
 }
 
+// The number of a text the user typed or pasted. Str2Float also reads "nan" (stored files may hold it), but a
+// NaN is no number the user can mean: it would pass every range test and spoil whatever it reaches.
 std::optional<Extended> ReadNumber(const std::string& Text)
 {
     try {
-        return Str2Float(Text);
+        const Extended value = Str2Float(Text);
+        if (std::isnan(value)) return std::nullopt;
+        return value;
     } catch (const ConversionError&) {
         return std::nullopt;
     }

@@ -108,6 +108,8 @@ void TDlgGenDataBase::accept()
     bool ok = false;
     RunGuarded([&] {
         TransferDataFromForms();
+        for (TPgGenDataNoise* noise : findChildren<TPgGenDataNoise*>())
+            if (!noise->NumbersValid()) return;
         const TGenDataCheck check = CheckGenDataOk(GenDataRec(), FKind);
         if (!check.Message.empty()) qvrErrorMsg(check.Message);
         ok = check.Refusal == TGenDataRefusal::None;

@@ -314,25 +314,32 @@ void TPgFStpFtn::ApplyLastPtRule()
     spedtLastPt->setRange(b.Min, b.Max);
 }
 
-bool TPgFStpFtn::MultiFitPermitted()
+void TPgFStpFtn::AskFtnFlags()
 {
+    // Asked once per function, both in one go, so that a failing library is reported once.
     const int32_t num = Rec()->FtnNum;
-    if (num != FMultiFitFtn) {
-        bool permitted = false;
-        RunGuarded([&] { permitted = Services().FtnMultiFitPermitted(num); });
-        FMultiFitFtn = num;
-        FMultiFitPermitted = permitted;
-    }
-    return FMultiFitPermitted;
+    if (num == FFlagsFtn) return;
+    bool linear = Rec()->FtnIsLinear;
+    bool permitted = false;
+    RunGuarded([&] {
+        linear = Services().GetFtnIsLinear(num);
+        permitted = Services().FtnMultiFitPermitted(num);
+    });
+    FFlagsFtn = num;
+    FLinear = linear;
+    FMultiFitPermitted = permitted;
 }
 
 void TPgFStpFtn::FormEnableControls()
 {
     TTransferDataRec* rec = Rec();
     if (rec == nullptr) return;
+    // The library's answers for the function, not a flag stored with an earlier one; the record follows them.
+    AskFtnFlags();
+    rec->FtnIsLinear = FLinear;
     TFtnTabEnableInput in;
     in.Linear = rec->FtnIsLinear;
-    in.MultiFitPermitted = MultiFitPermitted();
+    in.MultiFitPermitted = FMultiFitPermitted;
     in.Method = CheckedMethod();
     in.Type = CheckedType();
     in.ConstrainParameters = rec->ConstrainParameters;

@@ -91,12 +91,13 @@ private:
     int32_t CheckedType() const;
     void ApplyFirstPtRule();
     void ApplyLastPtRule();
-    bool MultiFitPermitted();
+    void AskFtnFlags();
 
     int FPrevFtnIndex = -1;
     int32_t FAcceptedFtnNum = 0;
-    // The multi-fit answer of the library for FMultiFitFtn (asked once per function).
-    int32_t FMultiFitFtn = -1;
+    // The library's linearity and multi-fit answers for function FFlagsFtn.
+    int32_t FFlagsFtn = -1;
+    bool FLinear = false;
     bool FMultiFitPermitted = false;
 };
 

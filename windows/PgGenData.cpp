@@ -33,6 +33,7 @@
 #include "shell/QvrComboBox.h"
 #include "shell/QvrEditNum.h"
 #include "shell/Responders.h"
+#include "windows/DlgGenData.h"
 #include "windows/PgFStpGrids.h"
 #include "windows/PgFStpSerial.h"
 #include "windows/logic/FunctionTabRules.h"
@@ -61,6 +62,12 @@ QLabel* Caption(const char* Text, QWidget* Parent)
 void Name(QObject* Object, const char* Text)
 {
     Object->setObjectName(QString::fromUtf8(Text));
+}
+
+// The help context F1 shows while the control has the focus.
+void HelpContexts(std::initializer_list<std::pair<QWidget*, int>> Controls)
+{
+    for (const auto& [control, context] : Controls) control->setProperty("HelpContext", context);
 }
 
 // The value editors of the Noise tab.
@@ -213,6 +220,8 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
     Name(chkSpaceLog, "chkSpaceLog");
     Name(chkSpaceAllLog, "chkSpaceAllLog");
     Name(chkGenDataSigmaY, "chkGenDataSigmaY");
+    HelpContexts({{cbxCategory, 30945}, {cbxFunction, 30950}, {edtDataTitle, 30955}, {edtDataSubTitle, 30960},
+                  {spedtPtsToGen, 30965}, {chkSpaceLog, 32150}, {chkSpaceAllLog, 32155}, {chkGenDataSigmaY, 32155}});
     spedtPtsToGen->setRange(2, 2);
 
     auto* grid = new QGridLayout(this);
@@ -247,6 +256,14 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
     OnTransferDataFromForm = [this] { FormTransferDataFromForm(); };
 }
 
+void TPgGenDataFtn::showEvent(QShowEvent* Event)
+{
+    TPgGenDataFtnChoice::showEvent(Event);
+    if (FShown) return;
+    FShown = true;
+    cbxCategory->setFocus();
+}
+
 void TPgGenDataFtn::FormTransferDataToForm()
 {
     TGenDataRec* rec = Rec();
@@ -258,7 +275,8 @@ void TPgGenDataFtn::FormTransferDataToForm()
     FillFunctionLists(categories, QStringLiteral("*ALL"));
     edtDataTitle->setText(Q(rec->DataTitle));
     edtDataSubTitle->setText(Q(rec->DataSubTitle));
-    spedtPtsToGen->setRange(2, std::max(GlobalVars.MaxPts, 2));
+    const auto* dlg = dynamic_cast<const TDlgGenDataBase*>(HostForm());
+    spedtPtsToGen->setRange(2, std::max(GenPointsMax(dlg != nullptr ? dlg->Kind() : TGenDataDlg::DataSet), 2));
     spedtPtsToGen->setValue(rec->NPtsToGen);
     chkSpaceLog->setChecked(rec->SpaceLog);
     chkSpaceAllLog->setChecked(rec->SpaceAllLog);
@@ -331,7 +349,7 @@ void TPgGenDataGrid::FormCreate()
     Grid->SetColCount(GenGridColCount(FKind, false));
     if (Rec() != nullptr) Grid->SetRowCount(GenGridRowCount(*Rec(), FKind));
     Grid->SetFixedRows(1);
-    Grid->SetFixedCols(FKind == TGenGrid::Variables ? 2 : 1);
+    Grid->SetFixedCols(1);  // only the item column: names and values are edited
     ApplyGridLook(*Grid);
 }
 
@@ -352,7 +370,12 @@ void TPgGenDataGrid::GridEditorDataToGrid(QWidget* Editor, int32_t Col, int32_t 
     const TCellStore result = StoreGenGridCell(*Rec(), FKind, Col, Row, FEditShown.toStdString(), typed.toStdString());
     // The text is dealt with: a later close of the same editor does not store or beep again.
     FEditShown = typed;
-    if (result == TCellStore::Refused) Beep();
+    if (result == TCellStore::Refused) {
+        // The reason, as the number check words it ("Invalid Number" or the range); a bell alone is often
+        // silent.
+        Extended value = 0;
+        if (StrToRealChecked(typed, value, true, -RecordGridValueMax, RecordGridValueMax)) Beep();
+    }
     Grid->viewport()->update();
 }
 
@@ -429,8 +452,7 @@ TPgGenDataNoise::TPgGenDataNoise(TFormSheet* Sheet, void* TransferRec)
         {edtMaxY, "edtMaxY"}, {rgAddNoiseAs, "rgAddNoiseAs"},
     };
     for (const auto& [object, name] : names) Name(object, name);
-    chkAddRndErrors->setProperty("HelpContext", 31005);
-    chkResetRndNum->setProperty("HelpContext", 31010);
+    HelpContexts({{chkAddRndErrors, 31005}, {chkResetRndNum, 31010}});
     rgAddNoiseAs->addButton(rbNoiseN, 0);
     rgAddNoiseAs->addButton(rbNoiseY, 1);
     rgAddNoiseAs->addButton(rbNoiseYFS, 2);
@@ -478,6 +500,19 @@ void TPgGenDataNoise::ChoiceClick()
 {
     TransferDataFromForm();
     EnableControls();
+}
+
+bool TPgGenDataNoise::NumbersValid()
+{
+    for (TqvrEditNum* edit : {edtNSD, edtANV}) {
+        if (!edit->isEnabled()) continue;
+        Extended value = 0;
+        if (StrToRealChecked(edit->text(), value, true, -TqvrEditNum::DefaultMax, TqvrEditNum::DefaultMax))
+            continue;
+        edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TPgGenDataNoise::FormTransferDataToForm()
@@ -547,6 +582,8 @@ TPgGenDataMC::TPgGenDataMC(TFormSheet* Sheet, void* TransferRec)
     Name(edtBaseFileName, "edtBaseFileName");
     Name(spedtFirstFileNumToGen, "spedtFirstFileNumToGen");
     Name(spedtLastFileNumToGen, "spedtLastFileNumToGen");
+    HelpContexts({{btnDataDirectoryBrowse, 31105}, {edtDataDir, 31105}, {edtBaseFileName, 31110},
+                  {spedtFirstFileNumToGen, 31115}, {spedtLastFileNumToGen, 31120}});
     spedtFirstFileNumToGen->setRange(1, MaxPtsLimit);
     spedtLastFileNumToGen->setRange(1, MaxPtsLimit);
     spedtFirstFileNumToGen->setValue(1);
@@ -644,6 +681,9 @@ TPgGenDataMF::TPgGenDataMF(TFormSheet* Sheet, void* TransferRec)
     Name(spedtMF_ConfigNumberFirst, "spedtMF_ConfigNumberFirst");
     Name(spedtMF_ConfigNumberLast, "spedtMF_ConfigNumberLast");
     Name(btnResetConfigNbrs, "btnResetConfigNbrs");
+    HelpContexts({{cbxCategory, 31470}, {cbxFunction, 31475}, {btnMF_ConfigsFileBrowse, 31480},
+                  {edtMultiFit_ConfigsFileName, 31480},
+                  {spedtMF_ConfigNumberFirst, 31485}, {spedtMF_ConfigNumberLast, 31490}});
     for (QSpinBox* spin : {spedtMF_ConfigNumberFirst, spedtMF_ConfigNumberLast}) {
         spin->setRange(1, MaxMFConfigNumber);
         spin->setSingleStep(100);
@@ -697,6 +737,14 @@ void TPgGenDataMF::FormTransferDataToForm()
     spedtMF_ConfigNumberLast->setValue(rec->MFConfigNumLast);
     TransferringToForm = false;
     edtMultiFit_ConfigsFileNameEditingDone();
+    // The configurations are enumerated from the multi-fit counts, which only the function's set-up gives:
+    // without them (none chosen yet, or another function listed) the set-up runs once for the listed function.
+    const auto* listed = cbxFunction->ObjectAs<TGenFtnEntry>(cbxFunction->currentIndex());
+    const bool noCounts = rec->MF_NKonsts == 0 && rec->MF_NTerms == 0 && rec->MF_NIV == 0;
+    if (!FSetupOffered && listed != nullptr && (noCounts || listed->Number != rec->FtnNum)) {
+        FSetupOffered = true;
+        cbxFunctionChange(cbxFunction->currentIndex());
+    }
     EnableControls();
     btnResetConfigNbrsClick();
 }

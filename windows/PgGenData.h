@@ -93,9 +93,14 @@ public:
     QCheckBox* const chkSpaceAllLog;
     QCheckBox* const chkGenDataSigmaY;
 
+protected:
+    // The first time the tab is shown the category combo receives the focus.
+    void showEvent(QShowEvent* Event) override;
+
 private:
     void FormTransferDataToForm();
     void FormTransferDataFromForm();
+    bool FShown = false;
 };
 
 // The Constants, Parameters and Variables tabs: virtual grids over the record.
@@ -167,6 +172,9 @@ public:
 
     // A click on any of the check boxes or noise kinds: the page is stored and its controls re-enabled.
     void ChoiceClick();
+    // The check of OK: whether the enabled noise values ("Std. Dev. of Noise (NSD):", "Set Ave. Noise to:")
+    // are numbers; the first that is not shows the conversion message and receives the focus.
+    bool NumbersValid();
 
 protected:
     void resizeEvent(QResizeEvent* Event) override;
@@ -223,6 +231,8 @@ protected:
 private:
     void FormTransferDataToForm();
     void FormTransferDataFromForm();
+    // The function's multi-fit set-up was offered when the tab was first filled.
+    bool FSetupOffered = false;
 };
 
 }  // namespace kx

@@ -299,9 +299,14 @@ TEST_F(DataStoreTest, ColumnHelpers)
     const std::vector<Extended> before = Column(2);
     EXPECT_THROW(ColumnMulConst(2, 1, 0, 1e100L), OverflowError);
     EXPECT_EQ(Column(2), before);
-    SetX(2, 1, 0);
-    EXPECT_THROW(ColumnScaleByDecade(2, 1, 3, 0), ZeroDivideError);
+    SetX(3, 1, 1e4930L);
+    EXPECT_THROW(ColumnScaleByDecade(2, 1, 3, 0), OverflowError);  // 10^4931 x 31 x 31.5
     EXPECT_EQ(Column(2), before);
+    // The full scale of 0 is 0.
+    SetX(2, 1, 0), SetX(3, 1, -0.5L);
+    ASSERT_TRUE(ColumnScaleByDecade(2, 1, 3, 0));
+    EXPECT_EQ(GetY(2), 0);
+    EXPECT_EQ(GetY(3), GetSigmaY(3));  // 10^trunc(log10 0.5 + 1) = 10^0
 
     // Noise: the shared generator's next numbers in point order, less 0.5, centred and scaled to a sample
     // deviation of 1. Seeding with -1 takes the sequence's first number, the column the next fifty.

@@ -1,6 +1,3 @@
-#include <cmath>
-#include <limits>
-
 #include <gtest/gtest.h>
 
 #include "core/NumberText.h"
@@ -20,7 +17,6 @@ protected:
 TEST_F(NumberChecksTest, StrToRealCheckedStoresTheNumberAndReportsFailures)
 {
     constexpr Extended kMaxExtended = 1.1e4932L;
-    constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
     struct Case {
         const char* text;
         Extended min, max;
@@ -38,7 +34,10 @@ TEST_F(NumberChecksTest, StrToRealCheckedStoresTheNumberAndReportsFailures)
         {"-1", 0.00001L, kMaxExtended, false, -1, "Number not in the range: 0.00001 to 1.1E4932"},
         {"1e-7", 1e-6L, 0.5L, false, 1e-7L, "Number not in the range: 1E-6 to 0.5"},
         {"1e20", -1.0L / 3, 1e15L, false, 1e20L, "Number not in the range: -0.333333333333333 to 1E15"},
-        {"nan", 0, 10, true, kNaN, nullptr},  // a NaN passes the range test
+        {"nan", 0, 10, false, 99, "Invalid Number"},
+        {"NaN", 0, 10, false, 99, "Invalid Number"},
+        {"-nan", 0, 10, false, 99, "Invalid Number"},
+        {"1e3", 0, 1e4L, true, 1000, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -46,10 +45,7 @@ TEST_F(NumberChecksTest, StrToRealCheckedStoresTheNumberAndReportsFailures)
             ScriptedMsgBoxes boxes;
             Extended value = 99;
             EXPECT_EQ(StrToRealChecked(c.text, value, show, c.min, c.max), c.ok);
-            if (std::isnan(c.value))
-                EXPECT_TRUE(std::isnan(value));
-            else
-                EXPECT_EQ(value, c.value);
+            EXPECT_EQ(value, c.value);
             if (c.message == nullptr || !show) {
                 EXPECT_TRUE(boxes.Requests().empty()) << "ShowMsg " << show;
             } else {
@@ -90,7 +86,7 @@ TEST_F(NumberChecksTest, CheckNumberInRangeTrimsReadsAndReportsInTheCallersFontB
         {'.', "", false, "Invalid Number"},
         {'.', "2.0001", false, "Number not in the range: -1 to 2"},
         {'.', "-1.5", false, "Number not in the range: -1 to 2"},
-        {'.', "Nan", true, nullptr},
+        {'.', "Nan", false, "Invalid Number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " with '" + c.separator + "'");

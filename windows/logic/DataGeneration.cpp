@@ -125,16 +125,23 @@ void ComputeGeneratedData()
 
     if (GenerateErrors) {
         // The SigmaY column holds the noise N while it is shaped; at the end it keeps |N|.
+        // A column step that fails changes nothing of its column, so Y is still the exact function then; the
+        // scratch noise in SigmaY gives way to 1, as without noise.
         const int32_t nc = g.NC;
         const int32_t y = nc - 1;
-        FillColumnWithNoise(nc, 0, 0, 0);
-        SetProgress(2, 50);
-        ColumnMulConst(nc, nc, 0, NoiseSD);
-        if (SetANV) ColumnAddConst(nc, nc, 0, ANV - ColumnMean(nc));
-        if (AddNoiseKind == 1 || AddNoiseKind == 2) ColumnMulConst(nc, nc, 0, 0.01L);
-        if (AddNoiseKind == 1) ColumnMulColumn(nc, y, nc, 0);
-        if (AddNoiseKind == 2) ColumnScaleByDecade(nc, y, nc, 0);
-        ColumnAddColumn(y, y, nc, 0);
+        try {
+            FillColumnWithNoise(nc, 0, 0, 0);
+            SetProgress(2, 50);
+            ColumnMulConst(nc, nc, 0, NoiseSD);
+            if (SetANV) ColumnAddConst(nc, nc, 0, ANV - ColumnMean(nc));
+            if (AddNoiseKind == 1 || AddNoiseKind == 2) ColumnMulConst(nc, nc, 0, 0.01L);
+            if (AddNoiseKind == 1) ColumnMulColumn(nc, y, nc, 0);
+            if (AddNoiseKind == 2) ColumnScaleByDecade(nc, y, nc, 0);
+            ColumnAddColumn(y, y, nc, 0);
+        } catch (...) {
+            for (int32_t pt = 1; pt <= nPts; ++pt) SetSigmaY(pt, 1);
+            throw;
+        }
         ColumnAbs(nc, 0, nc, 0);
     }
     SetProgress(2, 75);
@@ -162,9 +169,14 @@ bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgN
     kxl_global_vars& g = GlobalVars;
     g.GeneratingMCDataSets = 1;
     std::unique_ptr<StatusDialog> dlg;
+    // Whether the data set in memory was (partly) computed and not yet saved: a run that ends then leaves
+    // it without a file, so that a later Save asks for a name.
+    bool unsaved = false;
     // One hourglass for the whole run.
     BusyCursor busy;
     Finally cleanup{[&] {
+        if (unsaved) DataFileName.clear();
+        DataSaved = !unsaved;
         MCGenerationCleanup();
         if (dlg != nullptr && Notice) Notice(nullptr);
         dlg.reset();
@@ -194,6 +206,7 @@ bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgN
         DataFileName = MCDataFileName(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, MCNumberDigits,
                                       static_cast<int32_t>(n));
         StatusLineText(rsccalculating);
+        unsaved = true;
         ComputeGeneratedData();
         AppProcessMessages();
         if (stopped()) return false;
@@ -201,6 +214,7 @@ bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgN
         std::snprintf(text, sizeof text, rscfmtsavingfile, WithoutFolder(DataFileName).c_str());
         StatusLineText(text);
         if (!SaveSet()) return false;
+        unsaved = false;
         SetProgress(3, Percent(n - first + 1, int64_t{last} - first + 1));
         if (stopped()) return false;
     }
@@ -248,6 +262,15 @@ bool GenerateMultiFitConfigs(const TGenDataDialog& ShowDlg)
         FtnMultiFitGenerateConfigs(MFConfigNumber, MFConfigNumberFirst, MFConfigNumberLast, g.MF_NFVS, g.MF_NKonsts,
                                    g.MF_NTerms, g.MF_NIV, g.FtnNum, g.NFVS, g.NKonsts, g.NTerms, g.FVS, g.K, g.P,
                                    g.MFGenerateFlag);
+    }
+    // An enumeration that ran to its end without a line (no multi-fit counts, or a range past the last
+    // configuration) would otherwise leave an empty file without a word; a stop or a failed write has
+    // cleared the flag and been reported.
+    if (MFConfigLinesWritten() == 0 && g.MFGenerateFlag != 0) {
+        char text[160];
+        std::snprintf(text, sizeof text, rscfmtnoconfigsgenerated, MFConfigNumberFirst, MFConfigNumberLast);
+        qvrErrorMsg(text);
+        return false;
     }
     return true;
 }

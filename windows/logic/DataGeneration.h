@@ -19,6 +19,8 @@ inline constexpr const char* rscgeneratingmcdatasets = "Generating MonteCarlo Da
 inline constexpr const char* rscgeneratingmfconfigs = "Generating Multi-Fit configurations";
 inline constexpr const char* rsccalculating = "Calculating...";
 inline constexpr const char* rscfmtsavingfile = "Saving file: %s";
+inline constexpr const char* rscfmtnoconfigsgenerated =
+    "No multi-fit configuration was generated for the numbers %d to %d.";
 
 // The dialog of a run: True when it was closed with OK (and applied the generate-data record).
 using TGenDataDialog = std::function<bool()>;
@@ -38,7 +40,9 @@ using TStatusDlgNotice = std::function<void(StatusDialog*)>;
 // Computes and saves the sets MonteCarlo_DataSetNum_First..Last over the current X values, each named by
 // MCDataFileName into DataFileName. True when every set was saved (also for an empty range); False when
 // the dialog was cancelled, the status dialog's Cancel or a cleared GeneratingMCDataSets stopped the run,
-// or a save failed. Errors pass after the clean-up.
+// or a save failed. Errors pass after the clean-up. Once the dialog was closed with OK, DataSaved tells
+// whether the data set in memory is the one DataFileName's file holds; a set computed and not saved (a stop,
+// a failed save, an error) leaves DataFileName empty.
 bool GenerateMonteCarloDataSets(const TGenDataDialog& ShowDlg, const TStatusDlgNotice& Notice = {});
 // Status-line bars 1..3 at 0, status text cleared, GeneratingMCDataSets cleared.
 void MCGenerationCleanup();
@@ -47,7 +51,8 @@ void MCGenerationCleanup();
 // MFConfigNumberFirst..MFConfigNumberLast into it. False when the dialog was cancelled or the user declined
 // both appending and overwriting (the library is then not called). The status dialog's Cancel and a cleared
 // GeneratingMFConfigs (Exit) stop the enumeration. NTerms, NKonsts and K, which the enumeration leaves at
-// its last configuration, are restored. Errors pass after the clean-up.
+// its last configuration, are restored. Errors pass after the clean-up. An enumeration that ends without
+// writing a line (and was neither stopped nor failed) shows an error box and answers False.
 bool GenerateMultiFitConfigs(const TGenDataDialog& ShowDlg);
 // The configuration file closed, status-line bars 1 and 2 at 0, status text cleared, GeneratingMFConfigs
 // cleared, pending messages processed. MFGenerateFlag stays as the library left it.

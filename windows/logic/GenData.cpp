@@ -9,7 +9,9 @@
 #include "core/DataStore.h"
 #include "core/Preferences.h"
 #include "core/WideText.h"
+#include "fitting/ExportWrappers.h"
 #include "fitting/MultiFitFiles.h"
+#include "windows/logic/FunctionTabRules.h"
 #include "windows/logic/StateCopy.h"
 
 namespace kx {
@@ -110,6 +112,14 @@ void LoadGenDataTransferRec(TGenDataRec& Rec, FtnServices& Services)
 void ApplyGenDataTransferRec(TGenDataRec& Rec, TGenDataDlg Dlg)
 {
     kxl_global_vars& g = GlobalVars;
+    // Asked first: a library error then leaves the program state as it was.
+    TFtnTabEnableInput method;
+    if (Rec.FtnSetupAccepted) {
+        method.Linear = Services().GetFtnIsLinear(Rec.FtnNum);
+        method.MultiFitPermitted = Services().FtnMultiFitPermitted(Rec.FtnNum);
+        method.Method = AnalysisMethod;
+        method.Type = AnalysisType;
+    }
     g.FtnNum = Rec.FtnNum;
     CopyArray(g.FVS, Rec.FVS);
     g.NTerms = Rec.NTerms;
@@ -129,7 +139,19 @@ void ApplyGenDataTransferRec(TGenDataRec& Rec, TGenDataDlg Dlg)
         if (name.empty() && i <= Rec.NC) name = DefaultColumnName(i, Rec.NC);
     }
     CopyNames(g.ColNames, Rec.ColNames);
-    if (Rec.FtnSetupAccepted) std::fill(std::begin(g.PDev), std::end(g.PDev), Extended{0});
+    if (Rec.FtnSetupAccepted) {
+        // The next fit is one of the new function: its set-up's options and limits, its linearity, and a
+        // method and analysis type it allows (as the analysis set-up's Function tab would switch them).
+        std::fill(std::begin(g.PDev), std::end(g.PDev), Extended{0});
+        g.NFVS = Rec.NFVS;
+        CopyArray(g.PLL, Rec.PLL);
+        CopyArray(g.PUL, Rec.PUL);
+        g.ConstrainParameters = Rec.ConstrainParameters ? 1 : 0;
+        CurFtnIsLinear = method.Linear;
+        const TFtnTabEnableState allowed = FtnTabEnableState(method);
+        AnalysisMethod = allowed.Method;
+        AnalysisType = allowed.Type;
+    }
 
     SpaceLog = Rec.SpaceLog;
     SpaceAllLog = Rec.SpaceAllLog;
@@ -166,15 +188,31 @@ bool GenVariableLogSpaced(int32_t I, bool SpaceLog, bool SpaceAllLog)
     return SpaceAllLog || (I == 1 && SpaceLog);
 }
 
+int32_t GenPointsMax(TGenDataDlg Dlg)
+{
+    const kxl_global_vars& g = GlobalVars;
+    return Dlg == TGenDataDlg::MonteCarlo ? std::min(g.NPts, g.MaxPts) : g.MaxPts;
+}
+
 TGenDataCheck CheckGenDataOk(const TGenDataRec& Rec, TGenDataDlg Dlg)
 {
     const kxl_global_vars& g = GlobalVars;
+    if (Dlg == TGenDataDlg::MonteCarlo && Rec.NPtsToGen > GenPointsMax(Dlg))
+        return {TGenDataRefusal::Points,
+                FormatText("Monte Carlo data sets take the X values of the current data set: at most its %d "
+                           "points can be generated.",
+                           GenPointsMax(Dlg))};
     if (Dlg != TGenDataDlg::MultiFit && (Rec.NPtsToGen < 2 || Rec.NPtsToGen > g.MaxPts))
         return {TGenDataRefusal::Points, {}};
     if (int64_t{Rec.NIV} + 2 > g.MaxNC)
         return {TGenDataRefusal::Columns,
                 FormatText("This function needs %d data columns; a data set holds at most %d.", Rec.NIV + 2,
                            g.MaxNC)};
+    if (Dlg == TGenDataDlg::MonteCarlo && int64_t{Rec.NIV} + 2 > g.NC)
+        return {TGenDataRefusal::Columns,
+                FormatText("This function needs %d X columns; the current data set, whose X values Monte Carlo "
+                           "data sets take, has %d.",
+                           Rec.NIV, std::max(g.NC - 2, 0))};
     if (Dlg == TGenDataDlg::DataSet)
         for (int32_t i = 1; i <= Count(Rec.NIV); ++i) {
             const auto at = static_cast<std::size_t>(i - 1);

@@ -101,13 +101,20 @@ void LoadGenDataTransferRec(TGenDataRec& Rec, FtnServices& Services);
 // Copies Rec into the program state after OK of dialog Dlg (CheckGenDataOk passed): the function, its set-up
 // and names (an empty column name 1..NC gets its default name first), the generation settings, titles and
 // names; DataFileName emptied. NPts := NPtsToGen taken to at most MaxPts, except after the multi-fit dialog,
-// which shows no point count. The last fit's deviations are cleared when a function set-up was accepted.
+// which shows no point count. When a function set-up was accepted in the dialog, the last fit's deviations
+// are cleared and NFVS, PLL, PUL and ConstrainParameters of that set-up are applied, CurFtnIsLinear follows
+// the function, and AnalysisMethod and AnalysisType are switched as the analysis set-up's Function tab
+// switches them for it (nls for a nonlinear function, lls for a linear one, no multi-fit where it is not
+// permitted). A library error raised before anything is applied passes with the state unchanged.
 void ApplyGenDataTransferRec(TGenDataRec& Rec, TGenDataDlg Dlg);
 
 enum class TGenDataRefusal {
     None,
-    Points,   // the point count lies outside 2..MaxPts (the spin edit shows it; no message)
-    Columns,  // NIV + 2 columns exceed MaxNC
+    // The point count lies outside 2..MaxPts (the spin edit shows it; no message), or, for Monte Carlo sets,
+    // above the current data set's NPts (with a message).
+    Points,
+    // NIV + 2 columns exceed MaxNC, or, for Monte Carlo sets, the current data set's NC.
+    Columns,
     LogZero,  // a log-spaced variable's range begins or ends at 0
 };
 struct TGenDataCheck {
@@ -116,6 +123,9 @@ struct TGenDataCheck {
 };
 // Whether OK of dialog Dlg may apply Rec.
 TGenDataCheck CheckGenDataOk(const TGenDataRec& Rec, TGenDataDlg Dlg);
+// The most points dialog Dlg generates: MaxPts; for Monte Carlo sets, which take the current data set's X
+// values, its NPts.
+int32_t GenPointsMax(TGenDataDlg Dlg);
 
 // Whether independent variable I (1-based) is spaced in decades.
 bool GenVariableLogSpaced(int32_t I, bool SpaceLog, bool SpaceAllLog);

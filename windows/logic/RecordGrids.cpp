@@ -85,7 +85,7 @@ bool ParseGridValue(const std::string& Text, Extended& Value)
     } catch (const ConversionError&) {
         return false;
     }
-    if (std::fabs(v) > RecordGridValueMax) return false;
+    if (!(std::fabs(v) <= RecordGridValueMax)) return false;  // a NaN included
     Value = v;
     return true;
 }

@@ -31,7 +31,7 @@ bool RecordGridCellEditable(int32_t Col, int32_t Row);
 
 // A value as the grids and the one-point dialog show it: 15 digits, the user's decimal separator.
 std::string GridValueText(Extended Value);
-// A typed value: Str2Float's reading within -1E4900..1E4900. False leaves Value alone.
+// A typed value: Str2Float's reading within -1E4900..1E4900 (never a NaN). False leaves Value alone.
 bool ParseGridValue(const std::string& Text, Extended& Value);
 
 enum class TCellStore {

@@ -8,6 +8,7 @@
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
 #include "core/ExtMath.h"
+#include "core/FloatError.h"
 #include "core/NativeDataFile.h"
 #include "core/Preferences.h"
 #include "core/testing/FakeHostUi.h"
@@ -198,6 +199,40 @@ TEST_F(DataGenerationTest, NoiseKindsAddShapedNoiseAndSigmaYIsItsSize)
     }
 }
 
+// Kind 2 on a function through 0: the full scale of Y = 0 is 0, so that point gets no noise.
+TEST_F(DataGenerationTest, NoiseKind2OnAZeroYAndFailuresLeaveNoSignedNoise)
+{
+    GenerateErrors = true, NoiseSD = 1, AddNoiseKind = 2;
+    Extended big = 0;  // Y at point 5 when not 0
+    bool raise = false;
+    fake_.Eval = [&](TExtValues X, TExtValues, TVarExtValues) -> Extended {
+        if (X[0] == 4 && raise) throw LibraryError("evaluation failed");
+        return X[0] == 4 && big != 0 ? big : 2 * X[0];
+    };
+    ASSERT_TRUE(GenerateDataSet(Apply(11, 0, 10)));
+    EXPECT_EQ(GetY(1), 0);
+    EXPECT_EQ(GetSigmaY(1), 0);
+    for (int32_t pt = 1; pt <= 11; ++pt) {
+        ASSERT_GE(GetSigmaY(pt), 0) << pt;
+        ASSERT_NEAR(GetSigmaY(pt), std::fabs(GetY(pt) - 2 * GetX(pt, 1)), 1e-15L) << pt;
+    }
+
+    // A noise step that fails (the full scale of 1e4932 overflows): Y stays exact, SigmaY 1.
+    big = 1e4932L;
+    EXPECT_THROW(ComputeGeneratedData(), OverflowError);
+    for (int32_t pt = 1; pt <= 11; ++pt) {
+        ASSERT_EQ(GetSigmaY(pt), 1) << pt;
+        ASSERT_EQ(GetY(pt), pt == 5 ? big : 2 * GetX(pt, 1)) << pt;
+    }
+
+    // A model that raises at point 5 after a noisy set: no SigmaY is negative.
+    big = 0;
+    ComputeGeneratedData();
+    raise = true;
+    EXPECT_THROW(ComputeGeneratedData(), LibraryError);
+    for (int32_t pt = 1; pt <= 11; ++pt) ASSERT_GE(GetSigmaY(pt), 0) << pt;
+}
+
 TEST_F(DataGenerationTest, SigmaYFromDeviationsOfZeroIsZero)
 {
     GenerateDataSigmaY = true;
@@ -270,6 +305,18 @@ TEST_F(MonteCarloTest, CancelExitAndAFailedSaveStopTheRun)
     EXPECT_FALSE(Exists(4));
     EXPECT_EQ(ui_.BusyDepth(), depth);
     EXPECT_EQ(GlobalVars.GeneratingMCDataSets, 0);
+    // Seen before set 4 was computed: set 3 is in memory and in its file.
+    EXPECT_EQ(DataFileName, folder_.Path() + "/abcd0000003.dta");
+    EXPECT_TRUE(DataSaved);
+    std::filesystem::remove_all(folder_.Path() + "/abcd0000003.dta");
+
+    // Cancel seen between computing set 4 and saving it: set 4 is in memory, and no file holds it.
+    ui_.CancelStatusDlgAfterPolls(ui_.StatusDlg().Polls + 4);  // polls b, e, h of set 3, b, e of set 4
+    EXPECT_FALSE(GenerateMonteCarloDataSets([] { return true; }));
+    EXPECT_TRUE(Exists(3));
+    EXPECT_FALSE(Exists(4));
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
     std::filesystem::remove_all(folder_.Path() + "/abcd0000003.dta");
 
     // Exit clears the flag while set 4 is computed, with and without the status dialog.
@@ -299,6 +346,8 @@ TEST_F(MonteCarloTest, CancelExitAndAFailedSaveStopTheRun)
     EXPECT_EQ(Bar(ui_, 3).back(), 0);
     ASSERT_EQ(ui_.CallsOf("Error").size(), 1u);
     EXPECT_NE(ui_.CallsOf("Error")[0].Text.find("missing"), std::string::npos);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
 }
 
 #ifdef KX_MDUL001
@@ -403,6 +452,17 @@ TEST_F(MultiFitGenerationTest, CancelAndExitStopTheEnumeration)
     ASSERT_TRUE(GenerateMultiFitConfigs([] { return true; }));
     EXPECT_EQ(Lines(MultiFit_Configs_FileName).size(), 3u);
     EXPECT_EQ(GlobalVars.NTerms, 2);
+}
+
+TEST_F(MultiFitGenerationTest, AnEnumerationWithoutALineIsAnError)
+{
+    // Without multi-fit counts the library enumerates nothing.
+    kxl_global_vars& g = GlobalVars;
+    g.MF_NKonsts = 0, g.MF_NTerms = 0, g.MF_NIV = 0;
+    EXPECT_FALSE(GenerateMultiFitConfigs([] { return true; }));
+    ASSERT_EQ(ui_.CallsOf("Error").size(), 1u);
+    EXPECT_EQ(ui_.CallsOf("Error")[0].Text, "No multi-fit configuration was generated for the numbers 1 to 50000.");
+    EXPECT_FALSE(MFConfigFileOpen());
 }
 
 #endif  // KX_MDUL001

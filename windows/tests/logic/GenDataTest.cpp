@@ -5,6 +5,7 @@
 #include "core/Preferences.h"
 #include "core/WideText.h"
 #include "core/testing/FakeHostUi.h"
+#include "fitting/ExportWrappers.h"
 #include "fitting/MultiFitFiles.h"
 #include "windows/logic/GenData.h"
 #include "windows/tests/FakeFtnServices.h"
@@ -79,6 +80,53 @@ TEST_F(GenDataTest, LoadProposesPointsAndTakesXRangesOnlyFromPoints)
     EXPECT_EQ(rec.XEnd[1], -1);
 }
 
+// The state after a fit of a linear function by lls with limits; then a data set of a nonlinear function.
+TEST_F(GenDataTest, ApplyOfAnAcceptedSetUpBringsItsOptionsLimitsAndAMethodItAllows)
+{
+    fake_.Add(10, {"Power", "*ALL", false, false, [](TFtnSetup& s) {
+                       s.NIV = 1, s.NTerms = 3, s.NKonsts = 0, s.NFVS = 1, s.FVS[0] = 4;
+                       s.PLL[0] = -5, s.PUL[0] = 5, s.ConstrainParameters = false;
+                       return true;
+                   }});
+    kxl_global_vars& g = GlobalVars;
+    g.FtnNum = 8, g.NC = 3, g.NIV = 1, g.NTerms = 2, g.NFVS = 3;
+    g.PLL[0] = 100, g.PUL[0] = 200, g.ConstrainParameters = 1;
+    CurFtnIsLinear = true, AnalysisMethod = 2, AnalysisType = 2;
+    const auto generate = [&](int32_t FtnNum) {
+        TGenDataRec& rec = GenDataRec();
+        LoadGenDataTransferRec(rec, fake_);
+        ASSERT_TRUE(AcceptGenFunction(rec, FtnNum, TGenFtnTab::Function, fake_));
+        ApplyGenDataTransferRec(rec, TGenDataDlg::DataSet);
+    };
+    // A library error leaves the program state as it was.
+    fake_.Throws["GetFtnIsLinear"] = "linear failed";
+    EXPECT_THROW(generate(10), LibraryError);
+    EXPECT_EQ(g.FtnNum, 8);
+    EXPECT_EQ(AnalysisMethod, 2);
+    fake_.Throws.clear();
+
+    generate(10);
+    EXPECT_FALSE(CurFtnIsLinear);
+    EXPECT_EQ(AnalysisMethod, 0);  // nls
+    EXPECT_EQ(AnalysisType, 0);    // no multi-fit for this function
+    EXPECT_EQ(g.NFVS, 1);
+    EXPECT_EQ(g.PLL[0], -5);
+    EXPECT_EQ(g.PUL[0], 5);
+    EXPECT_EQ(g.ConstrainParameters, 0);
+
+    // Back to the linear function: lls; without a set-up accepted nothing of this changes.
+    AnalysisMethod = 1;
+    generate(8);
+    EXPECT_TRUE(CurFtnIsLinear);
+    EXPECT_EQ(AnalysisMethod, 2);
+    AnalysisMethod = 1, g.PLL[0] = 7;
+    TGenDataRec& rec = GenDataRec();
+    LoadGenDataTransferRec(rec, fake_);
+    ApplyGenDataTransferRec(rec, TGenDataDlg::DataSet);
+    EXPECT_EQ(AnalysisMethod, 1);
+    EXPECT_EQ(g.PLL[0], 7);
+}
+
 TEST_F(GenDataTest, ApplyOfEachDialog)
 {
     kxl_global_vars& g = GlobalVars;
@@ -122,6 +170,7 @@ TEST_F(GenDataTest, ApplyOfEachDialog)
     // A record whose function needs more columns than the data set can hold is refused.
     TGenDataRec& rec = GenDataRec();
     rec.NPtsToGen = 10, rec.NIV = 7;
+    g.NPts = 10;
     for (TGenDataDlg dlg : {TGenDataDlg::DataSet, TGenDataDlg::MonteCarlo, TGenDataDlg::MultiFit}) {
         const TGenDataCheck check = CheckGenDataOk(rec, dlg);
         EXPECT_EQ(check.Refusal, TGenDataRefusal::Columns);
@@ -226,7 +275,17 @@ TEST(CheckGenDataOk, LogSpacingWithARangeEndAtZeroIsRefusedNamingTheVariable)
     EXPECT_EQ(check.Refusal, TGenDataRefusal::LogZero);
     EXPECT_NE(check.Message.find("depth"), std::string::npos) << check.Message;
     // The Monte Carlo sets reuse the current X values: no spacing, no refusal.
+    GlobalVars.NPts = 5, GlobalVars.NC = 4;
     EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::MonteCarlo).Refusal, TGenDataRefusal::None);
+    // But no more points or X columns than the current data set holds.
+    for (const auto& [nPts, nc] : {std::pair{4, 4}, std::pair{5, 3}}) {
+        GlobalVars.NPts = nPts, GlobalVars.NC = nc;
+        const TGenDataCheck refused = CheckGenDataOk(rec, TGenDataDlg::MonteCarlo);
+        EXPECT_EQ(refused.Refusal, nPts == 4 ? TGenDataRefusal::Points : TGenDataRefusal::Columns);
+        EXPECT_NE(refused.Message.find(nPts == 4 ? "its 4 points" : "needs 2 X columns"), std::string::npos)
+            << refused.Message;
+        EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::DataSet).Refusal, TGenDataRefusal::LogZero);
+    }
     ShutdownAnalysisState();
 }
 
@@ -257,6 +316,13 @@ TEST(GenGrids, ShapeTextsAndEditing)
     EXPECT_EQ(rec.XStart[0], -3);
     EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Variables, 3, 1, "100", "abc"), TCellStore::Refused);
     EXPECT_EQ(rec.XEnd[0], 100);
+    // A pasted NaN is no number (it would pass any range test).
+    for (const char* nan : {"nan", "NaN", "-nan"}) {
+        EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Variables, 3, 1, "100", nan), TCellStore::Refused) << nan;
+        EXPECT_EQ(rec.XEnd[0], 100);
+    }
+    EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Variables, 3, 1, "100", "1e3"), TCellStore::Stored);
+    EXPECT_EQ(rec.XEnd[0], 1000);
     EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Constants, 2, 1, "2.5", "2.5"), TCellStore::Unchanged);
     EXPECT_EQ(StoreGenGridCell(rec, TGenGrid::Parameters, 2, 2, "-1", "4"), TCellStore::Stored);
     EXPECT_EQ(rec.P[1], 4);

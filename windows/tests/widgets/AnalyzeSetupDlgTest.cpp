@@ -63,6 +63,20 @@ TEST_F(AnalyzeSetupDlg, CancelAfterAChoiceEstimatesAndALimitChangeLeavesTheProgr
     EXPECT_TRUE(changed.empty()) << changed.front();
 }
 
+// A linearity flag left from another function (as data generation used to leave it) does not decide "lls".
+TEST_F(AnalyzeSetupDlg, TheMethodButtonsFollowTheLibrarysLinearityOfTheFunction)
+{
+    CurFtnIsLinear = true, AnalysisMethod = 2;
+    EXPECT_TRUE(RunSetup([](TDlgAnayzeFStp&, TPgFStpFtn& page) {
+        EXPECT_FALSE(page.rbAnalysisMethodLls->isEnabled());
+        EXPECT_TRUE(page.rbAnalysisMethodNls->isEnabled());
+        EXPECT_TRUE(page.rbAnalysisMethodNls->isChecked());
+        return mrOk;
+    }));
+    EXPECT_FALSE(CurFtnIsLinear);
+    EXPECT_EQ(AnalysisMethod, 0);
+}
+
 TEST_F(AnalyzeSetupDlg, OkWithoutChangesKeepsTheSetUpAndClearsTheLastFitsResults)
 {
     const ProgramStateSnapshot before = TakeProgramStateSnapshot();

@@ -29,9 +29,12 @@
 #include "shell/QvrEditNum.h"
 #include "shell/tests/MainFormTestSupport.h"
 #include "windows/DataDialogs.h"
+#include "windows/DlgGenData.h"
 #include "windows/PgData.h"
 #include "windows/WindowsRegistration.h"
 #include "windows/logic/DataPageRules.h"
+#include "windows/logic/GenData.h"
+#include "windows/tests/FakeFtnServices.h"
 
 namespace kx::testing {
 namespace {
@@ -184,6 +187,36 @@ TEST_F(DataPage, AnEditorLeftUntouchedKeepsTheFullValue)
     grid.SetEditorMode(false);
     EXPECT_EQ(GetY(1), 0.5L);
     EXPECT_EQ(GetX(1, 1), third);
+}
+
+// A Monte Carlo run whose first save fails: the data page shows the set in memory, and no file name claims it.
+TEST_F(DataPage, AMonteCarloRunThatSavesNoSetShowsTheSetInMemoryWithoutAFileName)
+{
+    FakeFtnServices fake;
+    fake.Add(1, {"Line", "*ALL", true, false, {}});
+    fake.Eval = [](TExtValues X, TExtValues, TVarExtValues) { return 100 + X[0]; };
+    GlobalVars.FtnNum = 1, GlobalVars.NIV = 1, GlobalVars.NTerms = 2;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(4));
+    DataFileName = Dir.path().toStdString() + "/old.dta";
+    GenerateErrors = false;
+    StatusDlgDisplayMCGenerating = false;
+    MonteCarlo_DataPathName = Dir.path().toStdString() + "/missing";
+    MonteCarlo_DataSetNum_First = 1, MonteCarlo_DataSetNum_Last = 3;
+    Dialogs([](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgGenDataBase&>(D);
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    ScriptedMsgBoxes boxes;
+    Form->Action("actEditGenerateDataMC")->trigger();
+    ASSERT_EQ(boxes.Requests().size(), 1u);  // the failed save
+    EXPECT_TRUE(boxes.Requests()[0].Text.contains(QStringLiteral("missing")));
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+    for (int32_t pt = 1; pt <= 4; ++pt)
+        EXPECT_EQ(page.Grid2->GetCellText(2, pt, false), QString::number(101 + 10 * pt)) << pt;
+    EXPECT_FALSE(Form->windowTitle().contains(QStringLiteral("missing")));
+    ResetGenDataRec();
 }
 
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)

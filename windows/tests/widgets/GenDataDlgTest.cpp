@@ -18,13 +18,16 @@
 #include "core/Preferences.h"
 #include "core/WideText.h"
 #include "core/testing/FakeHostUi.h"
+#include "fitting/MonteCarloFiles.h"
 #include "fitting/MultiFitFiles.h"
 #include "shell/KGrid.h"
 #include "shell/QvrComboBox.h"
+#include "shell/QvrEditNum.h"
 #include "shell/Responders.h"
 #include "shell/tests/ResponderGuard.h"
 #include "windows/DlgGenData.h"
 #include "windows/PgGenData.h"
+#include "windows/logic/DataGeneration.h"
 #include "windows/tests/FakeFtnServices.h"
 #include "windows/tests/ProgramStateSnapshot.h"
 
@@ -191,6 +194,149 @@ TEST_F(GenDataDlg, OkIsRefusedForAPointCountOutsideTheRangeAndALogRangeAtZero)
     }));
     EXPECT_EQ(GlobalVars.NPts, 5);
     EXPECT_TRUE(SpaceLog);
+}
+
+// Monte Carlo sets take the X values of the data set in memory (10 points, one X column).
+TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
+{
+    MonteCarlo_DataPathName = FConfig.path().toStdString();
+    MonteCarlo_BaseDataFileName = "mc";
+    MonteCarlo_DataSetNum_First = 1, MonteCarlo_DataSetNum_Last = 1;
+    StatusDlgDisplayMCGenerating = false;
+    const bool ok = GenerateMonteCarloDataSets(
+        [&] {
+            return Run(ShowGenDataMCDlg, [&](TDlgGenDataBase& dlg) {
+                auto& ftn = Page<TPgGenDataFtn>(dlg, 0);
+                EXPECT_EQ(ftn.spedtPtsToGen->maximum(), 10);
+                ftn.spedtPtsToGen->findChild<QLineEdit*>()->setText(QStringLiteral("30"));
+                EXPECT_EQ(ClickOk(dlg), 0);
+                ftn.spedtPtsToGen->setValue(10);
+                Choose(ftn, "Straight line");  // two X variables
+                EXPECT_EQ(ClickOk(dlg), 0);
+                Choose(ftn, "Exponential");
+                return ClickOk(dlg);
+            });
+        },
+        {});
+    EXPECT_TRUE(ok);
+    const auto errors = Ui.CallsOf("Error");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].Text.find("at most its 10 points"), std::string::npos) << errors[0].Text;
+    EXPECT_NE(errors[1].Text.find("needs 2 X columns"), std::string::npos) << errors[1].Text;
+    EXPECT_EQ(GlobalVars.NC, 3);
+    EXPECT_EQ(GlobalVars.NPts, 10);
+    for (int32_t pt = 1; pt <= 10; ++pt) EXPECT_EQ(GetX(pt, 1), pt);
+}
+
+// Texts the numeric edits' key filter lets through, or a paste brings, but that are no numbers.
+TEST_F(GenDataDlg, NoiseValuesThatAreNoNumbersKeepTheDialogOpen)
+{
+    NoiseSD = 1, ANV = 0, SetANV = true, GenerateErrors = true;
+    EXPECT_TRUE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        auto& noise = Page<TPgGenDataNoise>(dlg, 4);
+        for (TqvrEditNum* edit : {noise.edtNSD, noise.edtANV})
+            for (const char* text : {"1e", "-", "1.2.3", "nan"}) {
+                SCOPED_TRACE(text);
+                const QString valid = edit->text();
+                edit->setText(QString::fromUtf8(text));
+                ScriptedMsgBoxes boxes;
+                EXPECT_EQ(ClickOk(dlg), 0);
+                EXPECT_EQ(boxes.Requests().size(), 1u);
+                EXPECT_EQ(boxes.Requests().empty() ? QString() : boxes.Requests()[0].Text,
+                          QStringLiteral("Invalid Number"));
+                EXPECT_EQ(GenDataRec().NoiseSD, 1);
+                EXPECT_EQ(GenDataRec().ANV, 0);
+                edit->setText(valid);
+            }
+        noise.edtNSD->setText(QStringLiteral("0.5"));
+        return ClickOk(dlg);
+    }));
+    EXPECT_EQ(NoiseSD, 0.5L);
+    EXPECT_EQ(ANV, 0);
+}
+
+// A value cell's text that is refused is reported with the number check's message; the record keeps its value.
+TEST_F(GenDataDlg, ARefusedGridValueShowsWhy)
+{
+    GlobalVars.P[0] = 4;
+    EXPECT_FALSE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        auto& params = Page<TPgGenDataParms>(dlg, 2);
+        struct Case {
+            const char* text;
+            const char* message;
+        };
+        for (const Case& c : {Case{"abc", "Invalid Number"}, Case{"nan", "Invalid Number"},
+                              Case{"1e4910", "Number not in the range: -1E4900 to 1E4900"},
+                              Case{"1e5000", "Invalid Number"}}) {  // beyond the 80-bit range: no number
+            SCOPED_TRACE(c.text);
+            ScriptedMsgBoxes boxes;
+            params.Grid->FocusCell(2, 1);
+            params.Grid->SetEditorMode(true);
+            auto* edit = qobject_cast<QLineEdit*>(params.Grid->Editor());
+            EXPECT_NE(edit, nullptr);
+            if (edit == nullptr) break;
+            edit->setText(QString::fromUtf8(c.text));
+            params.Grid->SetEditorMode(false);
+            EXPECT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests().empty() ? QString() : boxes.Requests()[0].Text, QString::fromUtf8(c.message));
+            EXPECT_EQ(GenDataRec().P[0], 4);
+        }
+        return mrCancel;
+    }));
+}
+
+TEST_F(GenDataDlg, VariableNamesAreEditedOnTheVariablesTab)
+{
+    EXPECT_TRUE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        auto& vars = Page<TPgGenDataVars>(dlg, 3);
+        vars.Grid->FocusCell(1, 1);
+        vars.Grid->SetEditorMode(true);
+        auto* edit = qobject_cast<QLineEdit*>(vars.Grid->Editor());
+        EXPECT_NE(edit, nullptr);
+        if (edit != nullptr) edit->setText(QStringLiteral("Time"));
+        vars.Grid->SetEditorMode(false);
+        return ClickOk(dlg);
+    }));
+    EXPECT_EQ(WstrToUtf8(GlobalVars.ColNames[0]), "Time");
+}
+
+TEST_F(GenDataDlg, TheCategoryComboHasTheFocusAndEveryControlItsHelpContext)
+{
+    struct Control {
+        const char* name;
+        int context;
+    };
+    const auto check = [](TDlgGenDataBase& Dlg, std::initializer_list<Control> Controls) {
+        for (const Control& c : Controls) {
+            auto* w = Dlg.findChild<QWidget*>(QString::fromUtf8(c.name));
+            EXPECT_NE(w, nullptr) << c.name;
+            if (w != nullptr) {
+                EXPECT_EQ(w->property("HelpContext").toInt(), c.context) << c.name;
+            }
+        }
+    };
+    EXPECT_FALSE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        dlg.show();
+        QCoreApplication::processEvents();
+        auto* ftn = dlg.findChild<TPgGenDataFtn*>();
+        EXPECT_NE(ftn, nullptr);
+        EXPECT_EQ(dlg.focusWidget(), ftn != nullptr ? ftn->cbxCategory : nullptr);
+        check(dlg, {{"cbxCategory", 30945}, {"cbxFunction", 30950}, {"edtDataTitle", 30955},
+                    {"edtDataSubTitle", 30960}, {"spedtPtsToGen", 30965}, {"chkSpaceLog", 32150},
+                    {"chkSpaceAllLog", 32155}, {"chkGenDataSigmaY", 32155}, {"chkAddRndErrors", 31005},
+                    {"chkResetRndNum", 31010}});
+        return mrCancel;
+    }));
+    EXPECT_FALSE(Run(ShowGenDataMCDlg, [&](TDlgGenDataBase& dlg) {
+        check(dlg, {{"btnDataDirectoryBrowse", 31105}, {"edtDataDir", 31105}, {"edtBaseFileName", 31110},
+                    {"spedtFirstFileNumToGen", 31115}, {"spedtLastFileNumToGen", 31120}});
+        return mrCancel;
+    }));
+    EXPECT_FALSE(Run(ShowGenDataMFDlg, [&](TDlgGenDataBase& dlg) {
+        check(dlg, {{"cbxCategory", 31470}, {"cbxFunction", 31475}, {"edtMultiFit_ConfigsFileName", 31480},
+                    {"spedtMF_ConfigNumberFirst", 31485}, {"spedtMF_ConfigNumberLast", 31490}});
+        return mrCancel;
+    }));
 }
 
 TEST_F(GenDataDlg, MultiFitNumbersFollowResetTheFunctionAndAnExistingFile)

@@ -37,6 +37,7 @@
 #include "windows/DlgImportText.h"
 #include "windows/DlgOnePt.h"
 #include "windows/DlgPrf.h"
+#include "windows/NumberDlg.h"
 #include "windows/PgData.h"
 #include "windows/PgFStpFtn.h"
 #include "windows/PgGenData.h"
@@ -111,6 +112,16 @@ int32_t EndAsUser(QDialog& Dialog)
     }
     ADD_FAILURE() << "no button ends " << Dialog.windowTitle().toStdString();
     return mrCancel;
+}
+
+// The multi-fit dialog runs the set-up of its listed function when it opens without multi-fit counts; the
+// set-up's number prompt is no dialog of the row.
+bool SetUpPrompt(const QDialog& Dialog)
+{
+    if (dynamic_cast<const TNumberDlg*>(&Dialog) == nullptr) return false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (dynamic_cast<TDlgGenDataBase*>(window) != nullptr) return true;
+    return false;
 }
 
 // Something painted: more than one colour on the picture.
@@ -200,7 +211,7 @@ TEST_F(DialogSweep, EveryDialogEndedByItsUserChangesNothing)
         const ProgramStateSnapshot before = TakeProgramStateSnapshot();
         int opened = 0;
         ResponderGuard<ModalDialogResponder> guard(Responders().ModalDialog, [&](QDialog& dialog) -> int32_t {
-            ++opened;
+            if (!SetUpPrompt(dialog)) ++opened;
             dialog.show();
             QApplication::processEvents();
             return EndAsUser(dialog);
@@ -391,6 +402,7 @@ TEST_F(WindowGrabs, EveryWindowOpenedThroughItsCommandPaints)
         SCOPED_TRACE(row.Name);
         int opened = 0;
         ResponderGuard<ModalDialogResponder> guard(Responders().ModalDialog, [&](QDialog& dialog) -> int32_t {
+            if (SetUpPrompt(dialog)) return EndAsUser(dialog);
             ++opened;
             dialog.show();
             QApplication::processEvents();

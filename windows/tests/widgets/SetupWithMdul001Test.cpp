@@ -1,5 +1,5 @@
-// The set-up dialog over the real function library: a function whose set-up asks for a number gets its
-// answer through the number dialog, and OK puts what the library returned into the program state.
+// The set-up and generate dialogs over the real function library: a function whose set-up asks for a number
+// gets its answer through the number dialog, and OK puts what the library returned into the program state.
 
 #include <QCheckBox>
 #include <QFile>
@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "core/DataStore.h"
 #include "core/HostUi.h"
 #include "core/WideText.h"
@@ -16,7 +19,12 @@
 #include "fitting/SelectFtn.h"
 #include "shell/KxMainForm.h"
 #include "shell/QtHostUi.h"
+#include "fitting/MultiFitFiles.h"
+#include "windows/DlgGenData.h"
 #include "windows/NumberDlg.h"
+#include "windows/PgGenData.h"
+#include "windows/logic/DataGeneration.h"
+#include "windows/logic/GenData.h"
 #include "windows/WindowsRegistration.h"
 #include "windows/tests/widgets/SetupDialogFixture.h"
 
@@ -97,6 +105,44 @@ TEST_F(SetupWithMdul001, InitialEstimatesAreClampedIntoTheLimits)
         EXPECT_EQ(rec.P[0], 1e30L);
         return mrCancel;
     });
+}
+
+// "Generate multi-fit Configs..." in a fresh program state: opening the dialog runs the listed function's
+// set-up once, so that OK enumerates without the function being chosen again.
+TEST_F(SetupWithMdul001, MultiFitConfigsAreWrittenWithoutChoosingTheFunctionAgain)
+{
+    kxl_global_vars& g = GlobalVars;
+    g.NC = 5, g.NPts = 30, g.NIV = 3, g.FtnNum = 24;
+    ASSERT_EQ(g.MF_NKonsts + g.MF_NTerms + g.MF_NIV, 0);
+    MultiFit_Configs_FileName = FConfig.path().toStdString() + "/configs.fmc";
+    StatusDlgDisplayMFGenerating = false;
+    ResetGenDataRec();
+    std::vector<QString> prompts;
+    ResponderGuard<ModalDialogResponder> guard(Responders().ModalDialog, [&](QDialog& dialog) -> int32_t {
+        if (auto* number = dynamic_cast<TNumberDlg*>(&dialog)) {
+            prompts.push_back(number->windowTitle());
+            number->edtNewVal->setText(QStringLiteral("3"));
+            number->btnOK->click();
+            return number->result();
+        }
+        auto& dlg = dynamic_cast<TDlgGenDataBase&>(dialog);
+        auto* page = dynamic_cast<TPgGenDataMF*>(dlg.GetActiveChildForm());
+        EXPECT_NE(page, nullptr);
+        EXPECT_EQ(page->spedtMF_ConfigNumberLast->value(), 7);
+        dlg.btnOK->click();
+        return dlg.result();
+    });
+    ScriptedMsgBoxes boxes;
+    EXPECT_TRUE(GenerateMultiFitConfigs(ShowGenDataMFDlg));
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0], QStringLiteral("Number of parameters, P:"));
+    EXPECT_TRUE(boxes.Requests().empty());
+    std::ifstream in(MultiFit_Configs_FileName);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_EQ(lines, 7);
+    ResetGenDataRec();
+    MultiFit_Configs_FileName.clear();
 }
 
 }  // namespace
