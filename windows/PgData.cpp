@@ -73,7 +73,7 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
         UpdateMenu();
     };
     OnUpdateFormContents = [this] { FormUpdateFormContents(); };
-    OnFormDataSave = [] { SaveDataFile(DataFileName); };
+    OnFormDataSave = [] { SaveCurrentData(); };
     OnFormDataSaveAs = [] { SaveDataFileAsDialog(); };
 }
 
