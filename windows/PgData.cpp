@@ -152,6 +152,8 @@ void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
     edit->Min = -1E4900L;
     edit->Max = 1E4900L;
     AEditor = edit;
+    // Copy, Cut and Delete follow the selection inside the editor.
+    connect(edit, &QLineEdit::selectionChanged, this, [this] { MenuNotice(); });
     DataSaved = false;
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
     UpdateMenu();
