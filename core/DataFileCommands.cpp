@@ -157,14 +157,34 @@ bool ExtensionMatchesFilter(const std::string& FileName, std::string_view Filter
     return !ext.empty() && AsciiLower(Filter).find(ext) != std::string::npos;
 }
 
+std::string UnconfirmedDataFileName;
+bool LastReadChangedData = false;
+
 bool ConfirmSaveCurrentData()
 {
     if (DataSaved || GlobalVars.NPts < 1) return true;
     const int32_t answer = qvrVerifyMsg(std::string(rscerrcurrentdatanotsaved));
     if (answer == mrNo) return true;
     if (answer != mrYes) return false;
+    return SaveCurrentData();
+}
+
+bool SaveCurrentData()
+{
+    // Without a name the data would go into a hidden ".dta" in the current folder.
     if (DataFileName.empty()) return SaveDataFileAsDialog();
-    return SaveDataFile(DataFileName);
+    std::string name = DataFileName;
+    if (!UnconfirmedDataFileName.empty() && name == UnconfirmedDataFileName) {
+        if (DataFileExtension(name).empty()) name += rscfileext_dta;
+        if (std::filesystem::exists(std::filesystem::path(name)) &&
+            qvrConfirmMsg(FormatMessageArg(rscfmtfileexistsoverwrite, name)) != mrYes) {
+            DataSaved = false;
+            return false;
+        }
+    }
+    const bool ok = SaveDataFile(DataFileName);
+    if (ok) UnconfirmedDataFileName.clear();
+    return ok;
 }
 
 bool OpenDataFileDialog()
@@ -182,6 +202,7 @@ bool OpenDataFileDialog()
 
 bool OpenDataFile(const std::string& FileName)
 {
+    LastReadChangedData = false;
     if (!MonteCarloRunning && !MultiFitRunning && !ConfirmSaveCurrentData()) return false;
     BusyCursor busy;
     AppProcessMessages();
@@ -196,6 +217,8 @@ bool OpenDataFile(const std::string& FileName)
     case FileKind::Tab: ok = ReadDelimitedDataFile(FileName, rsctab, NoQuote, &changed); break;
     }
     DataSaved = ok;
+    LastReadChangedData = changed;
+    if (ok) UnconfirmedDataFileName.clear();  // the caller names the data set after the file read
     // The data set now holds part of another file: it must not be saved over the previous one.
     if (!ok && changed) DataFileName.clear();
     // An analysis never reads points that the data set does not hold, also after a partial read.
@@ -205,6 +228,7 @@ bool OpenDataFile(const std::string& FileName)
 
 bool JoinDataFileDialog()
 {
+    LastReadChangedData = false;
     if (!ConfirmSaveCurrentData()) return false;
     FileDialogRequest request;
     request.Title = rscfilejoin;
@@ -224,7 +248,9 @@ bool JoinDataFileDialog()
         throw;
     }
     const DataLineSource source{name, reader};
-    return RunDataFileRead([&] { return JoinPoints(reader, name, n); }, nullptr, {}, &source);
+    const int32_t before = GlobalVars.NPts;
+    return RunDataFileRead([&] { return JoinPoints(reader, name, n); }, &LastReadChangedData,
+                           [&] { return GlobalVars.NPts != before; }, &source);
 }
 
 bool SaveDataFileAsDialog()
@@ -241,7 +267,10 @@ bool SaveDataFileAsDialog()
     if (!Ui().SaveFileDialog(request, name)) return false;
     std::string s = name;
     const bool ok = SaveDataFile(s);
-    if (ok) DataFileName = s;
+    if (ok) {
+        DataFileName = s;
+        UnconfirmedDataFileName.clear();  // the user chose the name, and was asked before a file was replaced
+    }
     return ok;
 }
 

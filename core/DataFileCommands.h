@@ -23,6 +23,8 @@ inline constexpr std::string_view rscfileopen = "File Open";
 inline constexpr std::string_view rscfilejoin = "File Join";
 inline constexpr std::string_view rscfileext_dta = ".dta";
 inline constexpr std::string_view rscerrcurrentdatanotsaved = "Current data not saved!\r\nSave it?";
+// The question before an existing file is replaced; "%s" is the file's name.
+inline constexpr const char* rscfmtfileexistsoverwrite = "File %s exists.\r\nOverwrite it?";
 inline constexpr std::string_view rscerrfmtdatafilewrongtypewrongnumberofcolumns =
     "%s is of the wrong type! It has the wrong number of data columns!";
 
@@ -38,9 +40,21 @@ std::string DataFileExtension(const std::string& FileName);
 // empty extension matches nothing.
 bool ExtensionMatchesFilter(const std::string& FileName, std::string_view Filter);
 
-// Asks "Current data not saved!" when there are unsaved points: Yes saves (under DataFileName, or through
-// Save As when there is none) and answers the save's result, No answers True, Cancel False.
+// A name the program made up for the data set (an imported file's name with ".dta"): while DataFileName
+// is this name, a save under it first asks before it replaces an existing file. Empty when there is none.
+extern std::string UnconfirmedDataFileName;
+
+// True when the last OpenDataFile or JoinDataFileDialog changed the data set, also when it failed.
+extern bool LastReadChangedData;
+
+// Asks "Current data not saved!" when there are unsaved points: Yes saves as SaveCurrentData does and
+// answers the save's result, No answers True, Cancel False.
 bool ConfirmSaveCurrentData();
+
+// File Save: under DataFileName, or through Save As when there is none. A name the user has not confirmed
+// (UnconfirmedDataFileName) is not written over an existing file unless the user answers Yes to "File %s
+// exists."; any other answer writes nothing and leaves the data unsaved.
+bool SaveCurrentData();
 
 // The File Open dialog, then OpenDataFile; on success DataFileName becomes the chosen name.
 bool OpenDataFileDialog();

@@ -40,7 +40,15 @@ bool ReadNativeContents(TextLineReader& reader, const std::string& FileName, boo
 {
     kxl_global_vars& g = GlobalVars;
     int32_t n = 0;
-    if (!ParseDataFileInteger(reader.ReadLine(), n)) return false;
+    // An empty file, a binary one or any other file that is no data file stops here, before the data set
+    // is touched, with the one message every read error gives.
+    if (const std::string first = reader.ReadLine(); !ParseDataFileInteger(first, n)) {
+        std::string shown = first.size() > 40 ? first.substr(0, 40) + "..." : first;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        qvrErrorMsg(FormatDataLineError(FileName, 1, FormatMessageArg(rscerrfmtdatafilecolumncount, shown)));
+        return false;
+    }
     if (n > g.MaxNC) {
         qvrErrorMsg(FormatMessageArg(rscerrfmtdatafiletoomanycolumns, FileName));
         return false;

@@ -49,6 +49,8 @@ inline constexpr std::string_view rscerrfmtdatafiletoomanydatapts =
     "selection to\r\nincrease the maximum number of data points.";
 inline constexpr std::string_view rscerrfmtdatafilelinenotread = "Cannot read %s at line %d:\r\n%s";
 inline constexpr std::string_view rscerrfmtdatalinetooshort = "\"%s\" has too few values";
+inline constexpr std::string_view rscerrfmtdatafilecolumncount =
+    "\"%s\" is not the number of data columns that line 1 must hold";
 inline constexpr std::string_view rscerrnodatatosave = "No data to save!";
 inline constexpr std::string_view rscreadingdatapt = "Reading data point: %d";
 inline constexpr std::string_view rscsigmay = "SigmaY";

@@ -46,6 +46,7 @@ int32_t CPUMHz = 0;
 namespace {
 
 QPointer<QWidget> TheMainFormWidget;
+const TKxFont* TheMainFormFont = nullptr;
 
 QString ProgramString(std::string (*Get)(const std::string&)) { return QString::fromStdString(Get("")); }
 
@@ -143,6 +144,8 @@ QWidget* MainFormWidget() { return TheMainFormWidget.data(); }
 
 void SetMainFormWidget(QWidget* Widget) { TheMainFormWidget = Widget; }
 
-const TKxFont& MainFormFont() { return AppFont; }
+const TKxFont& MainFormFont() { return TheMainFormWidget && TheMainFormFont != nullptr ? *TheMainFormFont : AppFont; }
+
+void SetMainFormFont(const TKxFont* Font) { TheMainFormFont = Font; }
 
 }  // namespace kx

@@ -59,7 +59,9 @@ int32_t ScreenPixelsPerInch();
 // The main window while it exists (boxes are centred on it and take its font); nullptr before and after.
 QWidget* MainFormWidget();
 void SetMainFormWidget(QWidget* Widget);
-// The main window's font: AppFont (the main window follows it).
+// The main window's font (the font the font commands last gave it) while the window exists and has given
+// its font with SetMainFormFont; AppFont otherwise.
 const TKxFont& MainFormFont();
+void SetMainFormFont(const TKxFont* Font);
 
 }  // namespace kx

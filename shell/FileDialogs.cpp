@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 
+#include "core/DataFileCommands.h"
 #include "core/HostUi.h"
 #include "shell/AppGlobals.h"
 #include "shell/InterfaceUtils.h"

@@ -26,7 +26,6 @@ QStringList PascalFilterToNameFilters(const QString& Filter);
 
 // The open dialog's filter when the caller gives none.
 inline constexpr const char* AllFilesFilter = "All files(*.*)|*.*";
-inline constexpr const char* rscfmtfileexistsoverwrite = "File %s exists.\r\nOverwrite it?";
 
 // The folder a file dialog starts in: Folder; when empty, the folder of FileName; when that is empty too,
 // the current folder.

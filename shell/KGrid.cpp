@@ -751,6 +751,20 @@ bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
 
 void TKGrid::keyPressEvent(QKeyEvent* Event)
 {
+    // Tab after the last cell and Shift+Tab before the first leave the grid for the window's next or
+    // previous control, as Ctrl+Tab and Ctrl+Shift+Tab always do; in between Tab moves from cell to cell.
+    if (Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) {
+        const bool back = Event->key() == Qt::Key_Backtab || (Event->modifiers() & Qt::ShiftModifier) != 0;
+        const QModelIndex current = currentIndex();
+        const bool edge = !current.isValid() || (back ? current.row() == 0 && current.column() == 0
+                                                      : current.row() == model()->rowCount() - 1 &&
+                                                            current.column() == model()->columnCount() - 1);
+        if (edge || (Event->modifiers() & Qt::ControlModifier) != 0) {
+            QWidget::focusNextPrevChild(!back);
+            Event->accept();
+            return;
+        }
+    }
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
     if (enter && FEditor == nullptr && currentIndex().isValid()) {
         // Enter moves down a row; on the last row it first appends one when the option says so.

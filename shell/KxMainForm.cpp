@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -141,6 +142,9 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     setWindowTitle(AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle);
     setProperty("HelpContext", WindowHelpContext);
     resize(DesignWidth, DesignHeight);
+    // Centred on the screen; stored bounds, read later, take precedence.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     TabDragAllow = false;
 
     ActionList1->setObjectName(QStringLiteral("ActionList1"));
@@ -174,6 +178,7 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     // The shortcuts work wherever the focus is in the window, also while a menu's item is hidden.
     addActions(ActionList1->actions());
     SetWindowFont(AppFont);
+    SetMainFormFont(&WindowFont);
     // The groups of the window's section, in the order they are read and written.
     SettingsGroups = {
         {"GridLook",
@@ -237,7 +242,10 @@ TKxMainForm::~TKxMainForm()
         host->SetHelpHook({});
     }
     SetInstanceWindow(nullptr);
-    if (MainFormWidget() == this) SetMainFormWidget(nullptr);
+    if (MainFormWidget() == this) {
+        SetMainFormWidget(nullptr);
+        SetMainFormFont(nullptr);
+    }
     if (LiveMainForm == this) LiveMainForm = nullptr;
 }
 

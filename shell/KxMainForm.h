@@ -231,6 +231,8 @@ public:
     bool ExecuteCommand(int32_t Id);
     // Opens the page of a view command, or brings it to the front.
     void ViewCommand(int32_t Id);
+    // The active page takes the keyboard focus: its first control that takes focus gets it.
+    void FocusActivePage();
     // Exit: with a run flag set clears the flags and stays; otherwise asks about unsaved data and closes.
     // True when the window was closed.
     bool actFileExitExecute();
@@ -324,6 +326,11 @@ private:
     void MarkPagesAndProcess(int32_t StageMsg);
     // The window's menu update, then the active page's.
     void UpdateMenus();
+    // Runs Read, an Open, Join or recent-file read, under the hourglass. When it fails, or throws, after
+    // changing the data set, the window shows that data set as a new one (ShowDataOfFailedRead); a throw
+    // also gets the menu update before it passes on. Answers Read's result.
+    bool RunFileRead(const std::function<bool()>& Read);
+    void ShowDataOfFailedRead();
     // The Options commands.
     void actOptionsFontDefaultExecute();
     void actOptionsFontChangeExecute();

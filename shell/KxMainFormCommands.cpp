@@ -240,12 +240,24 @@ void TKxMainForm::ViewCommand(int32_t Id)
             }
         }
     }
-    TPgCtrlBaseChildForm* page = GetActiveChildForm();
-    if (page != nullptr) page->setFocus();
+    FocusActivePage();
     UpdateActiveChildForm();
     UpdateMenu();
     UpdateActiveChildMenu();
-    if ((page = GetActiveChildForm()) != nullptr) page->setFocus();
+    FocusActivePage();
+}
+
+void TKxMainForm::FocusActivePage()
+{
+    TPgCtrlBaseChildForm* page = GetActiveChildForm();
+    if (page == nullptr) return;
+    // The page hands the focus on to its first control that takes it (its grid), so that keys go there.
+    for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->isEnabled() && w->isVisibleTo(page) && (w->focusPolicy() & Qt::TabFocus) != 0) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    page->setFocus();
 }
 
 void TKxMainForm::PageControl1Change()
@@ -254,9 +266,8 @@ void TKxMainForm::PageControl1Change()
     TPgCtrlFormext::PageControl1Change();
     if (TPgCtrlBaseChildForm* page = GetActiveChildForm()) {
         page->UpdateForm();
-        page->setFocus();
-        // The focus need not reach the page's grid, whose entry would update the menu: the page that left
-        // may have disabled commands that only the new page enables again.
+        FocusActivePage();
+        // The page that left may have disabled commands that only the new page enables again.
         UpdateMenus();
     }
 }
@@ -547,7 +558,9 @@ bool TKxMainForm::HandleKxMsg(KxMsgEvent& Msg)
             Msg.Result = 1;
             return true;
         case QVRM_UPDATEMENU:
-            UpdateMenu();
+            // The window's update disables the data commands; the page's own update, run after it, enables
+            // what the page offers.
+            UpdateMenus();
             Msg.Result = 1;
             return true;
         case QVRM_VIEWDATA:

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <functional>
+
 #include "core/AnalysisState.h"
 #include "core/DataFileCommands.h"
 #include "core/DataStore.h"
@@ -55,19 +57,46 @@ void TKxMainForm::actFileNewExecute()
     UpdateActiveChildForm();
 }
 
+bool TKxMainForm::RunFileRead(const std::function<bool()>& Read)
+{
+    LastReadChangedData = false;
+    bool ok = false;
+    try {
+        HourglassCursor hourglass;
+        ok = Read();
+    } catch (...) {
+        ShowDataOfFailedRead();
+        UpdateMenus();
+        throw;
+    }
+    if (!ok) ShowDataOfFailedRead();
+    return ok;
+}
+
+void TKxMainForm::ShowDataOfFailedRead()
+{
+    if (!LastReadChangedData) return;
+    // The data set holds what the read took in before it stopped: it is shown as the new data set it is.
+    DataSaved = false;
+    UpdateFormCaption();
+    MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+    ViewCommand(QVRM_VIEWDATA);
+}
+
 void TKxMainForm::actFileOpenExecute()
 {
-    {
-        HourglassCursor hourglass;
+    const bool ok = RunFileRead([] {
         shell::AppProcessMessages();
-        if (OpenDataFileDialog()) {
-            DataSaved = true;
-            UpdateFormCaption();
-            dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
-            DataFolder = FolderOf(DataFileName);
-            MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
-            ViewCommand(QVRM_VIEWDATA);
-        }
+        return OpenDataFileDialog();
+    });
+    if (ok) {
+        HourglassCursor hourglass;
+        DataSaved = true;
+        UpdateFormCaption();
+        dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
+        DataFolder = FolderOf(DataFileName);
+        MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+        ViewCommand(QVRM_VIEWDATA);
     }
     UpdateMenus();
 }
@@ -77,7 +106,12 @@ void TKxMainForm::actFileImportTextDataExecute()
     const auto& import = MainFormCommandHooks().ShowImportTextDlg;
     if (!import || import() != 1) return;
     DataSaved = false;
-    DataFileName = ChangeFileExt(DataFileName, rscfileext_dta);
+    // A partly read file leaves the data set without a name; a whole one names it after the file, and the
+    // first save under that made-up name asks before it replaces a file.
+    if (!DataFileName.empty()) {
+        DataFileName = ChangeFileExt(DataFileName, rscfileext_dta);
+        UnconfirmedDataFileName = DataFileName;
+    }
     MarkPagesAndProcess(QVRM_SETCONTENTSPENDING);
     ViewCommand(QVRM_VIEWDATA);
     UpdateFormCaption();
@@ -86,15 +120,13 @@ void TKxMainForm::actFileImportTextDataExecute()
 
 void TKxMainForm::actFileJoinExecute()
 {
-    {
+    if (RunFileRead([] { return JoinDataFileDialog(); })) {
         HourglassCursor hourglass;
-        if (JoinDataFileDialog()) {
-            DataSaved = false;
-            DataFolder = FolderOf(DataFileName);
-            UpdateFormCaption();
-            MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
-            ViewCommand(QVRM_VIEWDATA);
-        }
+        DataSaved = false;
+        DataFolder = FolderOf(DataFileName);
+        UpdateFormCaption();
+        MarkPagesAndProcess(QVRM_SETINITIALIZEPENDING);
+        ViewCommand(QVRM_VIEWDATA);
     }
     UpdateMenus();
 }
@@ -118,8 +150,11 @@ void TKxMainForm::actFileSaveAsExecute()
 void TKxMainForm::RecentFileClick(const QString& FileName)
 {
     // The entries are no commands of the table: the run lock is checked here.
-    if (CommandsLocked()) return;
-    if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(FileName)) return;
+    if (CommandsLocked() || !FHooks.OpenDataFile) return;
+    if (!RunFileRead([&] { return FHooks.OpenDataFile(FileName); })) {
+        UpdateMenus();
+        return;
+    }
     DataFileName = FileName.toStdString();
     DataSaved = true;
     dfsMRUFileList1->AddItem(FileName);

@@ -22,14 +22,22 @@ namespace {
 inline constexpr const char* rscfontdlgtitle = "View / Change Main Form Font";
 
 // The window draws nothing while a font command rebuilds its controls; drawing resumes also when the
-// command throws.
+// command throws. What was to be drawn meanwhile (the menus that closed over the window, the new font) is
+// dropped, so the window and every control in it are drawn anew once the lock ends. Pending messages are
+// processed only after the lock has ended.
 class UpdatesLock {
 public:
     explicit UpdatesLock(QWidget* Window) : FWindow(Window), FWasEnabled(Window->updatesEnabled())
     {
         FWindow->setUpdatesEnabled(false);
     }
-    ~UpdatesLock() { FWindow->setUpdatesEnabled(FWasEnabled); }
+    ~UpdatesLock()
+    {
+        FWindow->setUpdatesEnabled(FWasEnabled);
+        if (!FWasEnabled) return;
+        FWindow->update();
+        for (QWidget* w : FWindow->findChildren<QWidget*>()) w->update();
+    }
     UpdatesLock(const UpdatesLock&) = delete;
     UpdatesLock& operator=(const UpdatesLock&) = delete;
 
@@ -92,26 +100,30 @@ void TKxMainForm::actOptionsFontChangeExecute()
     TKxFont chosen = WindowFont;
     // The window keeps drawing while the dialog is over it.
     if (!FontDlg(QString::fromLatin1(rscfontdlgtitle), chosen)) return;
-    UpdatesLock lock(this);
-    SetWindowFont(chosen);
-    AppFont = chosen;
-    SetParentFontTree(MainFormWidget() != nullptr ? MainFormWidget() : this, true);
-    SendToAllChildren(QVRM_SETCONTENTSPENDING, 0, 0);
+    {
+        UpdatesLock lock(this);
+        SetWindowFont(chosen);
+        AppFont = chosen;
+        SetParentFontTree(MainFormWidget() != nullptr ? MainFormWidget() : this, true);
+        SendToAllChildren(QVRM_SETCONTENTSPENDING, 0, 0);
+        RefreshAfterFontChange();
+    }
     shell::AppProcessMessages();
     if (TPgCtrlBaseChildForm* page = GetActiveChildForm()) page->repaint();
-    RefreshAfterFontChange();
 }
 
 void TKxMainForm::actOptionsFontSystemExecute()
 {
-    UpdatesLock lock(this);
-    TKxFont font = DefaultFont;
-    font.AssignQFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    SetWindowFont(font);
-    SetParentFontTree(this, true);
-    SendToAllChildren(QVRM_SETCONTENTSPENDING, 0, 0);
+    {
+        UpdatesLock lock(this);
+        TKxFont font = DefaultFont;
+        font.AssignQFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        SetWindowFont(font);
+        SetParentFontTree(this, true);
+        SendToAllChildren(QVRM_SETCONTENTSPENDING, 0, 0);
+        RefreshAfterFontChange();
+    }
     shell::AppProcessMessages();
-    RefreshAfterFontChange();
 }
 
 void TKxMainForm::actOptionsPrefsExecute()

@@ -246,21 +246,27 @@ bool IsFirstInstance() { return FirstInstance; }
 
 void SetInstanceWindow(QWidget* W) { Window = W; }
 
-void ActivateFirstInstance()
+bool ActivateFirstInstance()
 {
-    if (ReadAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection) == 0) return;
+    // The stored handle is bookkeeping only: the lock holder's socket is what reaches the running copy.
     const QString path = InstanceSocketPath();
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
     const QDeadlineTimer deadline(SendTimeoutMs);
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return;  // the window is gone
+    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
     socket.write(InstanceMessage());
+    bool sent = true;
     while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
-        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) break;
+        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            sent = false;
+            break;
+        }
+    sent = sent && socket.bytesToWrite() == 0;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired())
         socket.waitForDisconnected(static_cast<int>(deadline.remainingTime()));
+    return sent;
 }
 
 void SetInstanceMessageObserver(std::function<void(bool Activated)> Observer)
@@ -319,8 +325,9 @@ int32_t ReadInstanceNbrMax(std::unique_ptr<TqvrIniFile>& Ini, const std::string&
 }
 
 bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings,
-                            const std::function<void()>& CloseSplash)
+                            const std::function<void()>& CloseSplash, int* ExitCode)
 {
+    if (ExitCode != nullptr) *ExitCode = 0;
     RegisterInstance();
     if (IsFirstInstance()) return true;
     if (ReadGeneralSettings) ReadGeneralSettings();
@@ -330,13 +337,20 @@ bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings,
         return true;
     }
     if (CloseSplash) CloseSplash();
+    bool handedOver = false;
     try {
-        ActivateFirstInstance();
+        handedOver = ActivateFirstInstance();
     } catch (...) {
         IniFile.reset();
         throw;
     }
     IniFile.reset();
+    if (!handedOver) {
+        // Neither a window of its own nor one brought to the front: the user must hear why.
+        std::fprintf(stderr, "Kurvex: another copy holds the instance lock %s but does not answer; this copy "
+                             "ends.\n", qUtf8Printable(InstanceLockPath()));
+        if (ExitCode != nullptr) *ExitCode = 1;
+    }
     return false;
 }
 

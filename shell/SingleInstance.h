@@ -64,11 +64,12 @@ bool IsFirstInstance();
 // for none. AppFirstInstanceHandle stores its winId().
 void SetInstanceWindow(QWidget* Window);
 
-// In a later copy: with a stored "AppFirstInstanceHandle" other than 0, sends this copy's command line to
-// the running copy, which brings its window to the front: it restores the window when it is minimised and
-// activates it, or raises the modal dialog that is open, visible and enabled. No handle stored, or no copy listening (the
-// stored window is gone): nothing happens. Every wait is bounded.
-void ActivateFirstInstance();
+// In a later copy: sends this copy's command line to the running copy through the lock holder's socket
+// (whatever "AppFirstInstanceHandle" holds), which brings its window to the front: it restores the window
+// when it is minimised and activates it, or raises the modal dialog that is open, visible and enabled.
+// True when the message was delivered; False when no copy listens or it does not take the message. Every
+// wait is bounded.
+bool ActivateFirstInstance();
 
 // What the bytes one connection of a later copy has delivered so far make.
 enum class InstanceFrame { Incomplete, WellFormed, Malformed };
@@ -117,9 +118,10 @@ int32_t ReadInstanceNbrMax(std::unique_ptr<TqvrIniFile>& Ini, const std::string&
 // itself in, takes "InstanceNbrMax" as its InstanceNumber and runs on; without, it calls CloseSplash (when
 // given) and ActivateFirstInstance, drops its settings object unwritten (its copy was read before the
 // first copy wrote its handle and counts, and writing it at the end would overwrite them) and answers
-// False: the program then ends with exit code 0 without creating a window.
+// False: the program then ends without creating a window, with ExitCode (when given) 0 when the running
+// copy took the message, and 1, after one line on stderr naming the lock file, when no copy answered.
 bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings = {},
-                            const std::function<void()>& CloseSplash = {});
+                            const std::function<void()>& CloseSplash = {}, int* ExitCode = nullptr);
 
 // The close step of the main window: with an InstanceNumber above 0 the copy counts itself out; when it
 // holds the lock and no copy is left, it stops listening, and ReleaseInstanceLock releases the lock.

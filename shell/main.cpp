@@ -154,7 +154,8 @@ int StartProgram()
     ReadAllInstancesSettings();
     SplashScope splash;
     if (kx::DisplaySplashScreen) ShowSplash();
-    if (!kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash)) return 0;
+    if (int exitCode = 0; !kx::RunInstanceStartupRule(ReadAllInstancesSettings, CloseSplash, &exitCode))
+        return exitCode;
 
     kx::RegisterResultPages();
     kx::RegisterResultDialogs();

@@ -76,7 +76,7 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
         UpdateMenu();
     };
     OnUpdateFormContents = [this] { FormUpdateFormContents(); };
-    OnFormDataSave = [] { SaveDataFile(DataFileName); };
+    OnFormDataSave = [] { SaveCurrentData(); };
     OnFormDataSaveAs = [] { SaveDataFileAsDialog(); };
 }
 
@@ -162,6 +162,8 @@ void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
     edit->Min = -1E4900L;
     edit->Max = 1E4900L;
     AEditor = edit;
+    // Copy, Cut and Delete follow the selection inside the editor.
+    connect(edit, &QLineEdit::selectionChanged, this, [this] { MenuNotice(); });
     DataSaved = false;
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
     UpdateMenu();

@@ -182,6 +182,10 @@ TEST_F(DataFileCommandsTest, AFailedOpenNeverLeavesPartialDataUnderThePreviousNa
     EXPECT_EQ(DataFileName, Temp("previous.dta"));
     EXPECT_FALSE(DataSaved);
     EXPECT_EQ(DataTitle, "Current");
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{"Cannot read " + Fixture("not_integer.dta") + " at line 1:\r\n"
+                                                       "\"three\" is not the number of data columns that line 1 "
+                                                       "must hold"});
+    ui_.ClearCalls();
 
     // The dialog keeps the previous name when the read fails before any change.
     DataSaved = true;
@@ -296,6 +300,52 @@ TEST_F(DataFileCommandsTest, SaveChoosesTheWriterByExtension)
         EXPECT_TRUE(DataSaved);
         EXPECT_EQ(ReadBytes(name).substr(0, c.start.size()), c.start);
     }
+}
+
+// Save: no name goes through Save As; a made-up name asks before it replaces a file, until the data set was
+// written under it, saved under a chosen name or opened from a file.
+TEST_F(DataFileCommandsTest, SaveAsksForANameOrBeforeAMadeUpNameReplacesAFile)
+{
+    DataFileName.clear();
+    DataSaved = false;
+    ui_.CancelSaveFile();
+    EXPECT_FALSE(SaveCurrentData());
+    EXPECT_EQ(ui_.CallsOf("SaveFile").size(), 1u);
+    EXPECT_FALSE(DataSaved);
+
+    const std::string made = Temp("run.dta");
+    const auto expectAsked = [&](const std::function<void()>& MakeKnown, bool Asked) {
+        WriteBytes(made, "old");
+        UnconfirmedDataFileName = DataFileName = made;
+        DataSaved = true;
+        MakeKnown();
+        DataFileName = made;
+        DataSaved = false;
+        ui_.ClearCalls();
+        ui_.AnswerConfirm(mrNo);
+        EXPECT_EQ(SaveCurrentData(), !Asked);
+        EXPECT_EQ(Texts("Confirm").size(), Asked ? 1u : 0u);
+        EXPECT_EQ(ReadBytes(made) == "old", Asked);
+        EXPECT_EQ(DataSaved, !Asked);
+    };
+    expectAsked([] {}, true);
+    EXPECT_EQ(Texts("Confirm"), std::vector<std::string>{"File " + made + " exists.\r\nOverwrite it?"});
+    expectAsked([&] {
+        ui_.AnswerConfirm(mrYes);
+        ASSERT_TRUE(SaveCurrentData());
+    }, false);
+    expectAsked([&] {
+        ui_.AnswerSaveFile(made);
+        ASSERT_TRUE(SaveDataFileAsDialog());
+    }, false);
+    expectAsked([&] { ASSERT_TRUE(OpenDataFile(Fixture("decay.dta"))); }, false);
+    // No file under the made-up name: nothing to ask.
+    fs::remove(made);
+    UnconfirmedDataFileName = DataFileName = made;
+    ui_.ClearCalls();
+    EXPECT_TRUE(SaveCurrentData());
+    EXPECT_TRUE(Texts("Confirm").empty());
+    UnconfirmedDataFileName.clear();
 }
 
 TEST_F(DataFileCommandsTest, SaveAsAsksBeforeReplacingAndKeepsTheCase)

@@ -184,6 +184,12 @@ TEST(TextLineFieldsTest, QuotingAndUnquoting)
 
 // ---- reading ----------------------------------------------------------------------------------------
 
+// The message of a line 1 that holds no column count; "%s" stands for the file name.
+std::string NoColumnCount(const std::string& Line1)
+{
+    return "Cannot read %s at line 1:\r\n\"" + Line1 + "\" is not the number of data columns that line 1 must hold";
+}
+
 TEST_F(NativeDataFileTest, ReadsFixtureFiles)
 {
     ASSERT_TRUE(RecreateDataTables(10, 4));
@@ -222,10 +228,13 @@ TEST_F(NativeDataFileTest, ReadsFixtureFiles)
          "Cannot read %s at line 7:\r\nStr2Float: five is not a valid floating point string", 3, 1, "Bad", "", xys,
          {{1, 2, 3}}},
         {"eleven_points.dta", false, true, TooManyPoints, 3, 10, "Eleven", "", xys, {{1, 2, 1}, {2, 4, 1}}},
-        // Failures before anything changed.
-        {"empty.dta", false, false, "", 4, 2, "Before", "", beforeNames, before},
-        {"not_integer.dta", false, false, "", 4, 2, "Before", "", beforeNames, before},
-        {"overflow.dta", false, false, "", 4, 2, "Before", "", beforeNames, before},
+        // Failures before anything changed; a line 1 that is no column count (also in a file that is no data
+        // file at all) is named like the other read errors.
+        {"empty.dta", false, false, NoColumnCount(""), 4, 2, "Before", "", beforeNames, before},
+        {"not_integer.dta", false, false, NoColumnCount("three"), 4, 2, "Before", "", beforeNames, before},
+        {"overflow.dta", false, false, NoColumnCount("99999999999"), 4, 2, "Before", "", beforeNames, before},
+        {"binary.dta", false, false, NoColumnCount("?ELF??\xC3\xBF\xC3\xBE?"), 4, 2, "Before", "",
+         beforeNames, before},
         {"five_columns.dta", false, false, TooManyColumns, 4, 2, "Before", "", beforeNames, before},
         {"one_column.dta", false, false, TooFewColumns, 4, 2, "Before", "", beforeNames, before},
     };

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QScreen>
 #include <QFile>
 #include <QTabWidget>
 #include <QTimer>
@@ -285,6 +286,26 @@ TEST_F(MainFormCreate, TabPositionAndStatusLineFollowTheSettings)
     EXPECT_TRUE(form.StatusLine->Caption().isEmpty());
     EXPECT_EQ(form.windowTitle(),
               MainFormCaption(AppTitle.isEmpty() ? QStringLiteral("Kurvex") : AppTitle, InstanceNumber, "", 0));
+}
+
+// A first start has no stored bounds: the window opens centred on the screen; a stored position wins.
+TEST_F(MainFormCreate, WithoutStoredBoundsTheWindowOpensCentred)
+{
+    ScriptedMsgBoxes boxes;
+    {
+        TKxMainForm& form = Make();
+        form.FormCreate();
+        form.show();
+        const QPoint off = form.frameGeometry().center() - form.screen()->availableGeometry().center();
+        EXPECT_LE(off.manhattanLength(), 4) << off.x() << "," << off.y();
+        Form.reset();
+    }
+    EnsureIniFile(IniFile, IniFileName);
+    for (const char* key : {"Left", "Top"}) IniFile->WriteInteger(std::to_string(InstanceNumber), key, 0);
+    TKxMainForm& form = Make();
+    form.FormCreate();
+    form.show();
+    EXPECT_LE(form.geometry().topLeft().manhattanLength(), 4) << form.geometry().x() << "," << form.geometry().y();
 }
 
 TEST_F(MainFormCreate, PagesCleanUpBeforeTheLibrariesAreUnloaded)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "fitting/tests/CountingModuleLoader.h"
 #include "shell/DlgScriptedFtns.h"
 #include "shell/DlgUDFHelp.h"
+#include "shell/KGrid.h"
 #include "shell/QtHostUi.h"
 #include "shell/tests/ResponderGuard.h"
 
@@ -215,6 +217,34 @@ TEST_F(ScriptedFtnsDialog, LettersInNumbersShowTheErrorAndKeepTheValues)
         EXPECT_EQ(CurScriptDef.PValue(1), -1.5E4000L);
         EXPECT_EQ(CurScriptDef.PName(1), "amp");
         EXPECT_EQ(Cell(Page, 2, 1), QStringLiteral("-1.5E4000"));
+        return int32_t{1};
+    });
+}
+
+// Tab after the grid's last cell, Shift+Tab before its first and Ctrl+Tab anywhere reach the buttons below
+// it; in between Tab moves from cell to cell.
+TEST_F(ScriptedFtnsDialog, TabAtTheGridsEndsAndCtrlTabLeaveTheGrid)
+{
+    WriteFile("[101]\nExpression=P1*X+P2\nNTerms=2\n");
+    Run([&](TDlgScriptedFtns& Dlg, TPgScrptFtnDfnForm& Page) -> int32_t {
+        Dlg.show();
+        TKGrid& grid = *Page.Grid1;
+        const auto inGrid = [&] { return Dlg.focusWidget() == &grid || grid.isAncestorOf(Dlg.focusWidget()); };
+        struct Case {
+            int32_t Col, Row;
+            Qt::KeyboardModifiers Modifiers;
+            bool Leaves;
+        };
+        for (const Case& c : {Case{2, 2, Qt::NoModifier, true}, Case{1, 1, Qt::ShiftModifier, true},
+                              Case{1, 1, Qt::ControlModifier, true}, Case{2, 1, Qt::ControlModifier, true},
+                              Case{1, 1, Qt::NoModifier, false}}) {
+            SCOPED_TRACE(::testing::Message() << c.Col << "," << c.Row << " " << c.Modifiers.toInt());
+            grid.setFocus();
+            grid.FocusCell(c.Col, c.Row);
+            EXPECT_TRUE(inGrid());
+            QTest::keyClick(&grid, Qt::Key_Tab, c.Modifiers);
+            EXPECT_EQ(inGrid(), !c.Leaves);
+        }
         return int32_t{1};
     });
 }

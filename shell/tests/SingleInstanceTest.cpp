@@ -15,6 +15,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -268,19 +269,29 @@ TEST_F(SingleInstanceTest, AllowedLaterCopyCountsItselfIn)
     EXPECT_EQ(DiskInteger("InstanceNbrMax"), 2);
 }
 
-TEST_F(SingleInstanceTest, NoHandleOrNoListenerMeansNothingToActivate)
+// The stored handle is bookkeeping: a later copy reaches the lock holder through its socket without one.
+// When the lock holder does not answer, the later copy says so and ends with a failure.
+TEST_F(SingleInstanceTest, ALaterCopyReachesTheListenerWithoutAHandleOrFailsAloud)
 {
-    // No handle stored: no connection is made, so the next message is the first the copy sees.
     RegisterInstance();
-    ActivateFirstInstance();
-    EXPECT_EQ(Send(Frame(0, {})), true);
+    ASSERT_TRUE(IsFirstInstance());
+    ASSERT_EQ(ReadAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection), 0);
+    int exitCode = -1;
+    EXPECT_FALSE(RunInstanceStartupRule({}, {}, &exitCode));
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages_.empty(); }, WaitMs));
     EXPECT_EQ(messages_, std::vector<bool>{true});
 
-    // A handle, but no copy listening any more (the stored window is gone): the call returns.
-    WriteAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection, 12345);
+    // The lock is still held, but nobody listens any more.
     CloseInstance();
     ASSERT_FALSE(QFile::exists(InstanceSocketPath()));
-    ActivateFirstInstance();
+    WriteAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection, 12345);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(RunInstanceStartupRule({}, {}, &exitCode));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(exitCode, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(InstanceLockPath().toStdString()), std::string::npos) << err;
     EXPECT_EQ(messages_.size(), 1u);
 }
 

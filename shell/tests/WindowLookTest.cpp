@@ -6,9 +6,15 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QTabBar>
+#include <QTimer>
+#include <QApplication>
 #include <QTabWidget>
+#include <QtTest/QTest>
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +23,7 @@
 #include "core/WindowMessages.h"
 #include "shell/AppGlobals.h"
 #include "shell/KxMainFormIcons.h"
+#include "shell/MessageBoxes.h"
 #include "shell/MRUFileList.h"
 #include "shell/QvrStatusLine.h"
 #include "shell/WindowLookSettings.h"
@@ -429,6 +436,81 @@ TEST_F(WindowLook, DefaultAndSystemFontsLeaveTheAppFontAndTheWindowSize)
     ASSERT_TRUE(form.ExecuteCommand(2196));
     EXPECT_TRUE(Contents().empty());  // Default font marks no page
     EXPECT_TRUE(form.updatesEnabled());
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::initializer_list<QWidget*> Widgets)
+    {
+        for (QWidget* w : Widgets) w->installEventFilter(this);
+    }
+    int Count(const QObject* Widget) const { return FCounts.count(Widget) != 0 ? FCounts.at(Widget) : 0; }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint) ++FCounts[Watched];
+        return false;
+    }
+
+private:
+    std::map<const QObject*, int> FCounts;
+};
+
+// The font commands lock the window's drawing only while they run: afterwards the page and the tabs are
+// painted again with the new font, without any other event.
+TEST_F(WindowLook, TheFontCommandsRepaintTheWindowWhenTheyEnd)
+{
+    TKxMainForm& form = Make();
+    form.show();
+    form.ExecuteCommand(2308);
+    ResponderGuard ok(Responders().FontDialog, [](const QString&, TKxFont& font) {
+        font.Size = 16;
+        return true;
+    });
+    ASSERT_TRUE(form.ExecuteCommand(2194));
+    for (const int32_t id : {2198, 2196}) {
+        SCOPED_TRACE(id);
+        QTest::qWait(20);
+        PaintCounter painted({form.GetActiveChildForm(), form.PageControl1->tabBar()});
+        ASSERT_TRUE(form.ExecuteCommand(id));
+        EXPECT_TRUE(form.updatesEnabled());
+        QTest::qWait(50);
+        EXPECT_GT(painted.Count(form.GetActiveChildForm()), 0);
+        EXPECT_GT(painted.Count(form.PageControl1->tabBar()), 0);
+    }
+}
+
+// Message boxes take the main window's font, which Kurvex Default and System set without AppFont.
+TEST_F(WindowLook, MessageBoxesFollowTheWindowFontNotTheLastFontChoice)
+{
+    TKxMainForm& form = Make();
+    form.show();
+    ResponderGuard big(Responders().FontDialog, [](const QString&, TKxFont& font) {
+        font.Size = 16;
+        return true;
+    });
+    ASSERT_TRUE(form.ExecuteCommand(2194));
+    ASSERT_TRUE(form.ExecuteCommand(2196));
+    ASSERT_EQ(AppFont.Size, 16);
+    EXPECT_EQ(MainFormFont(), form.WindowFont);
+    EXPECT_EQ(MainFormFont().Size, DefaultFont.Size);
+
+    QFont boxFont;
+    ResponderGuard realBoxes(Responders().MsgBox, {});
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxFont = box->font();
+            box->close();
+        }
+    });
+    closer.start(10);
+    qvrErrorMsg(QStringLiteral("font"));
+    closer.stop();
+    EXPECT_EQ(boxFont.pointSize(), form.font().pointSize());
+    EXPECT_NE(boxFont.pointSize(), 16);
 }
 
 TEST_F(WindowLook, PreferencesCopiesTheListSettingsAndSetsTheTabImagesOnlyOnOk)

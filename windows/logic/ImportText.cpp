@@ -149,10 +149,10 @@ bool ImportTextOk(const TImportChoices& Choices)
     ImportDecChar = ImportGroupChar(TImportGroup::Decimal, Choices.DecItem, ImportDecChar);
     if (!ConfirmSaveCurrentData()) return false;
     bool changed = false;
+    // The importer names the data set after the file only when it read the whole file.
     ImportTextDataFile(ImportFileName, ImportSepChar, ImportQuoteChar, ImportDecChar, &changed);
     if (!changed) return false;
     DataSaved = false;
-    DataFileName = ImportFileName;
     return true;
 }
 

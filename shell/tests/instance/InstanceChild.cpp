@@ -3,7 +3,8 @@
 // version), the settings read, the start-up rule, and the finalisation at the end. A first copy shows a
 // minimised window, stores its handle, prints "first <instance number>" and runs until it is killed,
 // printing "activated <window state>" or "ignored" for every later copy's message. A later copy hands
-// over, prints "handed over, windows <count>" and ends with exit code 0.
+// over, prints "handed over, windows <count>" and ends with exit code 0; one that reaches no running copy
+// ends with exit code 1.
 
 #include <QApplication>
 #include <QTextStream>
@@ -24,10 +25,10 @@ int main(int argc, char* argv[])
     kx::InitAppGlobals();
     kx::EnsureIniFile(kx::IniFile, kx::IniFileName);  // the general settings are read before the rule
 
-    if (!kx::RunInstanceStartupRule()) {
-        out << "handed over, windows " << QApplication::topLevelWidgets().size() << Qt::endl;
+    if (int exitCode = 0; !kx::RunInstanceStartupRule({}, {}, &exitCode)) {
+        if (exitCode == 0) out << "handed over, windows " << QApplication::topLevelWidgets().size() << Qt::endl;
         kx::FinalizeAppGlobals();
-        return 0;
+        return exitCode;
     }
 
     QWidget window;

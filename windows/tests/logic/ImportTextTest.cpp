@@ -129,14 +129,16 @@ TEST_F(ImportTextTest, OkReportsWhetherTheDataSetChanged)
     EXPECT_EQ(ImportSepChar, ';');
     EXPECT_EQ(ImportDecChar, ',');
 
-    // A failure part-way has changed the data set: it counts as an import under the file's name.
+    // A failure part-way has changed the data set: it counts as an import, but of a data set without a
+    // name, so that Save asks for one.
     reset();
     WriteBytes(Temp("bad.txt"), "1;2;3\n4;x5;6\n");
     ImportFileName = Temp("bad.txt");
     TImportChoices semicolon;
     semicolon.SepItem = 2;
     EXPECT_TRUE(ImportTextOk(semicolon));
-    EXPECT_EQ(DataFileName, Temp("bad.txt"));
+    EXPECT_EQ(DataRows(), (DataSetRows{{1, 2, 3}}));
+    EXPECT_EQ(DataFileName, "");
     EXPECT_FALSE(DataSaved);
     EXPECT_EQ(Texts("Error").size(), 2u);
 }

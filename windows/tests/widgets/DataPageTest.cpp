@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,7 @@
 #include "windows/WindowsRegistration.h"
 #include "windows/logic/DataPageRules.h"
 #include "windows/logic/GenData.h"
+#include "windows/logic/ImportText.h"
 #include "windows/tests/FakeFtnServices.h"
 
 namespace kx::testing {
@@ -117,6 +122,29 @@ protected:
         Page.Grid2->SetSelection({Left, Page.Grid2->RowCount() - 1, Right, 1});
     }
     bool Enabled(int32_t Id) { return Form->Action(Id)->isEnabled(); }
+    // A file of that text in the fixture's folder; its path.
+    QString WriteFile(const QString& Name, const QByteArray& Text)
+    {
+        QFile file(Dir.filePath(Name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Text);
+        return file.fileName();
+    }
+    static QByteArray ReadFile(const QString& Path)
+    {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // File > New with the titles dialog answered OK.
+    void NewDataSet()
+    {
+        Dialogs([](QDialog& D) {
+            auto& dlg = dynamic_cast<TDlgDtaTitles&>(D);
+            dlg.btnOK->click();
+            return dlg.result();
+        });
+        Form->ExecuteCommand(2141);
+    }
     // The window's menu update, then the active page's.
     void Menus()
     {
@@ -217,6 +245,42 @@ TEST_F(DataPage, AMonteCarloRunThatSavesNoSetShowsTheSetInMemoryWithoutAFileName
         EXPECT_EQ(page.Grid2->GetCellText(2, pt, false), QString::number(101 + 10 * pt)) << pt;
     EXPECT_FALSE(Form->windowTitle().contains(QStringLiteral("missing")));
     ResetGenDataRec();
+}
+
+// The keyboard cycle "type, Enter, Ins": a committed edit leaves the data commands as the page sets them.
+TEST_F(DataPage, ACommittedCellEditKeepsTheDataCommands)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    page.Grid2->setFocus();
+    page.Grid2->FocusCell(1, 1);
+    QTest::keyClick(page.Grid2, Qt::Key_2);
+    ASSERT_NE(page.Grid2->Editor(), nullptr);
+    QTest::keyClick(page.Grid2->Editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(GetX(1, 1), 2);
+    for (const int32_t id : {2111, 2100, 2118}) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_TRUE(Form->ExecuteCommand(2111));
+    EXPECT_EQ(GlobalVars.NPts, 4);
+}
+
+// Copy, Cut and Delete follow the selection inside an open cell editor.
+TEST_F(DataPage, TheEditMenuFollowsTheSelectionInTheCellEditor)
+{
+    Rows data = Numbered(3);
+    data[0][0] = 12.5L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, data);
+    page.Grid2->setFocus();
+    page.Grid2->FocusCell(1, 1);
+    page.Grid2->SetEditorMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(page.Grid2->Editor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->text(), QStringLiteral("12.5"));
+    editor->selectAll();
+    EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+    EXPECT_TRUE(Enabled(QVRM_EDITCOLDELETE));
+    editor->deselect();
+    EXPECT_FALSE(Enabled(QVRM_EDITCOPY));
+    EXPECT_FALSE(Enabled(QVRM_EDITCOLDELETE));
 }
 
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
@@ -598,6 +662,137 @@ TEST_F(DataPage, TitlesDialogForEditAndForNewData)
     EXPECT_TRUE(ShowDataTitlesDlg(QStringLiteral("New Data"), true));
     EXPECT_EQ(Names(), (std::vector<std::string>{"X", "Y", "SigmaY"}));
     EXPECT_EQ(DataTitlesRec().ColNames[4], "SigmaY");  // from the run at 4, kept above NC
+}
+
+// A page that takes the focus hands it to its grid: after New the keys go to the new data set's grid, and
+// a tab change brings the focus back to the grid of the page shown.
+TEST_F(DataPage, NewAndTabChangesPutTheKeyboardOnTheGrid)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(2));
+    NewDataSet();
+    EXPECT_EQ(QApplication::focusWidget(), page.Grid2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+    EXPECT_NE(page.Grid2->Editor(), nullptr);  // the key opened the cell editor
+
+    Form->ExecuteCommand(2176);
+    EXPECT_NE(QApplication::focusWidget(), page.Grid2);
+    Form->PageControl1->setCurrentIndex(Form->PageControl1->indexOf(page.Sheet()));
+    EXPECT_EQ(QApplication::focusWidget(), page.Grid2);
+}
+
+// Save of a data set without a name asks for one instead of writing a hidden ".dta".
+TEST_F(DataPage, SaveWithoutANameAsksForOne)
+{
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(Dir.path());
+    Open({"X", "Y", "SigmaY"}, Numbered(2));
+    NewDataSet();
+    SetDataValue(1, 1, 5);
+    std::vector<FileDialogCall::Kind> asked;
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            asked.push_back(Call.DialogKind);
+            return false;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVE);
+    }
+    QDir::setCurrent(folder);
+    EXPECT_EQ(asked, std::vector<FileDialogCall::Kind>{FileDialogCall::Kind::Save});
+    EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral(".dta"))));
+    EXPECT_FALSE(DataSaved);
+    EXPECT_TRUE(Enabled(QVRM_FILESAVE));
+}
+
+// A failed Open that has changed the data set shows it as a new data set; a throwing read still gets the
+// closing menu update.
+TEST_F(DataPage, AFailedOpenShowsTheDataItLeft)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(16));
+    DataFileName = WriteFile(QStringLiteral("good.dta"), "3\nGood\nX\nY\nSigmaY\n1 2 3\n").toStdString();
+    Form->UpdateFormCaption();
+    const QString bad = WriteFile(QStringLiteral("bad.dta"), "3\nBad\nX\nY\nSigmaY\n1 2 3\n4 five 6\n");
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            Call.FileName = bad;
+            return true;
+        });
+        ScriptedMsgBoxes boxes;
+        Form->ExecuteCommand(2142);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_TRUE(boxes.Requests()[0].Text.startsWith("Cannot read " + bad + " at line 7:"));
+    }
+    EXPECT_EQ(GlobalVars.NPts, 1);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(Form->windowTitle().contains(QStringLiteral("good")));
+    EXPECT_TRUE(Form->windowTitle().endsWith(QStringLiteral(" [1]"))) << Form->windowTitle().toStdString();
+    EXPECT_EQ(page.Grid2->RowCount(), 2);
+    EXPECT_EQ(page.Grid2->GetCellText(2, 0, true), QStringLiteral("Y"));
+
+    Form->Action(QVRM_FILESAVEAS)->setEnabled(false);
+    ResponderGuard failing(Responders().FileDialog, [](FileDialogCall&) -> bool {
+        throw std::runtime_error("no dialog");
+    });
+    EXPECT_THROW(Form->ExecuteCommand(2142), std::runtime_error);
+    EXPECT_TRUE(Enabled(QVRM_FILESAVEAS));
+}
+
+// An imported data set is named after its file with ".dta"; the first save under that name asks before it
+// replaces a file. A partly imported file leaves no name.
+TEST_F(DataPage, SaveAfterImportAsksBeforeItReplacesAFile)
+{
+    Open({"X", "Y", "SigmaY"}, Numbered(2));
+    const QByteArray known = "3\nKeep\nX\nY\nSigmaY\n7 8 9\n";
+    const QString dta = WriteFile(QStringLiteral("run.dta"), known);
+    WriteFile(QStringLiteral("run.txt"), "1;2;3\n4;5;6\n");
+    MainFormCommandHooks().ShowImportTextDlg = [] {
+        TImportChoices semicolon;
+        semicolon.SepItem = 2;
+        return ImportTextOk(semicolon) ? 1 : 2;
+    };
+    ImportFileName = Dir.filePath(QStringLiteral("run.txt")).toStdString();
+    Form->ExecuteCommand(2139);
+    ASSERT_EQ(QString::fromStdString(DataFileName), dta);
+    for (const int32_t answer : {mrNo, mrCancel}) {
+        ScriptedMsgBoxes boxes(answer);
+        Form->ExecuteCommand(QVRM_FILESAVE);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Text, "File " + dta + " exists.\r\nOverwrite it?");
+        EXPECT_EQ(ReadFile(dta), known);
+        EXPECT_FALSE(DataSaved);
+    }
+    {
+        ScriptedMsgBoxes boxes(mrYes);
+        Form->ExecuteCommand(QVRM_FILESAVE);
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+    }
+    EXPECT_TRUE(DataSaved);
+    EXPECT_TRUE(ReadFile(dta).startsWith("3\r\n"));
+    EXPECT_NE(ReadFile(dta), known);
+    // Written once, the name is the data set's own: the next save asks nothing.
+    DataSaved = false;
+    {
+        ScriptedMsgBoxes boxes(mrNo);
+        Form->ExecuteCommand(QVRM_FILESAVE);
+        EXPECT_TRUE(boxes.Requests().empty());
+    }
+    EXPECT_TRUE(DataSaved);
+
+    WriteFile(QStringLiteral("bad.txt"), "1;2;3\n4;x5;6\n");
+    ImportFileName = Dir.filePath(QStringLiteral("bad.txt")).toStdString();
+    {
+        ScriptedMsgBoxes boxes;
+        Form->ExecuteCommand(2139);
+    }
+    EXPECT_EQ(Values(), (Rows{{1, 2, 3}}));
+    EXPECT_EQ(DataFileName, "");
+    int dialogs = 0;
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall&) {
+        ++dialogs;
+        return false;
+    });
+    Form->ExecuteCommand(QVRM_FILESAVE);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(DataSaved);
 }
 
 // Posts "close the active page" to the main window once the paste's progress passes the middle.

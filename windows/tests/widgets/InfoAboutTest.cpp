@@ -140,6 +140,16 @@ TEST_F(InfoPage, MenuStatesAndPrintToClipboard)
     EXPECT_TRUE(expected.startsWith(QStringLiteral("Data\t\r\n  Directory:\t/tmp/sets/\r\n")));
 }
 
+// The grid's entry notice runs the page's own menu rules after the window's.
+TEST_F(InfoPage, EnteringTheGridKeepsPropertiesOff)
+{
+    TPgInfo* page = Open();
+    ASSERT_NE(page, nullptr);
+    page->Grid2->OnEnter();
+    QApplication::processEvents();
+    EXPECT_FALSE(Form->Action(QVRM_EDITPROPERTIES)->isEnabled());
+}
+
 // The info page's menu rules do not outlive it: back on the data page its commands are enabled.
 TEST_F(InfoPage, TheDataPageGetsItsCommandsBackAfterTheInfoPage)
 {
