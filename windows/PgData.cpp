@@ -162,8 +162,13 @@ void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
     edit->Min = -1E4900L;
     edit->Max = 1E4900L;
     AEditor = edit;
-    // Copy, Cut and Delete follow the selection inside the editor.
-    connect(edit, &QLineEdit::selectionChanged, this, [this] { MenuNotice(); });
+    // Copy, Cut and Delete follow the selection inside the editor. The selection changes inside the editor's
+    // own handling of a key (the first typed character replaces the selected text): the menu update then takes
+    // no further key, which would be handled inside that one and lost.
+    connect(edit, &QLineEdit::selectionChanged, this, [this] {
+        const shell::UserInputExcluded noInput;
+        MenuNotice();
+    });
     DataSaved = false;
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
     UpdateMenu();

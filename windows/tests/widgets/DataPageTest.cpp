@@ -263,7 +263,24 @@ TEST_F(DataPage, ACommittedCellEditKeepsTheDataCommands)
     EXPECT_EQ(GlobalVars.NPts, 4);
 }
 
-// Copy, Cut and Delete follow the selection inside an open cell editor.
+// Whether input could come in while the main window handled its last menu-update message: -1 none came.
+class MenuUpdateWatch : public QObject {
+public:
+    explicit MenuUpdateWatch(QWidget* MainForm) { MainForm->installEventFilter(this); }
+    int InputTaken = -1;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        const KxMsgEvent* msg = KxMsgEvent::From(Event);
+        if (msg != nullptr && msg->Msg == QVRM_UPDATEMENU) InputTaken = shell::UserInputExcludedNow() ? 0 : 1;
+        return false;
+    }
+};
+
+// Copy, Cut and Delete follow the selection inside an open cell editor. The selection changes inside the
+// editor's handling of a typed key, so the menu update it runs takes no key: one taken there is lost (typing
+// "1.5" quickly into a new cell stored 15).
 TEST_F(DataPage, TheEditMenuFollowsTheSelectionInTheCellEditor)
 {
     Rows data = Numbered(3);
@@ -275,7 +292,9 @@ TEST_F(DataPage, TheEditMenuFollowsTheSelectionInTheCellEditor)
     auto* editor = qobject_cast<QLineEdit*>(page.Grid2->Editor());
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->text(), QStringLiteral("12.5"));
+    MenuUpdateWatch watch(Form.get());
     editor->selectAll();
+    EXPECT_EQ(watch.InputTaken, 0);
     EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
     EXPECT_TRUE(Enabled(QVRM_EDITCOLDELETE));
     editor->deselect();
