@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const DataSetSnapshot after = DataSetSnapshot::Take();
         if (!changed && (!after.SameData(before) || after.FileName != before.FileName || after.Saved != before.Saved))
             Fail(Reader, "an import that changed nothing changed the data set, its name or its saved state");
-        if (changed && (after.Saved || after.FileName != kx::ImportFileName))
+        // A whole file read names the data set after it; a partial read leaves it without a name.
+        if (changed && (after.Saved || (after.FileName != kx::ImportFileName && !after.FileName.empty())))
             Fail(Reader, "an import left the data set saved or under another name");
         CheckShape(Reader);
         CheckNativeRoundTrip(Reader);
