@@ -421,7 +421,8 @@ void TKxMainForm::RunUpdateCheck()
 
 void TKxMainForm::ApplyTabsLook()
 {
-    // TabsMultiLine has no counterpart: a Qt tab bar has one row.
+    // A Qt tab bar has one row: "several rows" becomes every tab in sight, the captions shortened to fit.
+    SetTabsFitAll(TabsMultiLine);
     PageControl1->setTabPosition(TabsAtTop ? QTabWidget::North : QTabWidget::South);
 }
 

@@ -50,7 +50,7 @@ void ClearRunFlags();
 bool CommandsLocked();
 
 // Window look (grid-look settings group).
-extern bool TabsMultiLine;  // kept; a Qt tab bar has one row
+extern bool TabsMultiLine;  // every tab in sight at once (one row, captions shortened)
 extern bool TabsAtTop;
 extern bool TabImagesShow;
 extern bool DisplayStatusLine;

@@ -4,13 +4,19 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/HostUi.h"
 #include "shell/InterfaceUtils.h"
@@ -23,6 +29,104 @@ namespace kx {
 namespace {
 
 inline constexpr char HelpContextProperty[] = "HelpContext";
+
+// The notebook's tab bar. A Qt tab bar keeps one row; with FitAll on it shows every tab at once instead:
+// no scroll buttons, and the widest tabs narrowed to a common width c (captions elided) so that
+// sum(min(w_i, c)) fits the notebook's width.
+class TPageTabBar : public QTabBar {
+public:
+    explicit TPageTabBar(QWidget* Parent) : QTabBar(Parent), FScrollElide(elideMode()) {}
+
+    bool FitAll() const { return FFitAll; }
+    void SetFitAll(bool Value)
+    {
+        if (Value == FFitAll) return;
+        FFitAll = Value;
+        setUsesScrollButtons(!Value);
+        setElideMode(Value ? Qt::ElideRight : FScrollElide);
+    }
+    // The room changed: lay the tabs out anew (setting the elide mode makes the bar measure again).
+    void Refit()
+    {
+        if (FFitAll) setElideMode(Qt::ElideRight);
+    }
+
+protected:
+    QSize tabSizeHint(int Index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(Index);
+        if (FFitAll) size.setWidth(std::min(size.width(), CommonWidth()));
+        return size;
+    }
+    // Small, so that the tabs never hold the window wide: a narrower window squeezes them further.
+    QSize minimumTabSizeHint(int Index) const override
+    {
+        QSize size = tabSizeHint(Index);
+        if (FFitAll) size.setWidth(std::min(size.width(), MinTabWidth));
+        return size;
+    }
+    // A shortened caption is shown whole as the tab's tip.
+    bool event(QEvent* Event) override
+    {
+        if (FFitAll && Event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(Event);
+            const int index = tabAt(help->pos());
+            if (index >= 0 && tabToolTip(index).isEmpty()) {
+                QToolTip::showText(help->globalPos(), tabText(index), this, tabRect(index));
+                return true;
+            }
+        }
+        return QTabBar::event(Event);
+    }
+
+private:
+    // The largest c with sum(min(w_i, c)) <= room, w_i the tabs' own widths; at least a few pixels.
+    int CommonWidth() const
+    {
+        const int n = count();
+        if (n == 0) return 0;
+        std::vector<int> widths(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) widths[static_cast<size_t>(i)] = QTabBar::tabSizeHint(i).width();
+        std::sort(widths.begin(), widths.end());
+        int room = Room();
+        for (int i = 0; i < n; ++i) {
+            const int left = n - i;  // tabs from i on share what the narrower ones leave
+            if (widths[static_cast<size_t>(i)] * left > room) return std::max(room / left, MinTabWidth);
+            room -= widths[static_cast<size_t>(i)];
+        }
+        return widths.back();
+    }
+    int Room() const
+    {
+        const QWidget* notebook = parentWidget();
+        return notebook != nullptr ? notebook->width() - 2 * RoomMargin : width();
+    }
+
+    static constexpr int MinTabWidth = 24;
+    // Keeps the last tab clear of the notebook frame's corner.
+    static constexpr int RoomMargin = 2;
+    const Qt::TextElideMode FScrollElide;
+    bool FFitAll = false;
+};
+
+class TPageNotebook : public QTabWidget {
+public:
+    explicit TPageNotebook(QWidget* Parent) : QTabWidget(Parent), FBar(new TPageTabBar(this))
+    {
+        setTabBar(FBar);
+    }
+    TPageTabBar* Bar() const { return FBar; }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override
+    {
+        if (Event->size().width() != Event->oldSize().width()) FBar->Refit();
+        QTabWidget::resizeEvent(Event);
+    }
+
+private:
+    TPageTabBar* const FBar;
+};
 
 bool Validate(const TDataValidateEvent& Event)
 {
@@ -118,7 +222,7 @@ void TPgCtrlBaseForm::UpdateMenu()
 
 // ---- TPgCtrlFormext ----
 
-TPgCtrlFormext::TPgCtrlFormext(QWidget* Host) : PageControl1(new QTabWidget(Host)), FHost(Host)
+TPgCtrlFormext::TPgCtrlFormext(QWidget* Host) : PageControl1(new TPageNotebook(Host)), FHost(Host)
 {
     TabDragAllow = false;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -137,6 +241,16 @@ TPgCtrlFormext::~TPgCtrlFormext()
     std::vector<QPointer<TFormSheet>> sheets;
     for (TFormSheet* sheet : PageControl1->findChildren<TFormSheet*>()) sheets.emplace_back(sheet);
     for (const QPointer<TFormSheet>& sheet : sheets) delete sheet.data();
+}
+
+void TPgCtrlFormext::SetTabsFitAll(bool Value)
+{
+    static_cast<TPageNotebook*>(PageControl1)->Bar()->SetFitAll(Value);
+}
+
+bool TPgCtrlFormext::TabsFitAll() const
+{
+    return static_cast<TPageNotebook*>(PageControl1)->Bar()->FitAll();
 }
 
 int32_t TPgCtrlFormext::PageControl1HelpContext() const

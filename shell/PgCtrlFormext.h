@@ -106,6 +106,10 @@ public:
     bool Destroying() const { return FDestroying; }
     // The notebook. Tabs can be dragged; "tab order" is always its current order.
     QTabWidget* const PageControl1;
+    // With Value on, every tab is in sight at once: one row without scroll buttons, the widest captions
+    // shortened to fit. Off (the default): one scrolling row of full captions.
+    void SetTabsFitAll(bool Value);
+    bool TabsFitAll() const;
     // The notebook's help context: that of the active page (Qt property "HelpContext" of PageControl1).
     int32_t PageControl1HelpContext() const;
 

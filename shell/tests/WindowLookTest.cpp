@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QApplication>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -63,6 +64,7 @@ protected:
         AlternateRowClr2 = cl3DLight;
         GridLinesClr = clSilver;
         RtnAppendsRow = SaveChangesOnClose = true;
+        TabsMultiLine = false;
         AppFormDataPath = AppFolder;
     }
 
@@ -571,6 +573,60 @@ TEST_F(WindowLook, EnableControlsAppliesTheStatusLineAndTabPositionActivateOnlyW
     form.ExecuteCommand(2308);
     form.FormActivate();
     EXPECT_EQ(form.PageControl1->tabPosition(), QTabWidget::North);
+}
+
+// With TabsMultiLine every tab stays in sight at once, also after the window narrows; without it the row
+// scrolls.
+TEST_F(WindowLook, TabsMultiLineKeepsEveryTabInSightWithoutScrollButtons)
+{
+    TKxMainForm& form = Make();
+    form.resize(800, 600);
+    form.show();
+    for (const auto& [id, row] : ViewPageClasses()) {
+        if (form.PageControl1->count() == 16) break;
+        form.ExecuteCommand(id);
+    }
+    ASSERT_EQ(form.PageControl1->count(), 16);
+    QTabBar* bar = form.PageControl1->tabBar();
+    const auto scrolls = [&] {
+        QCoreApplication::processEvents();
+        for (const QToolButton* button : bar->findChildren<QToolButton*>())
+            if (button->isVisible()) return true;
+        return false;
+    };
+    const auto allInSight = [&] {
+        for (int i = 0; i < bar->count(); ++i)
+            if (!bar->rect().contains(bar->tabRect(i)) ||
+                !form.PageControl1->rect().contains(bar->geometry()))
+                return false;
+        return true;
+    };
+
+    TabsMultiLine = false;
+    form.EnableControls();
+    EXPECT_TRUE(scrolls());
+
+    TabsMultiLine = true;
+    form.EnableControls();
+    EXPECT_FALSE(scrolls());
+    EXPECT_TRUE(allInSight());
+    EXPECT_EQ(bar->elideMode(), Qt::ElideRight);
+    const int narrowed = bar->tabRect(0).width();
+
+    form.resize(500, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.width(), 500);  // the tabs do not hold the window wide
+    EXPECT_FALSE(scrolls());
+    EXPECT_TRUE(allInSight());
+    form.resize(1200, 600);
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->tabRect(0).width(), narrowed);  // the room is shared again
+    EXPECT_TRUE(allInSight());
+
+    TabsMultiLine = false;
+    form.resize(800, 600);
+    form.EnableControls();
+    EXPECT_TRUE(scrolls());
 }
 
 }  // namespace
