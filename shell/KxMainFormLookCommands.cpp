@@ -23,7 +23,8 @@ inline constexpr const char* rscfontdlgtitle = "View / Change Main Form Font";
 
 // The window draws nothing while a font command rebuilds its controls; drawing resumes also when the
 // command throws. What was to be drawn meanwhile (the menus that closed over the window, the new font) is
-// dropped, so the window and every control in it are drawn anew once the lock ends. Pending messages are
+// dropped, so the window and every control in it are drawn anew, at once, when the lock ends: a deferred
+// update() is not enough, it left the image of the closed menus on the X screen. Pending messages are
 // processed only after the lock has ended.
 class UpdatesLock {
 public:
@@ -34,9 +35,7 @@ public:
     ~UpdatesLock()
     {
         FWindow->setUpdatesEnabled(FWasEnabled);
-        if (!FWasEnabled) return;
-        FWindow->update();
-        for (QWidget* w : FWindow->findChildren<QWidget*>()) w->update();
+        if (FWasEnabled) FWindow->repaint();
     }
     UpdatesLock(const UpdatesLock&) = delete;
     UpdatesLock& operator=(const UpdatesLock&) = delete;

@@ -475,12 +475,14 @@ TEST_F(WindowLook, TheFontCommandsRepaintTheWindowWhenTheyEnd)
     for (const int32_t id : {2198, 2196}) {
         SCOPED_TRACE(id);
         QTest::qWait(20);
-        PaintCounter painted({form.GetActiveChildForm(), form.PageControl1->tabBar()});
+        PaintCounter painted({form.GetActiveChildForm(), form.PageControl1->tabBar(), form.menuBar()});
         ASSERT_TRUE(form.ExecuteCommand(id));
         EXPECT_TRUE(form.updatesEnabled());
-        QTest::qWait(50);
+        // Drawn anew by the time the command returns, not at some later update: what closed over the
+        // window while drawing was off is gone at once.
         EXPECT_GT(painted.Count(form.GetActiveChildForm()), 0);
         EXPECT_GT(painted.Count(form.PageControl1->tabBar()), 0);
+        EXPECT_GT(painted.Count(form.menuBar()), 0);
     }
 }
 
