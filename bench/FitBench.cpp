@@ -4,7 +4,8 @@
 // central difference computed before the module's analytical derivatives overwrite them ("all"), and with
 // the module first and differences only for what it leaves ("skip", the default); both must end at the same
 // bits. Prints per case the time ratios, both chi-square values, iterations, model evaluations per fit and
-// the share of numeric derivatives that the module's analytical ones overwrite. Then a Monte Carlo series:
+// the share of numeric derivatives that the module's analytical ones overwrite, and at 10^4 points the cost of
+// one model evaluation in double, in 80-bit arithmetic and through the module. Then a Monte Carlo series:
 // 200 fits of function 1 to 10^3-point data sets (fixed seeds) through the analysis run's fit call (the data
 // tables, the record's fields, no status dialog), against GSL on the same sets. With --repetitions=R every
 // timed fit or series runs R times and the fastest counts. GSL is linked by this program only.
@@ -14,6 +15,7 @@
 #include <gsl/gsl_vector.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -63,26 +65,29 @@ struct Data {
     int32_t ftn;
 };
 
-double Model(int32_t ftn, const double* p, double x)
+// GSL's model and Jacobian; T = long double gives the same formulas in 80-bit arithmetic, for the floor.
+template <typename T>
+T Model(int32_t ftn, const T* p, T x)
 {
     if (ftn == 1) return p[0] * std::exp(-p[1] * x) + p[2];
-    const double num = p[0] + x * (p[1] + x * (p[2] + x * p[3]));
-    const double den = 1 + x * (p[4] + x * (p[5] + x * p[6]));
+    const T num = p[0] + x * (p[1] + x * (p[2] + x * p[3]));
+    const T den = 1 + x * (p[4] + x * (p[5] + x * p[6]));
     return num / den;
 }
 
-void Jacobian(int32_t ftn, const double* p, double x, double* d)
+template <typename T>
+void Jacobian(int32_t ftn, const T* p, T x, T* d)
 {
     if (ftn == 1) {
-        const double e = std::exp(-p[1] * x);
+        const T e = std::exp(-p[1] * x);
         d[0] = e;
         d[1] = -p[0] * x * e;
         d[2] = 1;
         return;
     }
-    const double num = p[0] + x * (p[1] + x * (p[2] + x * p[3]));
-    const double den = 1 + x * (p[4] + x * (p[5] + x * p[6]));
-    double xi = 1;
+    const T num = p[0] + x * (p[1] + x * (p[2] + x * p[3]));
+    const T den = 1 + x * (p[4] + x * (p[5] + x * p[6]));
+    T xi = 1;
     for (int i = 0; i < 4; ++i, xi *= x) d[i] = xi / den;
     xi = x;
     for (int i = 4; i < 7; ++i, xi *= x) d[i] = -num * xi / (den * den);
@@ -91,7 +96,7 @@ void Jacobian(int32_t ftn, const double* p, double x, double* d)
 int GslF(const gsl_vector* p, void* data, gsl_vector* f)
 {
     const auto* d = static_cast<const Data*>(data);
-    for (size_t i = 0; i < d->x.size(); ++i) gsl_vector_set(f, i, Model(d->ftn, p->data, d->x[i]) - d->y[i]);
+    for (size_t i = 0; i < d->x.size(); ++i) gsl_vector_set(f, i, Model<double>(d->ftn, p->data, d->x[i]) - d->y[i]);
     return GSL_SUCCESS;
 }
 
@@ -100,7 +105,7 @@ int GslDf(const gsl_vector* p, void* data, gsl_matrix* J)
     const auto* d = static_cast<const Data*>(data);
     double row[7];
     for (size_t i = 0; i < d->x.size(); ++i) {
-        Jacobian(d->ftn, p->data, d->x[i], row);
+        Jacobian<double>(d->ftn, p->data, d->x[i], row);
         for (size_t j = 0; j < p->size; ++j) gsl_matrix_set(J, i, j, row[j]);
     }
     return GSL_SUCCESS;
@@ -171,7 +176,7 @@ Data MakeData(int32_t ftn, const std::vector<double>& truth, double xmax, int32_
     for (int32_t i = 0; i < n; ++i) {
         const double x = xmax * (i + 0.5) / n;
         data.x.push_back(x);
-        data.y.push_back(Model(ftn, truth.data(), x) + noise(gen));
+        data.y.push_back(Model<double>(ftn, truth.data(), x) + noise(gen));
     }
     return data;
 }
@@ -202,6 +207,64 @@ void LoadIntoRecord(const Data& data, int32_t np)
     WeightingMode = 0;
     AnalysisMethod = 0;
     TerminationCriterion = 1e-10L;
+}
+
+// The cost of one model evaluation (value and derivatives at one point), in ns, three ways: GSL's formulas
+// in double, the same formulas inline in 80-bit arithmetic, and the engine's way, through the module's
+// exports (kxl_FTN and kxl_AnalyticalDerivatives with the argument records, the host's power routine and the
+// floating-point control guard). The data set must be in the record. Fastest of 5 passes over the points.
+void EvaluationFloor(const char* name, const Data& data, const std::vector<double>& params)
+{
+    const auto n = static_cast<int32_t>(data.x.size());
+    const auto np = params.size();
+    volatile double sinkD = 0;
+    volatile long double sinkE = 0;
+    const auto fastest = [n](auto pass) {
+        double best = 1e300;
+        for (int rep = 0; rep < 5; ++rep) {
+            const auto t = std::chrono::steady_clock::now();
+            pass();
+            best = std::min(best, Seconds(t));
+        }
+        return 1e9 * best / n;
+    };
+    std::vector<long double> pe(params.begin(), params.end());
+    const double nsDouble = fastest([&] {
+        double d[7], sum = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            sum += Model<double>(data.ftn, params.data(), data.x[size_t(i)]);
+            Jacobian<double>(data.ftn, params.data(), data.x[size_t(i)], d);
+            sum += d[np - 1];
+        }
+        sinkD = sum;
+    });
+    const double nsExtended = fastest([&] {
+        long double d[7], sum = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const long double x = data.x[size_t(i)];
+            sum += Model<long double>(data.ftn, pe.data(), x);
+            Jacobian<long double>(data.ftn, pe.data(), x, d);
+            sum += d[np - 1];
+        }
+        sinkE = sum;
+    });
+    kxl_global_vars& g = GlobalVars;
+    for (size_t j = 0; j < np; ++j) g.P[j] = params[j];
+    const double nsModule = fastest([&] {
+        std::array<Extended, KXL_NVALS> xr{}, d{};
+        Extended sum = 0;
+        for (int32_t i = 1; i <= n; ++i) {
+            GetXRow(i, xr);
+            sum += EvalFTN(data.ftn, TIntValues(g.FVS), TExtValues(xr), TExtValues(g.K), TVarExtValues(g.P));
+            FtnAnalyticalDerivatives(data.ftn, TIntValues(g.FVS), TExtValues(xr), TExtValues(g.K),
+                                     TVarExtValues(g.P), TVarExtValues(d));
+            sum += d[np - 1];
+        }
+        sinkE = sum;
+    });
+    std::printf("%-20s %7d one evaluation: double inline %.1f ns, 80-bit inline %.1f ns (x%.2f), "
+                "through the module %.1f ns (x%.2f)\n",
+                name, n, nsDouble, nsExtended, nsExtended / nsDouble, nsModule, nsModule / nsDouble);
 }
 
 // 200 fits of function 1 to 10^3-point sets through the analysis run's fit call, against GSL.
@@ -388,6 +451,7 @@ int main(int argc, char** argv)
             print.Mix(skip.chi);
             print.Mix(&skip.iterations, sizeof skip.iterations);
             std::printf("%-20s %7s result bits %016llx\n", "", "", static_cast<unsigned long long>(print.bits));
+            if (n == 10000) EvaluationFloor(c.name, data, c.truth);
         }
     }
     if (onlyFtn == 0 || mcOnly) MonteCarloSeries(repetitions);
