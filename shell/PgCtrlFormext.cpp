@@ -37,7 +37,6 @@ class TPageTabBar : public QTabBar {
 public:
     explicit TPageTabBar(QWidget* Parent) : QTabBar(Parent), FScrollElide(elideMode()) {}
 
-    bool FitAll() const { return FFitAll; }
     void SetFitAll(bool Value)
     {
         if (Value == FFitAll) return;
@@ -246,11 +245,6 @@ TPgCtrlFormext::~TPgCtrlFormext()
 void TPgCtrlFormext::SetTabsFitAll(bool Value)
 {
     static_cast<TPageNotebook*>(PageControl1)->Bar()->SetFitAll(Value);
-}
-
-bool TPgCtrlFormext::TabsFitAll() const
-{
-    return static_cast<TPageNotebook*>(PageControl1)->Bar()->FitAll();
 }
 
 int32_t TPgCtrlFormext::PageControl1HelpContext() const

@@ -109,7 +109,6 @@ public:
     // With Value on, every tab is in sight at once: one row without scroll buttons, the widest captions
     // shortened to fit. Off (the default): one scrolling row of full captions.
     void SetTabsFitAll(bool Value);
-    bool TabsFitAll() const;
     // The notebook's help context: that of the active page (Qt property "HelpContext" of PageControl1).
     int32_t PageControl1HelpContext() const;
 
