@@ -234,20 +234,30 @@ Extended GetDataValue(int32_t Pt, int32_t Col) { return CellRef("GetDataValue", 
 
 void SetDataValue(int32_t Pt, int32_t Col, Extended Value) { CellRef("SetDataValue", Pt, Col) = Value; }
 
-// The whole-column copies step through the blocks directly while the rows are in block order.
+namespace {
+
+// Rows First..Last of the column into V from its start. Steps through the blocks directly while the rows
+// are in block order.
+void CopyColumnOut(const ColumnStorage& column, int32_t First, int32_t Last, TDynamic2DArray* V)
+{
+    StridedCells from{};
+    StridedCells to{};
+    if (Strided(column.array, column.col0, from) && Strided(V, 0, to)) {
+        CopyCells(from.base + static_cast<std::ptrdiff_t>(First - 1) * from.stride, from.stride, to.base, to.stride,
+                  Last - First + 1);
+        return;
+    }
+    for (int32_t i = First; i <= Last; ++i) V->SetElem(i - First, 0, column(i));
+}
+
+}  // namespace
+
 void GetDataColumn(int32_t Col, TDynamic2DArray* V)
 {
     const int32_t n = G().NPts;
     if (Col < 1 || Col > G().NC || n < 1) return;
     CheckVector("GetDataColumn", V, n);
-    const ColumnStorage column = CheckedColumn("GetDataColumn", Col, 1, n);
-    StridedCells from{};
-    StridedCells to{};
-    if (Strided(column.array, column.col0, from) && Strided(V, 0, to)) {
-        CopyCells(from.base, from.stride, to.base, to.stride, n);
-        return;
-    }
-    for (int32_t i = 1; i <= n; ++i) V->SetElem(i - 1, 0, column(i));
+    CopyColumnOut(CheckedColumn("GetDataColumn", Col, 1, n), 1, n, V);
 }
 
 void GetDataColumnRange(int32_t Col, int32_t First, int32_t Last, TDynamic2DArray* V)
@@ -258,15 +268,7 @@ void GetDataColumnRange(int32_t Col, int32_t First, int32_t Last, TDynamic2DArra
         for (int32_t i = First; i <= Last; ++i) V->SetElem(i - First, 0, static_cast<Extended>(i));
         return;
     }
-    const ColumnStorage column = CheckedColumn("GetDataColumnRange", Col, First, Last);
-    StridedCells from{};
-    StridedCells to{};
-    if (Strided(column.array, column.col0, from) && Strided(V, 0, to)) {
-        CopyCells(from.base + static_cast<std::ptrdiff_t>(First - 1) * from.stride, from.stride, to.base, to.stride,
-                  Last - First + 1);
-        return;
-    }
-    for (int32_t i = First; i <= Last; ++i) V->SetElem(i - First, 0, column(i));
+    CopyColumnOut(CheckedColumn("GetDataColumnRange", Col, First, Last), First, Last, V);
 }
 
 void SetDataColumn(int32_t Col, const TDynamic2DArray* V)

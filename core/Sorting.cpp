@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "core/FloatError.h"
+#include "core/FpBits.h"
 
 namespace kx {
 
@@ -127,15 +127,14 @@ SortKey SortKeyOf(Extended V, uint32_t Tag)
     const SortKey tag = SortKey(Tag) << 16;
     if (std::isnan(V)) return (~SortKey(0) << 48) | tag;
     if (V == 0) V = 0;
-    uint64_t mantissa;
-    uint16_t signExponent;
-    std::memcpy(&mantissa, &V, sizeof mantissa);
-    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&V) + sizeof mantissa, sizeof signExponent);
-    if ((signExponent & 0x8000u) != 0) {
+    const fpbits::ExtBits bits = fpbits::BitsOf(V);
+    uint64_t mantissa = bits.significand;
+    uint16_t signExponent = bits.signExp;
+    if (bits.IsNegative()) {
         mantissa = ~mantissa;
         signExponent = static_cast<uint16_t>(~signExponent);
     } else {
-        signExponent = static_cast<uint16_t>(signExponent | 0x8000u);
+        signExponent = static_cast<uint16_t>(signExponent | fpbits::SignMask);
     }
     return (SortKey(signExponent) << 112) | (SortKey(mantissa) << 48) | tag;
 }

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -55,9 +54,7 @@ int32_t ReadMFResultsFieldCount(const std::string& FileName)
 {
     // A ".sdf" header pads its names to columns without separators: the first row, whose values are joined
     // by single blanks, tells the count; its header only until a row has been written.
-    std::string ext = ExtractFileExt(FileName);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const bool blanks = ext == ".sdf";
+    const bool blanks = LowerFileExt(FileName) == ".sdf";
     const std::vector<std::string> lines = ReadTextLines(FileName, blanks ? 3 : 2);
     if (lines.size() < 2) return 0;
     const bool firstRow = blanks && lines.size() > 2 && !MFConfigFields(lines[2], true).empty();

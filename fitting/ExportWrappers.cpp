@@ -103,12 +103,7 @@ public:
 
 private:
     struct Copies {
-        Copies(TIntValues F, TExtValues X_, TExtValues K_)
-        {
-            std::memcpy(FVS.data(), F.data(), sizeof FVS);
-            std::memcpy(X.data(), X_.data(), sizeof X);
-            std::memcpy(K.data(), K_.data(), sizeof K);
-        }
+        Copies(TIntValues F, TExtValues X_, TExtValues K_) : FVS(Copy(F)), X(Copy(X_)), K(Copy(K_)) {}
         std::array<int32_t, KXL_NVALS> FVS;
         std::array<Extended, KXL_NVALS> X;
         std::array<Extended, KXL_NVALS> K;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -443,6 +442,12 @@ bool MFConfigLastNumber(const std::string& FileName, int32_t& Last)
     return true;
 }
 
+TMFConfigHead ReadMFConfigHead(const std::string& FileName)
+{
+    const std::vector<std::string> lines = ReadTextLines(FileName, 1);
+    return ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : std::string_view(lines.front()), false));
+}
+
 bool ReadMFConfig(std::string& ResultsFileName)
 {
     const std::string ext = ExtractFileExt(ResultsFileName);
@@ -453,9 +458,7 @@ bool ReadMFConfig(std::string& ResultsFileName)
         qvrErrorMsg("Configuration file " + configs + " not found!");
         return false;
     }
-    const std::vector<std::string> lines = ReadTextLines(configs, 1);
-    const TMFConfigHead head =
-        ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : std::string_view(lines.front()), false));
+    const TMFConfigHead head = ReadMFConfigHead(configs);
     int32_t bad = 0;
     if (MFConfigCountOutOfRange(head, bad) != nullptr) {
         qvrErrorMsg("Configuration file " + configs + ": the count " + std::to_string(bad) + " lies outside 0 to " +
@@ -469,10 +472,7 @@ bool ReadMFConfig(std::string& ResultsFileName)
     std::string text = MultiFit_ResultsDataSet_Title;
     if (!MultiFit_ResultsDataSet_SubTitle.empty()) text += "@SUBTITLE@" + MultiFit_ResultsDataSet_SubTitle;
     text += CrLf;
-    std::string lowerExt = ExtractFileExt(ResultsFileName);
-    std::transform(lowerExt.begin(), lowerExt.end(), lowerExt.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    text += ResultsHeader(lowerExt == ".tdf");
+    text += ResultsHeader(LowerFileExt(ResultsFileName) == ".tdf");
     text += CrLf;
     AtomicFileWriter file(ResultsFileName);
     try {

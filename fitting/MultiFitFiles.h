@@ -88,6 +88,9 @@ struct TMFConfigHead {
 // Reads the ten leading fields as decimal integers. Throws MFConfigError naming the first field that is
 // missing or no integer.
 TMFConfigHead ParseMFConfigHead(const std::vector<std::string_view>& Fields);
+// The head of a configuration file's first line. Throws MFConfigError for a head that does not read and
+// FileError for a file that cannot be read.
+TMFConfigHead ReadMFConfigHead(const std::string& FileName);
 // The name and value of the first of the eight counts outside 0..126; nullptr when all lie within.
 const char* MFConfigCountOutOfRange(const TMFConfigHead& Head, int32_t& Value);
 

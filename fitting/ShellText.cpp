@@ -1,5 +1,7 @@
 #include "fitting/ShellText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
@@ -51,6 +53,13 @@ std::string ExtractFileExt(std::string_view Name)
 {
     const auto dot = ExtStart(Name);
     return dot == std::string_view::npos ? std::string() : std::string(Name.substr(dot));
+}
+
+std::string LowerFileExt(std::string_view Name)
+{
+    std::string ext = ExtractFileExt(Name);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
 }
 
 bool ParseDecimalInt(std::string_view S, int32_t& V)

@@ -21,6 +21,8 @@ std::string ExtractFileBaseName(std::string_view Name);
 std::string ChangeFileExt(std::string_view Name, std::string_view Ext);
 // The extension of the file-name part, dot included; empty when there is none.
 std::string ExtractFileExt(std::string_view Name);
+// ExtractFileExt in lower case (ASCII), for comparing with the program's own extensions.
+std::string LowerFileExt(std::string_view Name);
 
 // Reads a decimal integer: blanks (and other control characters) around it, at most one sign, then decimal
 // digits only, within the 32-bit range. Hexadecimal forms ("$1F", "0x1F") are not numbers here.

@@ -9,7 +9,6 @@
 #include <QProgressBar>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -90,21 +89,6 @@ bool RunCancelled()
 void GenerateReportNow()
 {
     if (const auto& report = MainFormCommandHooks().GenerateReport) report();
-}
-
-std::string LowerExt(const std::string& Name)
-{
-    std::string ext = ExtractFileExt(Name);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-// The head of a multi-fit configuration file's first line. Throws MFConfigError for a head that does not
-// read and FileError for a file that cannot be read.
-TMFConfigHead ConfigFileHead(const std::string& FileName)
-{
-    const std::vector<std::string> lines = ReadTextLines(FileName, 1);
-    return ParseMFConfigHead(MFConfigFields(lines.empty() ? std::string_view() : lines.front(), false));
 }
 
 QString ConfigLineError(const std::string& FileName, int32_t Line, const char* What)
@@ -397,7 +381,7 @@ bool TKxMainForm::PrepareMFResultsFile()
     }
     TMFConfigHead head;
     try {
-        head = ConfigFileHead(configs);
+        head = ReadMFConfigHead(configs);
         int32_t bad = 0;
         if (const char* field = MFConfigCountOutOfRange(head, bad))
             throw MFConfigError(std::string(field) + ": " + std::to_string(bad) + " lies outside 0 to " +
@@ -410,7 +394,7 @@ bool TKxMainForm::PrepareMFResultsFile()
     g.MF_NKonsts = head.MF_NKonsts;
     g.MF_NTerms = head.MF_NTerms;
     std::string& results = MultiFit_ResultsDataSet_FileName;
-    const std::string ext = LowerExt(results);
+    const std::string ext = LowerFileExt(results);
     if (ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
     // The function of the configuration file decides the iterations column, as for the header and the rows.
     CurFtnIsLinear = GetFtnIsLinear(head.FtnNum);
@@ -439,8 +423,8 @@ bool TKxMainForm::RunMultiFitAnalysis()
     bool ended = false;  // by a fault or a stop while skipping: no results are loaded
     try {
         // The function named on the configuration file's first line decides the iterations column of every
-        // row, as it did for the results file's header.
-        const bool linear = GetFtnIsLinear(ConfigFileHead(configName).FtnNum);
+        // row, as it did for the results file's header (PrepareMFResultsFile took it from there).
+        const bool linear = CurFtnIsLinear;
         if (last < first) last = first > INT32_MAX - 1000 ? INT32_MAX : first + 1000;
         if (StatusDlgDisplayMFFitting) ShowRunStatusDlg(QString::fromUtf8(rscfittingmfdataset));
         std::ifstream configs(configName, std::ios::binary);
@@ -456,7 +440,7 @@ bool TKxMainForm::RunMultiFitAnalysis()
                 StatusLine->SetCaption(searching);
             }
         }
-        const bool tabs = LowerExt(resultsName) == ".tdf";
+        const bool tabs = LowerFileExt(resultsName) == ".tdf";
         int32_t lineNumber = 0;
         std::string line;
         auto nextLine = [&] {

@@ -60,7 +60,7 @@ protected:
     // Small, so that the tabs never hold the window wide: a narrower window squeezes them further.
     QSize minimumTabSizeHint(int Index) const override
     {
-        QSize size = tabSizeHint(Index);
+        QSize size = QTabBar::tabSizeHint(Index);
         if (FFitAll) size.setWidth(std::min(size.width(), MinTabWidth));
         return size;
     }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>

@@ -98,21 +98,9 @@ void Tsp_Axis::FlagChanged(int32_t bit)
     InvalidateAll();
 }
 
-void Tsp_Axis::SetMin(double v)
-{
-    saved_ = false;
-    if (v == min_) return;
-    SetMinMax(v, max_);
-    InvalidateAll();
-}
+void Tsp_Axis::SetMin(double v) { SetLimits(v, max_); }
 
-void Tsp_Axis::SetMax(double v)
-{
-    saved_ = false;
-    if (v == max_) return;
-    SetMinMax(min_, v);
-    InvalidateAll();
-}
+void Tsp_Axis::SetMax(double v) { SetLimits(min_, v); }
 
 void Tsp_Axis::SetLimits(double A, double B)
 {
