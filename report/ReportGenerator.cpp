@@ -339,6 +339,11 @@ void CloseReportSession()
     }
     ReportRunning = false;
     ReportCursor.reset();
+    // The application comes to the front before the writer closes its session, which shows the word
+    // processor's window with the report: that window is to end up over the program's, not under it. The
+    // program's raise is handed to the display first, so that the word processor's comes after it.
+    host.BringToFront();
+    Process();
     std::exception_ptr failure;
     if (std::unique_ptr<TReportWriter> writer = std::move(ReportWriter)) {
         try {
@@ -347,7 +352,6 @@ void CloseReportSession()
             failure = std::current_exception();
         }
     }
-    host.BringToFront();
     if (failure) std::rethrow_exception(failure);
 }
 

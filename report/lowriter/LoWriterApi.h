@@ -12,7 +12,7 @@
 
 namespace kx::lowriter {
 
-constexpr int kLoWriterApiVersion = 1;
+constexpr int kLoWriterApiVersion = 2;
 constexpr const char kLoWriterEntryPoint[] = "kurvex_lowriter_api";
 
 // The text of a failed connection.
@@ -20,6 +20,10 @@ constexpr const char kConnectionImpossible[] = "OpenOffice connection is impossi
 
 // Table writers, in the order of TableKind (WriterPlans.h).
 enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
+
+// What ShowReportDocument did, as bits: the window reported itself visible after setVisible, it was asked to
+// the front, it was asked for the focus.
+enum LoShowStep : int { LoShowVisible = 1, LoShowToFront = 2, LoShowFocus = 4 };
 
 struct LoWriterApi {
     int Version;  // kLoWriterApiVersion
@@ -43,6 +47,10 @@ struct LoWriterApi {
     // Takes the current component once more (up to 11 attempts); true only when it is a text document,
     // which then becomes the report document. *attempts (may be null) receives the number of attempts.
     bool (*RetryCurrentTextDocument)(int* attempts, std::string* error);
+    // Makes the report document's window (its frame's container window) visible, asks it to the front and
+    // gives it the focus, so that the user sees the report over the program's window. An office without a
+    // real window (headless) takes the calls harmlessly; a document without a frame or window is left as it is.
+    bool (*ShowReportDocument)(std::string* error);
     // Clears the report's text and view cursor and releases the document (the office keeps it open).
     void (*ReleaseReportDocument)();
 
@@ -70,6 +78,9 @@ struct LoWriterApi {
     bool (*CloseAllDocuments)(std::string* error);
     // Asks the office to end (Desktop.terminate) and disconnects.
     bool (*TerminateOffice)(std::string* error);
+    // The LoShowStep bits of the last ShowReportDocument in this process (0 before the first, and for a call
+    // that found no window).
+    int (*LastShowSteps)();
 };
 
 }  // namespace kx::lowriter

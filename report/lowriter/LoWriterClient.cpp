@@ -92,6 +92,9 @@ bool LoWriterClient::OpenReportDocument(bool append, const std::function<void()>
 void LoWriterClient::CloseReportSession()
 {
     if (Table == nullptr) return;
+    // The report is left in front of the program's window; a window that cannot be shown spoils nothing.
+    std::string ignored;
+    Table->ShowReportDocument(&ignored);
     Table->ReleaseReportDocument();
     Table->Disconnect();
 }

@@ -40,7 +40,8 @@ public:
     // into a text document) and the current component taken once more. When that fails too, the
     // connection is closed and the answer is false.
     bool OpenReportDocument(bool append, const std::function<void()>& askUser);
-    // Clears the report's text and cursor, releases the document and disconnects; the office keeps it.
+    // Shows the report document in front, clears the report's text and cursor, releases the document and
+    // disconnects; the office keeps it.
     void CloseReportSession();
 
     bool AddHeading(const QString& text, int headingLevel);

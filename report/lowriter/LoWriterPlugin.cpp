@@ -93,6 +93,14 @@ bool RetryCurrentTextDocument(int* attempts, std::string* error)
     });
 }
 
+bool ShowReportDocument(std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               Session().ShowReportWindow();
+               return true;
+           });
+}
+
 void ReleaseReportDocument() { Session().ReleaseReportDocument(); }
 
 bool AddHeading(const std::string& text, int level, std::string* error)
@@ -192,6 +200,7 @@ const LoWriterApi Table = {
     UseCurrentTextDocument,
     UseNewTextDocument,
     RetryCurrentTextDocument,
+    ShowReportDocument,
     ReleaseReportDocument,
     AddHeading,
     AddGraph,
@@ -203,6 +212,7 @@ const LoWriterApi Table = {
     NewOfficeDocument,
     CloseAllDocuments,
     TerminateOffice,
+    [] { return Session().LastShowSteps(); },
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "report/lowriter/OfficeSession.h"
 
+#include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/OfficeLauncher.h"
 #include "report/lowriter/WriterPlans.h"
 
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
@@ -268,6 +271,29 @@ void OfficeSession::ReleaseReportDocument()
     ReportOfficeText.clear();
     ReportViewCursor.clear();
     OfficeReleaseComponent(ReportOfficeComponent);
+}
+
+int OfficeSession::ShowReportWindow()
+{
+    ShownSteps = 0;
+    const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+    const uno::Reference<frame::XController> controller = model->getCurrentController();
+    uno::Reference<frame::XFrame> frame;
+    if (controller.is()) frame = controller->getFrame();
+    uno::Reference<awt::XWindow> window;
+    if (frame.is()) window = frame->getContainerWindow();
+    if (!window.is()) return 0;
+    window->setVisible(true);
+    // A window that cannot tell whether it is visible counts as shown once setVisible passed.
+    const uno::Reference<awt::XWindow2> state(window, uno::UNO_QUERY);
+    if (!state.is() || state->isVisible()) ShownSteps |= LoShowVisible;
+    if (const uno::Reference<awt::XTopWindow> top(window, uno::UNO_QUERY); top.is()) {
+        top->toFront();
+        ShownSteps |= LoShowToFront;
+    }
+    window->setFocus();
+    ShownSteps |= LoShowFocus;
+    return ShownSteps;
 }
 
 uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()

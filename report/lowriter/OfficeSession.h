@@ -52,6 +52,11 @@ public:
     // The report document (ReportOfficeComponent, ReportOfficeText, ReportViewCursor)
     void SetReportDocument(const uno::Reference<css::lang::XComponent>& component);
     void ReleaseReportDocument();
+    // Makes the report document's container window visible, asks it to the front and for the focus; answers
+    // the LoShowStep bits of what was done (0 when the document has no frame or window), also kept for
+    // LastShowSteps.
+    int ShowReportWindow();
+    int LastShowSteps() const { return ShownSteps; }
     const uno::Reference<css::lang::XComponent>& ReportComponent() const { return ReportOfficeComponent; }
     uno::Reference<css::text::XTextViewCursor>& ReportCursor();
     uno::Reference<css::text::XText> ReportText() const { return ReportOfficeText; }
@@ -88,6 +93,7 @@ private:
     uno::Reference<css::lang::XComponent> ReportOfficeComponent;
     uno::Reference<css::text::XText> ReportOfficeText;
     uno::Reference<css::text::XTextViewCursor> ReportViewCursor;
+    int ShownSteps = 0;
 };
 
 }  // namespace kx::lowriter

@@ -123,7 +123,8 @@ TEST(LoWriterReportWriter, WritersHandTheClipboardAndHeadingLevelToThePlugin)
         EXPECT_EQ(script.LastArgument, want);
     }
 
-    // A failed call raises with the plug-in's text; closing still releases and disconnects.
+    // A failed call raises with the plug-in's text; closing still shows the document in front, releases it
+    // and disconnects, and a window that cannot be shown fails nothing.
     script.WritersOk = false;
     EXPECT_THROW(
         {
@@ -138,8 +139,9 @@ TEST(LoWriterReportWriter, WritersHandTheClipboardAndHeadingLevelToThePlugin)
     EXPECT_THROW(writer->AddHeading(QStringLiteral("Fit")), TReportWriteError);
     EXPECT_THROW(writer->AddGraph(), TReportWriteError);
     script.Calls.clear();
-    writer->Close();
-    EXPECT_EQ(script.Calls, (Calls{"Release", "Disconnect"}));
+    script.ShowOk = false;
+    EXPECT_NO_THROW(writer->Close());
+    EXPECT_EQ(script.Calls, (Calls{"Show", "Release", "Disconnect"}));
 }
 
 }  // namespace

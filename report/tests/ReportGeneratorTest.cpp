@@ -107,8 +107,13 @@ public:
         MainFormReportHost().SetStatusText(Text);
     }
     QSize PageSize() override { return MainFormReportHost().PageSize(); }
-    void BringToFront() override { MainFormReportHost().BringToFront(); }
+    void BringToFront() override
+    {
+        ++Fronts;
+        MainFormReportHost().BringToFront();
+    }
     std::vector<std::string> StatusTexts;
+    int Fronts = 0;
     bool ShrinkPlots = false;
 };
 
@@ -365,6 +370,32 @@ TEST_F(ReportGenerator, AWriterExceptionEndsTheReportCleanAndReachesTheCaller)
     EXPECT_FALSE(ReportInProgress());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(ReportWriter, nullptr);
+}
+
+// Closing the writer shows the word processor's window with the report: nothing raises the main window over
+// it afterwards, also when the report ends by a writer's failure.
+TEST_F(ReportGenerator, TheMainWindowComesToTheFrontBeforeTheWriterCloses)
+{
+    FittedWindow();
+    Check({3});
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failed writer" : "whole report");
+        Log = {};
+        Host.Fronts = 0;
+        int frontsAtClose = -1;
+        Log.Before = [&](size_t, const WriterCall& Call) {
+            if (Call.Kind == "Close") frontsAtClose = Host.Fronts;
+            if (fail && Call.Kind == "Left") throw std::runtime_error("writer failed");
+        };
+        if (fail) {
+            EXPECT_THROW(GenerateReport(), std::runtime_error);
+        } else {
+            GenerateReport();
+        }
+        EXPECT_EQ(Log.Calls.back().Kind, "Close");
+        EXPECT_GT(frontsAtClose, 0);
+        EXPECT_EQ(Host.Fronts, frontsAtClose);
+    }
 }
 
 TEST_F(ReportGenerator, ASecondReportDuringOneChangesNothing)

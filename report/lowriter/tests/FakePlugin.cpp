@@ -30,6 +30,7 @@ const LoWriterApi Table = {
         if (attempts != nullptr) *attempts = 11;
         return Answer("Retry", Script.RetryOk, error);
     },
+    [](std::string* error) { return Answer("Show", Script.ShowOk, error); },
     [] { Script.Calls.push_back("Release"); },
     [](const std::string& text, int level, std::string* error) {
         Script.LastArgument = std::to_string(level) + ":" + text;
@@ -47,6 +48,7 @@ const LoWriterApi Table = {
         *version = "7.4.7.2";
         return Answer("Version", true, error);
     },
+    nullptr,
     nullptr,
     nullptr,
     nullptr,

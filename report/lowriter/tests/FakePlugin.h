@@ -18,6 +18,8 @@ struct FakePluginScript {
     std::string LastArgument;
     // The office program folder the last Connect received.
     std::string ConnectFolder;
+    // Whether showing the report document's window succeeds.
+    bool ShowOk = true;
 };
 
 }  // namespace kx::lowriter

@@ -53,7 +53,7 @@ TEST(LoWriterClient, OpenReportDocumentTriesInTheOrderOfTheReport)
 
     script->Calls.clear();
     client.CloseReportSession();
-    EXPECT_EQ(script->Calls, (Calls{"Release", "Disconnect"}));
+    EXPECT_EQ(script->Calls, (Calls{"Show", "Release", "Disconnect"}));
 }
 
 TEST(LoWriterClient, WithoutPluginEveryCallAnswersFalseWithTheLoadersText)

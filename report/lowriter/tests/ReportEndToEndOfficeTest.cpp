@@ -1,6 +1,7 @@
 // A whole report through the program: the offscreen main window over a data set fitted with Mdul001's
 // function 1 writes Fit Graph and Fit with LibreOffice Writer's writer into the test program's headless
-// office; the new document is stored as flat XML and PDF and the XML is checked against the Fit page.
+// office; the new document is stored as flat XML and PDF and the XML is checked against the Fit page, and its
+// window was shown and asked to the front at the end.
 
 #include "report/lowriter/tests/FlatOdt.h"
 #include "report/lowriter/tests/OfficeTestEnvironment.h"
@@ -148,11 +149,15 @@ TEST_F(ReportEndToEnd, FitGraphAndFitGoIntoANewWriterDocument)
     std::printf("end-to-end report: %lld ms\n", static_cast<long long>(elapsed));
     EXPECT_EQ(ReportWriter, nullptr);
 
+    // The end of the report showed the document's window and asked it to the front.
+    lowriter::LoWriterClient& client = lowriter::OfficeTestEnvironment::Client();
+    EXPECT_EQ(client.Api()->LastShowSteps(),
+              lowriter::LoShowVisible | lowriter::LoShowToFront | lowriter::LoShowFocus);
+
     auto* fit = qobject_cast<TPg2Grid*>(PgFit.data());
     ASSERT_NE(fit, nullptr);
 
     // The report's new document is the office's current one.
-    lowriter::LoWriterClient& client = lowriter::OfficeTestEnvironment::Client();
     std::string error;
     ASSERT_TRUE(client.ConnectRunning())
         << (client.LastError() + "; " + lowriter::OfficeTestEnvironment::Office()->State()).toStdString();
