@@ -2,9 +2,9 @@
 
 // Line-by-line reading of the program's text files and the splitting of their lines into fields.
 //
-// Files are read in binary mode; a line ends at LF, and a CR right before it (or at the very end of the
-// file) belongs to the line end. A UTF-8 byte-order mark at the start of the file is dropped. A line that
-// is not valid UTF-8 is taken as Windows-1252 and converted, so every line handed out is UTF-8.
+// Files are read in binary mode; a line ends at LF, at CR LF or at a CR alone, so that no line holds a CR. A
+// UTF-8 byte-order mark at the start of the file is dropped. A line that is not valid UTF-8 is taken as
+// Windows-1252 and converted, so every line handed out is UTF-8.
 
 #include <cstdint>
 #include <memory>

@@ -77,6 +77,12 @@ TEST_F(TextLineReaderTest, LineEndsByteOrderMarkAndWindows1252Lines)
     EXPECT_EQ(AllLines("x\n\xEF\xBB\xBFy"), (std::vector<std::string>{"x", "\xEF\xBB\xBFy"}));
     EXPECT_EQ(AllLines(""), std::vector<std::string>{});
     EXPECT_EQ(AllLines("\n"), std::vector<std::string>{""});
+    // A CR alone ends a line as well; CR LF stays one line end, also when the buffer's end falls between them.
+    EXPECT_EQ(AllLines("a\rb\r\rc\r\n\rd\n\re"), (std::vector<std::string>{"a", "b", "", "c", "", "d", "", "e"}));
+    const std::string filler(65535, 'p');
+    EXPECT_EQ(AllLines(filler + "\r\nb\r"), (std::vector<std::string>{filler, "b"}));
+    EXPECT_EQ(AllLines(filler + "\r"), (std::vector<std::string>{filler}));
+    EXPECT_EQ(AllLines(filler + "\r\r"), (std::vector<std::string>{filler, ""}));
 }
 
 TEST_F(TextLineReaderTest, LinesLongerThanTheBufferArriveWhole)
@@ -261,6 +267,25 @@ TEST_F(NativeDataFileTest, ReadsFixtureFiles)
         // The status line is cleared on every path after the file was opened.
         ASSERT_FALSE(ui_.Calls().empty());
         EXPECT_EQ(ui_.Calls().back().Kind + ":" + ui_.Calls().back().Text, "Status:");
+    }
+}
+
+TEST_F(NativeDataFileTest, EveryKindOfLineEndReadsTheSameDataSet)
+{
+    ASSERT_TRUE(RecreateDataTables(10, 4));
+    const std::string lines = "3\nRun@SUBTITLE@cold\nX\nY\nS\n1 2 3\n\n4 5 6\n";
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(lineEnd));
+        std::string bytes;
+        for (const char c : lines) bytes += c == '\n' ? lineEnd : std::string(1, c);
+        WriteBytes(Temp("ends.dta"), bytes);
+        ui_.ClearCalls();
+        EXPECT_TRUE(ReadNativeDataFile(Temp("ends.dta")));
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        EXPECT_EQ(DataTitle, "Run");
+        EXPECT_EQ(DataSubTitle, "cold");
+        EXPECT_EQ(ColumnNames(), (std::vector<std::string>{"X", "Y", "S"}));
+        EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}, {4, 5, 6}}));
     }
 }
 
