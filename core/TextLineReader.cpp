@@ -257,6 +257,21 @@ std::string UnquoteText(std::string_view Text, char Quote)
     return out;
 }
 
+std::string MessageExcerpt(std::string_view Text)
+{
+    std::string out;
+    size_t characters = 0;
+    size_t i = 0;
+    for (; i < Text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        // A character of several bytes is counted at its first byte and never cut.
+        if ((c & 0xC0) != 0x80 && characters++ == MessageExcerptLength) break;
+        out += c < 0x20 || c == 0x7F ? '?' : Text[i];
+    }
+    if (i < Text.size()) out += "...";
+    return out;
+}
+
 bool IsValidUtf8(std::string_view Text)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(Text.data());

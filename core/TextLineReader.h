@@ -93,6 +93,12 @@ std::string QuoteText(std::string_view Text, char Quote);
 // 0, stays as it is.
 std::string UnquoteText(std::string_view Text, char Quote);
 
+// The beginning of a text as an error message quotes it: at most MessageExcerptLength characters, followed
+// by "..." when the text is longer; control characters are shown as '?', so that the quote stays on its
+// line of the message. A text of any length gives a short message quickly.
+inline constexpr size_t MessageExcerptLength = 40;
+std::string MessageExcerpt(std::string_view Text);
+
 // UTF-8 checks and the Windows-1252 fallback, exposed for the tests.
 bool IsValidUtf8(std::string_view Text);
 std::string Windows1252ToUtf8(std::string_view Text);

@@ -202,6 +202,18 @@ TEST_F(DelimitedDataFileTest, MissingAndUnopenableFiles)
     ExpectUnchanged();
 }
 
+TEST_F(DelimitedDataFileTest, AnOverLongFieldGivesAShortMessage)
+{
+    // A long field is quoted by its beginning, after the import's decimal character became '.'.
+    const std::string digits(100'000, '7');
+    const std::string message = "Cannot read %s at line 3:\r\nStr2Float: 1.5" + std::string(37, '7')
+                                + "... is not a valid floating point string";
+    WriteBytes(Temp("long.txt"), "X;Y;S\r\n1;2;3\r\n1;2;1,5" + digits + "\r\n");
+    EXPECT_FALSE(ImportTextDataFile(Temp("long.txt"), ';', 0, ','));
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{WithName(message, Temp("long.txt"))});
+    EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}}));
+}
+
 // ---- import -----------------------------------------------------------------------------------------
 
 TEST_F(DelimitedDataFileTest, ImportReplacesTheDecimalCharacterInWordsAndHeading)
