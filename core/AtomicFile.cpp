@@ -47,6 +47,10 @@ AtomicFileWriter::AtomicFileWriter(const std::string& target) : target_(target)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(target, ec)) throw FileError::CannotCreate(target, EISDIR);
+    // The rename below needs only a writable folder; a file the user may not write (a read-only file is his
+    // protection against exactly this) is refused as a write in place would be.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        throw FileError::CannotCreate(target, EACCES);
     const std::filesystem::path p(target);
     const std::string folder = p.has_parent_path() ? p.parent_path().string() : ".";
     std::string pattern = folder + "/." + p.filename().string() + ".XXXXXX";

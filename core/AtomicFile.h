@@ -12,7 +12,7 @@ namespace kx {
 class AtomicFileWriter {
 public:
     // Creates the temporary file; throws FileError when it cannot be created (a missing or unwritable
-    // folder, a directory in the target's place).
+    // folder, a directory in the target's place) or when the target exists and is not writable for the user.
     explicit AtomicFileWriter(const std::string& target);
     // Removes the temporary file unless Commit succeeded.
     ~AtomicFileWriter();

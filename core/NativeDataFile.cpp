@@ -13,6 +13,11 @@
 
 namespace kx {
 
+IntegerConversionError::IntegerConversionError(std::string_view text)
+    : std::runtime_error("'" + MessageExcerpt(text) + "' is not a valid integer value")
+{
+}
+
 bool ParseDataFileInteger(std::string_view text, int32_t& value)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -43,10 +48,8 @@ bool ReadNativeContents(TextLineReader& reader, const std::string& FileName, boo
     // An empty file, a binary one or any other file that is no data file stops here, before the data set
     // is touched, with the one message every read error gives.
     if (const std::string first = reader.ReadLine(); !ParseDataFileInteger(first, n)) {
-        std::string shown = first.size() > 40 ? first.substr(0, 40) + "..." : first;
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-        qvrErrorMsg(FormatDataLineError(FileName, 1, FormatMessageArg(rscerrfmtdatafilecolumncount, shown)));
+        qvrErrorMsg(
+            FormatDataLineError(FileName, 1, FormatMessageArg(rscerrfmtdatafilecolumncount, MessageExcerpt(first))));
         return false;
     }
     if (n > g.MaxNC) {
@@ -77,7 +80,8 @@ bool ReadNativeContents(TextLineReader& reader, const std::string& FileName, boo
     while (g.NPts < g.MaxPts) {
         if (!reader.ReadDataLine(line)) break;
         SplitBlankFields(line, fields);
-        if (fields.size() < needed) throw DataLineError(FormatMessageArg(rscerrfmtdatalinetooshort, line));
+        if (fields.size() < needed)
+            throw DataLineError(FormatMessageArg(rscerrfmtdatalinetooshort, MessageExcerpt(line)));
         // The whole point is converted before it is counted: a point that fails is not kept.
         for (size_t j = 0; j < needed; ++j) values[j] = Str2Float(fields[j]);
         const int32_t pt = ++g.NPts;

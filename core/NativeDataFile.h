@@ -55,13 +55,11 @@ inline constexpr std::string_view rscerrnodatatosave = "No data to save!";
 inline constexpr std::string_view rscreadingdatapt = "Reading data point: %d";
 inline constexpr std::string_view rscsigmay = "SigmaY";
 
-// The conversion error of a text that should be an integer; the message names the text.
+// The conversion error of a text that should be an integer; the message names the text, a long one by its
+// beginning (MessageExcerpt).
 class IntegerConversionError : public std::runtime_error {
 public:
-    explicit IntegerConversionError(std::string_view text)
-        : std::runtime_error("'" + std::string(text) + "' is not a valid integer value")
-    {
-    }
+    explicit IntegerConversionError(std::string_view text);
 };
 
 // Line 1 of a native file: a decimal integer, optionally signed, with optional blanks around it. False

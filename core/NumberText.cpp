@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "core/TextLineReader.h"
+
 namespace kx {
 namespace {
 
@@ -120,17 +122,23 @@ DecimalNumber Normalise(std::string_view intDigits, std::string_view fracDigits,
 
 }  // namespace
 
+ConversionError::ConversionError(std::string_view text)
+    : std::runtime_error("Str2Float: " + MessageExcerpt(text) + " is not a valid floating point string")
+{
+}
+
 char DecimalSeparator() { return gDecimalSeparator.load(std::memory_order_relaxed); }
 
 void SetDecimalSeparator(char separator) { gDecimalSeparator.store(separator, std::memory_order_relaxed); }
 
 Extended Str2Float(std::string_view s)
 {
-    std::string t(s);
+    // The replacement keeps the length: a text too long is refused before anything is copied (a data file
+    // may hold a field of megabytes).
+    const std::size_t n = s.size();
     const char separator = DecimalSeparator();
+    std::string t(s.substr(0, MaxTextLength + 1));
     if (separator != '.') std::replace(t.begin(), t.end(), separator, '.');
-
-    const std::size_t n = t.size();
     if (n == 0 || n > MaxTextLength) throw ConversionError(t);
 
     std::size_t i = 0;

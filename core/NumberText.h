@@ -16,13 +16,11 @@
 
 namespace kx {
 
-// Raised by Str2Float. The message names the text after the separator replacement.
+// Raised by Str2Float. The message names the text after the separator replacement, a long one by its
+// beginning (MessageExcerpt).
 class ConversionError : public std::runtime_error {
 public:
-    explicit ConversionError(const std::string& text)
-        : std::runtime_error("Str2Float: " + text + " is not a valid floating point string")
-    {
-    }
+    explicit ConversionError(std::string_view text);
 };
 
 // The user's decimal separator; '.' until the application sets it.

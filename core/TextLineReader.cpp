@@ -28,6 +28,22 @@ constexpr char16_t Cp1252High[32] = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The position of the first CR or LF in base[from, to), or `to`. Searched in short steps, so that in a file
+// whose lines end at CR alone the search for an LF does not run through the whole buffer for every line.
+size_t LineEndAt(const char* base, size_t from, size_t to)
+{
+    constexpr size_t Step = 256;
+    for (size_t at = from; at < to; at += Step) {
+        const size_t stop = std::min(to, at + Step);
+        const void* nl = std::memchr(base + at, '\n', stop - at);
+        const size_t lf = nl != nullptr ? static_cast<size_t>(static_cast<const char*>(nl) - base) : stop;
+        const void* cr = std::memchr(base + at, '\r', lf - at);
+        if (cr != nullptr) return static_cast<size_t>(static_cast<const char*>(cr) - base);
+        if (nl != nullptr) return lf;
+    }
+    return to;
+}
+
 }  // namespace
 
 bool FileExistsForReading(const std::string& FileName)
@@ -94,14 +110,22 @@ bool TextLineReader::ReadRawLine(std::string_view& Line)
         while (!eof_ && end_ - pos_ < 3) Fill();
         if (end_ - pos_ >= 3 && std::memcmp(buffer_.get() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
     }
+    // A line ends at LF, at CR LF and at a CR alone (files from old Macintosh programs).
     size_t scanned = pos_;
     for (;;) {
         const char* base = buffer_.get();
-        const void* nl = std::memchr(base + scanned, '\n', end_ - scanned);
-        if (nl != nullptr) {
-            const size_t at = static_cast<size_t>(static_cast<const char*>(nl) - base);
+        const size_t at = LineEndAt(base, scanned, end_);
+        if (at != end_) {
+            if (base[at] == '\r' && at + 1 == end_ && !eof_) {
+                // An LF may follow in the next block: the CR is looked at again after it.
+                const size_t lineSoFar = at - pos_;
+                Fill();
+                scanned = pos_ + lineSoFar;
+                continue;
+            }
             Line = std::string_view(base + pos_, at - pos_);
             pos_ = at + 1;
+            if (base[at] == '\r' && pos_ < end_ && base[pos_] == '\n') ++pos_;
             break;
         }
         if (eof_) {
@@ -115,7 +139,6 @@ bool TextLineReader::ReadRawLine(std::string_view& Line)
         scanned = pos_ + lineSoFar;
     }
     lineNumber_ = ++linesTaken_;
-    if (!Line.empty() && Line.back() == '\r') Line.remove_suffix(1);
     if (!IsValidUtf8(Line)) {
         decoded_ = Windows1252ToUtf8(Line);
         Line = decoded_;
@@ -231,6 +254,21 @@ std::string UnquoteText(std::string_view Text, char Quote)
             ++i;
         }
     }
+    return out;
+}
+
+std::string MessageExcerpt(std::string_view Text)
+{
+    std::string out;
+    size_t characters = 0;
+    size_t i = 0;
+    for (; i < Text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        // A character of several bytes is counted at its first byte and never cut.
+        if ((c & 0xC0) != 0x80 && characters++ == MessageExcerptLength) break;
+        out += c < 0x20 || c == 0x7F ? '?' : Text[i];
+    }
+    if (i < Text.size()) out += "...";
     return out;
 }
 

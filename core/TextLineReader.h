@@ -2,9 +2,9 @@
 
 // Line-by-line reading of the program's text files and the splitting of their lines into fields.
 //
-// Files are read in binary mode; a line ends at LF, and a CR right before it (or at the very end of the
-// file) belongs to the line end. A UTF-8 byte-order mark at the start of the file is dropped. A line that
-// is not valid UTF-8 is taken as Windows-1252 and converted, so every line handed out is UTF-8.
+// Files are read in binary mode; a line ends at LF, at CR LF or at a CR alone, so that no line holds a CR. A
+// UTF-8 byte-order mark at the start of the file is dropped. A line that is not valid UTF-8 is taken as
+// Windows-1252 and converted, so every line handed out is UTF-8.
 
 #include <cstdint>
 #include <memory>
@@ -92,6 +92,12 @@ std::string QuoteText(std::string_view Text, char Quote);
 // quote character becomes one and a single one is dropped. Any other text, and every text when Quote is
 // 0, stays as it is.
 std::string UnquoteText(std::string_view Text, char Quote);
+
+// The beginning of a text as an error message quotes it: at most MessageExcerptLength characters, followed
+// by "..." when the text is longer; control characters are shown as '?', so that the quote stays on its
+// line of the message. A text of any length gives a short message quickly.
+inline constexpr size_t MessageExcerptLength = 40;
+std::string MessageExcerpt(std::string_view Text);
 
 // UTF-8 checks and the Windows-1252 fallback, exposed for the tests.
 bool IsValidUtf8(std::string_view Text);

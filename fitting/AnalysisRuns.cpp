@@ -1,6 +1,7 @@
 #include "fitting/AnalysisRuns.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,12 @@
 #include "fitting/ShellText.h"
 
 namespace kx {
+
+namespace {
+
+int64_t FailAfter = -1;
+
+}  // namespace
 
 int32_t RunProgress(int64_t N, int64_t First, int64_t Last)
 {
@@ -107,23 +114,44 @@ TAppendedFile::~TAppendedFile()
     if (FFd >= 0) ::close(FFd);  // every row has reached the file; an error on closing changes nothing
 }
 
+void TAppendedFile::FailWritesAfterForTesting(int64_t Bytes) { FailAfter = Bytes; }
+
 void TAppendedFile::Append(std::string_view Text)
 {
-    if (!FLineEnd.empty()) {
-        Write(FLineEnd);
-        FLineEnd.clear();
+    // A row goes in whole or not at all: after a failure (a full disk) the file is cut back to its size
+    // before the row, so that no later load stops at a broken row or reads a number cut short.
+    struct stat st {};
+    if (::fstat(FFd, &st) != 0) throw WriteError(errno);
+    std::string row = FLineEnd;
+    row += Text;
+    try {
+        Write(row);
+    } catch (const FileError&) {
+        while (::ftruncate(FFd, st.st_size) != 0 && errno == EINTR) {
+        }
+        throw;
     }
-    Write(Text);
+    FLineEnd.clear();
+}
+
+FileError TAppendedFile::WriteError(int ErrorNumber) const
+{
+    return FileError("Cannot write file \"" + FPath + "\": " + std::strerror(ErrorNumber));
 }
 
 void TAppendedFile::Write(std::string_view Text)
 {
     size_t done = 0;
     while (done < Text.size()) {
-        const ssize_t n = ::write(FFd, Text.data() + done, Text.size() - done);
+        size_t chunk = Text.size() - done;
+        if (FailAfter >= 0) {
+            if (static_cast<int64_t>(done) >= FailAfter) throw WriteError(ENOSPC);
+            chunk = std::min<size_t>(chunk, static_cast<size_t>(FailAfter) - done);
+        }
+        const ssize_t n = ::write(FFd, Text.data() + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError("Cannot write file \"" + FPath + "\": " + std::strerror(errno));
+            throw WriteError(errno);
         }
         done += static_cast<size_t>(n);
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/FileError.h"
+
 namespace kx {
 
 // (N - First) * 100 div (Last - First + 1), clamped to 0..100; 0 when the divisor is below 1.
@@ -41,8 +43,9 @@ std::string MFResultsRow(bool Tabs, bool Linear);
 std::string MissingFinalLineEnd(const std::string& FileName);
 
 // A file that rows are appended to in place: each Append reaches the file before it returns, so the rows
-// written before a failure stay; the first row starts a new line also after a last line without a line end
-// (a file edited by hand). Throws FileError naming the path when it cannot be opened or written.
+// written before a failure stay, and a row whose writing fails is taken back whole; the first row starts a
+// new line also after a last line without a line end (a file edited by hand). Throws FileError naming the
+// path when it cannot be opened or written.
 class TAppendedFile {
 public:
     explicit TAppendedFile(const std::string& FileName);
@@ -51,8 +54,13 @@ public:
     TAppendedFile& operator=(const TAppendedFile&) = delete;
     void Append(std::string_view Text);
 
+    // Test seam: the writing of each row fails once this many of its bytes have reached the file (negative:
+    // never).
+    static void FailWritesAfterForTesting(int64_t Bytes);
+
 private:
     void Write(std::string_view Text);
+    FileError WriteError(int ErrorNumber) const;
     std::string FPath;
     int FFd = -1;
     std::string FLineEnd;  // written before the first row

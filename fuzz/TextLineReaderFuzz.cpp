@@ -1,10 +1,11 @@
 // The line reader under the data readers, on arbitrary file contents. Every answer is compared with a
-// plain model of the file's lines: the byte-order mark dropped, LF ends a line, a CR before it (or at the
-// end of the file) belongs to the line end, a line that is not UTF-8 is taken as Windows-1252.
+// plain model of the file's lines: the byte-order mark dropped, LF, CR LF and a CR alone each end a line, a
+// line that is not UTF-8 is taken as Windows-1252.
 //
 // The first byte chooses the order of ReadLine, ReadDataLine and AtDataEnd calls (the data readers mix
 // them). A first byte of 0xFF puts a line of padding before the rest, as long as the reader's buffer less
-// the second byte, so that the rest crosses the buffer's end (and a line without end makes it grow).
+// the second byte, so that the rest crosses the buffer's end (a CR LF may be cut there, and a line without
+// end makes the buffer grow).
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +29,11 @@ std::vector<std::string> ModelLines(std::string_view bytes)
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
     std::vector<std::string> lines;
     while (!bytes.empty()) {
-        const size_t nl = bytes.find('\n');
-        std::string_view line = bytes.substr(0, nl);
-        bytes.remove_prefix(nl == std::string_view::npos ? bytes.size() : nl + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const size_t end = bytes.find_first_of("\r\n");
+        const std::string_view line = bytes.substr(0, end);
+        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end != std::string_view::npos && bytes.substr(end, 2) == "\r\n") ++next;
+        bytes.remove_prefix(next);
         lines.push_back(kx::IsValidUtf8(line) ? std::string(line) : kx::Windows1252ToUtf8(line));
     }
     return lines;

@@ -133,6 +133,25 @@ TEST_F(DelimitedDataFileTest, ReadsFixtureFiles)
     }
 }
 
+TEST_F(DelimitedDataFileTest, EveryKindOfLineEndReadsTheSameDataSet)
+{
+    const std::string lines = "\"Run@SUBTITLE@cold\"\nX,Y,S\n1,2,3\n\n4,5,6\n";
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(lineEnd));
+        std::string bytes;
+        for (const char c : lines) bytes += c == '\n' ? lineEnd : std::string(1, c);
+        WriteBytes(Temp("ends.csv"), bytes);
+        ui_.ClearCalls();
+        EXPECT_TRUE(ReadDelimitedDataFile(Temp("ends.csv"), ',', '"'));
+        EXPECT_EQ(Texts("Error"), std::vector<std::string>{});
+        EXPECT_TRUE(Texts("Confirm").empty());
+        EXPECT_EQ(DataTitle, "Run");
+        EXPECT_EQ(DataSubTitle, "cold");
+        EXPECT_EQ(ColumnNames(), (Names{"X", "Y", "S"}));
+        EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}, {4, 5, 6}}));
+    }
+}
+
 TEST_F(DelimitedDataFileTest, TooManyColumnsAsksWhetherToTakeTheFirst)
 {
     const std::string name = Fixture("five_columns.csv");
@@ -181,6 +200,18 @@ TEST_F(DelimitedDataFileTest, MissingAndUnopenableFiles)
     EXPECT_THROW(ReadDelimitedDataFile(Temp("folder.csv"), ',', '"'), FileError);
     EXPECT_TRUE(ui_.Calls().empty());
     ExpectUnchanged();
+}
+
+TEST_F(DelimitedDataFileTest, AnOverLongFieldGivesAShortMessage)
+{
+    // A long field is quoted by its beginning, after the import's decimal character became '.'.
+    const std::string digits(100'000, '7');
+    const std::string message = "Cannot read %s at line 3:\r\nStr2Float: 1.5" + std::string(37, '7')
+                                + "... is not a valid floating point string";
+    WriteBytes(Temp("long.txt"), "X;Y;S\r\n1;2;3\r\n1;2;1,5" + digits + "\r\n");
+    EXPECT_FALSE(ImportTextDataFile(Temp("long.txt"), ';', 0, ','));
+    EXPECT_EQ(Texts("Error"), std::vector<std::string>{WithName(message, Temp("long.txt"))});
+    EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}}));
 }
 
 // ---- import -----------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "core/AnalysisState.h"
 #include "core/AtomicFile.h"
+#include "core/DataFileCommands.h"
 #include "core/DataStore.h"
 #include "core/ExtMath.h"
 #include "core/FileError.h"
@@ -31,6 +32,14 @@ using testing::WithName;
 using testing::WriteBytes;
 
 std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
+
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
 
 // A fresh analysis state, a scripted user interface and a scratch folder.
 class NativeDataFileTest : public testing::DataFileFixture {
@@ -77,6 +86,12 @@ TEST_F(TextLineReaderTest, LineEndsByteOrderMarkAndWindows1252Lines)
     EXPECT_EQ(AllLines("x\n\xEF\xBB\xBFy"), (std::vector<std::string>{"x", "\xEF\xBB\xBFy"}));
     EXPECT_EQ(AllLines(""), std::vector<std::string>{});
     EXPECT_EQ(AllLines("\n"), std::vector<std::string>{""});
+    // A CR alone ends a line as well; CR LF stays one line end, also when the buffer's end falls between them.
+    EXPECT_EQ(AllLines("a\rb\r\rc\r\n\rd\n\re"), (std::vector<std::string>{"a", "b", "", "c", "", "d", "", "e"}));
+    const std::string filler(65535, 'p');
+    EXPECT_EQ(AllLines(filler + "\r\nb\r"), (std::vector<std::string>{filler, "b"}));
+    EXPECT_EQ(AllLines(filler + "\r"), (std::vector<std::string>{filler}));
+    EXPECT_EQ(AllLines(filler + "\r\r"), (std::vector<std::string>{filler, ""}));
 }
 
 TEST_F(TextLineReaderTest, LinesLongerThanTheBufferArriveWhole)
@@ -182,6 +197,26 @@ TEST(TextLineFieldsTest, QuotingAndUnquoting)
     EXPECT_EQ(UnquoteText("\"x\"", '\0'), "\"x\"");
 }
 
+TEST(TextLineFieldsTest, MessageExcerptsAreShortSingleLinesOfWholeCharacters)
+{
+    const std::string forty(40, 'd');
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {forty, forty},
+        {forty + "d", forty + "..."},
+        {std::string(100'000, '9'), std::string(40, '9') + "..."},
+        {"a\tb\r\nc\x7F\x01", "a?b??c??"},
+        // 39 characters and a Euro sign of three bytes, then more: the sign is kept whole.
+        {std::string(39, 'e') + "\xE2\x82\xAC" + "x", std::string(39, 'e') + "\xE2\x82\xAC..."},
+        {std::string(40, 'e') + "\xE2\x82\xAC", std::string(40, 'e') + "..."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MessageExcerpt(c.in), c.out) << c.in.substr(0, 60);
+}
+
 // ---- reading ----------------------------------------------------------------------------------------
 
 // The message of a line 1 that holds no column count; "%s" stands for the file name.
@@ -264,6 +299,25 @@ TEST_F(NativeDataFileTest, ReadsFixtureFiles)
     }
 }
 
+TEST_F(NativeDataFileTest, EveryKindOfLineEndReadsTheSameDataSet)
+{
+    ASSERT_TRUE(RecreateDataTables(10, 4));
+    const std::string lines = "3\nRun@SUBTITLE@cold\nX\nY\nS\n1 2 3\n\n4 5 6\n";
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(lineEnd));
+        std::string bytes;
+        for (const char c : lines) bytes += c == '\n' ? lineEnd : std::string(1, c);
+        WriteBytes(Temp("ends.dta"), bytes);
+        ui_.ClearCalls();
+        EXPECT_TRUE(ReadNativeDataFile(Temp("ends.dta")));
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
+        EXPECT_EQ(DataTitle, "Run");
+        EXPECT_EQ(DataSubTitle, "cold");
+        EXPECT_EQ(ColumnNames(), (std::vector<std::string>{"X", "Y", "S"}));
+        EXPECT_EQ(DataRows(), (Rows{{1, 2, 3}, {4, 5, 6}}));
+    }
+}
+
 TEST_F(NativeDataFileTest, TwoColumnsGainSigmaYFromThePreference)
 {
     for (const bool one : {true, false}) {
@@ -292,6 +346,52 @@ TEST_F(NativeDataFileTest, ReportsProgressEveryHundredPointsAndKeepsTheWindowAli
     ui_.SetMainWindowExists(false);
     ASSERT_TRUE(ReadNativeDataFile(Temp("many.dta")));
     EXPECT_TRUE(ui_.Calls().empty());
+}
+
+TEST_F(NativeDataFileTest, OverLongFieldsAndLinesGiveShortMessages)
+{
+    // A field or line of any length (here longer than the reader's first buffer) is quoted by its beginning;
+    // the points before its line stay.
+    ASSERT_TRUE(RecreateDataTables(10, 4));
+    const std::string head = "3\r\nLong\r\nX\r\nY\r\nS\r\n1 2 3\r\n";
+    const std::string digits(100'000, '7');
+    const std::string forty(40, '7');
+    const std::string notRead = "Cannot read %s at line ";
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string message;  // "%s" = the file name
+        int32_t npts;
+    };
+    const std::vector<Case> cases = {
+        {"a long number field", head + "1 2 " + digits + "\r\n",
+         notRead + "7:\r\nStr2Float: " + forty + "... is not a valid floating point string", 1},
+        {"a long line of blanks with too few values", head + "1" + std::string(100'000, ' ') + "2\r\n",
+         notRead + "7:\r\n\"1" + std::string(39, ' ') + "...\" has too few values", 1},
+        {"a line of many words", head + "x" + Repeated(" 1", 100'000) + "\r\n",
+         notRead + "7:\r\nStr2Float: x is not a valid floating point string", 1},
+        {"a long line 1", digits + "\r\n",
+         notRead + "1:\r\n\"" + forty + "...\" is not the number of data columns that line 1 must hold", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDataSet("Before", "", {"b1", "b2", "b3"}, {});
+        WriteBytes(Temp("long.dta"), c.bytes);
+        ui_.ClearCalls();
+        EXPECT_FALSE(ReadNativeDataFile(Temp("long.dta")));
+        EXPECT_EQ(Errors(), std::vector<std::string>{WithName(c.message, Temp("long.dta"))});
+        EXPECT_EQ(GlobalVars.NPts, c.npts);
+    }
+    // The join's column count names its text the same way.
+    WriteBytes(Temp("long.dta"), digits + "\r\n");
+    DataSaved = true;
+    ui_.AnswerOpenFile(Temp("long.dta"));
+    try {
+        JoinDataFileDialog();
+        ADD_FAILURE() << "no conversion error";
+    } catch (const IntegerConversionError& e) {
+        EXPECT_EQ(e.what(), "'" + forty + "...' is not a valid integer value");
+    }
 }
 
 TEST_F(NativeDataFileTest, MissingUnreachableAndUnopenableFiles)

@@ -256,6 +256,11 @@ TEST(Str2Float, SeparatorReplacementAndMessages)
         CheckGrammar({"1,,5", std::nullopt});
         EXPECT_EQ(MessageOf("1,234.5"), "Str2Float: 1.234.5 is not a valid floating point string");
         EXPECT_EQ(MessageOf(""), "Str2Float:  is not a valid floating point string");
+        // A long text is quoted by its beginning, after the replacement, however long it is.
+        EXPECT_EQ(MessageOf("1,5" + std::string(100'000, '7')),
+                  "Str2Float: 1.5" + std::string(37, '7') + "... is not a valid floating point string");
+        EXPECT_EQ(MessageOf("1,5\t" + std::string(60, 'x')),
+                  "Str2Float: 1.5?" + std::string(36, 'x') + "... is not a valid floating point string");
     }
 }
 

@@ -112,6 +112,7 @@ protected:
     }
     void TearDown() override
     {
+        TAppendedFile::FailWritesAfterForTesting(-1);
         ShutdownAnalysisState();
         std::filesystem::remove_all(dir_);
     }
@@ -188,6 +189,27 @@ TEST_F(AnalysisRunsFileTest, ExistingResultsFilesAreCountedAndAppendedInPlace)
     EXPECT_THROW(TAppendedFile(path("absent.tdf")), FileError);
     TAppendedFile full("/dev/full");
     EXPECT_THROW(full.Append("1\r\n"), FileError);
+}
+
+TEST_F(AnalysisRunsFileTest, ARowWhoseAppendFailsIsTakenBackWhole)
+{
+    // A full disk part-way through a row: the file is as it was before the row, and the next row still
+    // starts a line of its own (the missing line end of a last line is written with it).
+    const std::string mf = path("mf.sdf");
+    const std::string row = "2 0.125 1.5E-7\r\n";
+    for (const std::string& before : {std::string("head\r\n1 2 3\r\n"), std::string("head")}) {
+        SCOPED_TRACE(before);
+        WriteAll(mf, before);
+        TAppendedFile file(mf);
+        for (const int64_t fail : {int64_t{0}, int64_t{1}, int64_t{7}, static_cast<int64_t>(row.size()) - 1}) {
+            TAppendedFile::FailWritesAfterForTesting(fail);
+            EXPECT_THROW(file.Append(row), FileError) << fail;
+            EXPECT_EQ(ReadAll(mf), before) << fail;
+        }
+        TAppendedFile::FailWritesAfterForTesting(-1);
+        file.Append(row);
+        EXPECT_EQ(ReadAll(mf), (before == "head" ? "head\r\n" : before) + row);
+    }
 }
 
 }  // namespace
