@@ -204,6 +204,7 @@ bool OpenDataFile(const std::string& FileName)
 {
     LastReadChangedData = false;
     if (!MonteCarloRunning && !MultiFitRunning && !ConfirmSaveCurrentData()) return false;
+    const DataFileReadScope reading;
     BusyCursor busy;
     AppProcessMessages();
     if (MonteCarloRunning && !FileExistsForReading(FileName)) return false;
@@ -237,6 +238,7 @@ bool JoinDataFileDialog()
     std::string name;
     if (!Ui().OpenFileDialog(request, name)) return false;
 
+    const DataFileReadScope reading;
     BusyCursor busy;
     AppProcessMessages();
     TextLineReader reader(name);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
+
+// A native file of n points (i, 2i, 1).
+std::string ManyPointsText(int n)
+{
+    std::string text = "3\nMany\nX\nY\nSigmaY\n";
+    for (int i = 1; i <= n; ++i) text += std::to_string(i) + " " + std::to_string(2 * i) + " 1\n";
+    return text;
+}
 
 class DataFileCommandsTest : public testing::DataFileFixture {
 protected:
@@ -494,6 +503,59 @@ TEST_F(DataFileCommandsTest, APartialReadBringsTheRangeIntoTheData)
     EXPECT_EQ(GlobalVars.NPts, 1);
     EXPECT_EQ(GlobalVars.FirstPt, 1);
     EXPECT_EQ(GlobalVars.LastPt, 1);
+}
+
+// Every read processes messages after its lines with the user's keys and clicks held back and the read known
+// to be running (the window refuses a posted command then), from before its first line to its end, also when
+// it fails or an exception ends it; afterwards input is taken again.
+TEST_F(DataFileCommandsTest, NoUserInputIsTakenWhileAFileIsRead)
+{
+    WriteBytes(Temp("many.dta"), ManyPointsText(250));
+    std::string csv = "Many\nX,Y,SigmaY\n";
+    for (int i = 1; i <= 250; ++i) csv += std::to_string(i) + ",1,1\n";
+    WriteBytes(Temp("many.csv"), csv);
+    struct Case {
+        const char* what;
+        std::function<bool()> read;
+        bool throws;
+    };
+    const std::vector<Case> cases = {
+        {"open", [&] { return OpenDataFile(Temp("many.dta")); }, false},
+        {"open csv", [&] { return OpenDataFile(Temp("many.csv")); }, false},
+        {"import", [&] { return ImportTextDataFile(Temp("many.csv"), ',', '"', '.'); }, false},
+        {"join",
+         [&] {
+             ui_.AnswerOpenFile(Temp("many.dta"));
+             return JoinDataFileDialog();
+         },
+         false},
+        {"failing open", [&] { return OpenDataFile(Fixture("bad_number.dta")); }, false},
+        {"throwing open",
+         [&] {
+             ui_.ThrowOnNext("Status", "window gone");
+             return OpenDataFile(Temp("many.dta"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}});
+        DataSaved = true;
+        int outsideRead = 0;
+        ui_.OnProcessMessages([&] { outsideRead += DataFileReadRunning() ? 0 : 1; });
+        const int processed = ui_.ProcessMessagesCount();
+        const int withInput = ui_.ProcessMessagesWithInputCount();
+        if (c.throws)
+            EXPECT_THROW(c.read(), std::runtime_error);
+        else
+            c.read();
+        EXPECT_GE(ui_.ProcessMessagesCount() - processed, 2);
+        EXPECT_EQ(ui_.ProcessMessagesWithInputCount(), withInput);
+        EXPECT_EQ(outsideRead, 0);
+        EXPECT_EQ(ui_.UserInputExcludedDepth(), 0);
+        EXPECT_FALSE(DataFileReadRunning());
+    }
+    ui_.OnProcessMessages({});
 }
 
 TEST_F(DataFileCommandsTest, JoinStopsAtTheCapacity)

@@ -16,6 +16,7 @@
 #include "core/WindowMessages.h"
 #include "fitting/ModuleHost.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KxMessages.h"
 #include "shell/QtHostUi.h"
 #include "shell/tests/MainFormTestSupport.h"
 
@@ -142,6 +143,71 @@ TEST_F(MainFormFileCommands, TheStartupOpenBringsTheRangeIntoTheData)
     EXPECT_EQ(GlobalVars.NPts, 10);
     EXPECT_EQ(GlobalVars.FirstPt, 1);
     EXPECT_EQ(GlobalVars.LastPt, 10);
+}
+
+// Posts New, Open and a probe of the input state to the window once a read has reached its 100th point.
+class CommandsDuringARead : public QObject {
+public:
+    explicit CommandsDuringARead(QWidget* MainForm) : FMainForm(MainForm) { MainForm->installEventFilter(this); }
+    bool Posted = false;
+    int InputTaken = -1;  // 1 when keys and clicks would have been taken while the read ran
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        const KxMsgEvent* msg = KxMsgEvent::From(Event);
+        if (msg != nullptr && msg->Msg == QVRM_SETSTATUSTEXT && msg->Text == "Reading data point: 100" && !Posted) {
+            Posted = true;
+            PostKxMsg(FMainForm, QVRM_CLICKCOMMAND, 2141, 0);
+            PostKxMsg(FMainForm, QVRM_CLICKCOMMAND, 2142, 0);
+            QMetaObject::invokeMethod(
+                this, [this] { InputTaken = shell::UserInputExcludedNow() ? 0 : 1; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* FMainForm;
+};
+
+// While File > Open reads a file of many points, neither a key nor a click nor a command posted to the window
+// runs inside the read: afterwards the data set is the file's, and New and a second Open never ran.
+TEST_F(MainFormFileCommands, NothingRunsInsideARead)
+{
+    TKxMainForm& form = MakeReal();
+    // Every pass of the read's message processing runs.
+    Ui.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    constexpr int Points = 300;
+    const QString file = WriteData("many.dta", Points);
+    int titles = 0;
+    MainFormCommandHooks().ShowDataTitlesDlg = [&](const QString&, bool) {
+        ++titles;
+        return true;
+    };
+    form.UpdateMenu();
+    ASSERT_TRUE(form.Action(2141)->isEnabled());
+    int dialogs = 0;
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+        Call.FileName = file;
+        return ++dialogs == 1;
+    });
+    DataSaved = true;
+    CommandsDuringARead during(&form);
+    ASSERT_TRUE(form.ExecuteCommand(2142));
+    ASSERT_TRUE(during.Posted);
+    EXPECT_EQ(during.InputTaken, 0);
+    EXPECT_EQ(titles, 0);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(GlobalVars.NPts, Points);
+    for (int32_t i = 1; i <= Points; ++i) {
+        ASSERT_EQ(GetX(i, 1), i);
+        ASSERT_EQ(GetY(i), 2 * i);
+    }
+    EXPECT_EQ(QString::fromStdString(DataFileName), file);
+    EXPECT_FALSE(shell::UserInputExcludedNow());
+    // After the read the commands run again.
+    form.ExecuteCommand(2141);
+    EXPECT_EQ(titles, 1);
 }
 
 TEST_F(MainFormFileCommands, NewImportAndPreferencesNeedTheirDialogs)
