@@ -468,6 +468,51 @@ TEST_F(DataFileCommandsTest, JoinFailures)
                                                          "point string"});
 }
 
+// A join that fails after appending points leaves a data set that is no file's: it loses the name and counts
+// as unsaved, so that Save asks for a name instead of writing over the file; a join that fails before
+// appending anything keeps both.
+TEST_F(DataFileCommandsTest, AFailedJoinNeverLeavesPartialDataUnderTheFilesName)
+{
+    const std::string original = Temp("original.dta");
+    ASSERT_TRUE(WriteNativeDataFile(original));
+    const std::string bytes = ReadBytes(original);
+    struct Case {
+        const char* file;
+        bool appends;
+    };
+    for (const Case& c : {Case{"bad_number.dta", true}, Case{"join_wrong_columns.dta", false}}) {
+        SCOPED_TRACE(c.file);
+        ui_.ClearCalls();
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
+        DataFileName = original;
+        DataSaved = true;
+        ui_.AnswerOpenFile(Fixture(c.file));
+        EXPECT_FALSE(JoinDataFileDialog());
+        EXPECT_EQ(LastReadChangedData, c.appends);
+        EXPECT_EQ(GlobalVars.NPts, c.appends ? 3 : 2);
+        EXPECT_EQ(DataFileName, c.appends ? "" : original);
+        EXPECT_EQ(DataSaved, !c.appends);
+        if (c.appends) {
+            ui_.CancelSaveFile();
+            EXPECT_FALSE(SaveCurrentData());
+            EXPECT_EQ(ui_.CallsOf("SaveFile").size(), 1u);
+        }
+        EXPECT_EQ(ReadBytes(original), bytes);
+    }
+
+    // An exception that ends a join after it appended points: the name goes as well.
+    ui_.ClearCalls();
+    WriteBytes(Temp("many.dta"), ManyPointsText(150));
+    DataFileName = original;
+    DataSaved = true;
+    ui_.AnswerOpenFile(Temp("many.dta"));
+    ui_.ThrowOnNext("Status", "window gone");
+    EXPECT_THROW(JoinDataFileDialog(), std::runtime_error);
+    EXPECT_TRUE(LastReadChangedData);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+}
+
 TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHolds)
 {
     struct Case {
@@ -493,8 +538,9 @@ TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHol
     }
 }
 
-// A file larger than the tables is read in part: the analysis range comes into the points read.
-TEST_F(DataFileCommandsTest, APartialReadBringsTheRangeIntoTheData)
+// A file larger than the tables is read in part: the analysis range comes into the points read. A join,
+// whole or failed, brings it into the points it leaves as well.
+TEST_F(DataFileCommandsTest, APartialReadOrAJoinBringsTheRangeIntoTheData)
 {
     ASSERT_TRUE(RecreateDataTables(1, 32));  // decay.dta holds two points
     GlobalVars.FirstPt = 0;
@@ -503,6 +549,27 @@ TEST_F(DataFileCommandsTest, APartialReadBringsTheRangeIntoTheData)
     EXPECT_EQ(GlobalVars.NPts, 1);
     EXPECT_EQ(GlobalVars.FirstPt, 1);
     EXPECT_EQ(GlobalVars.LastPt, 1);
+
+    ASSERT_TRUE(RecreateDataTables(100, 32));
+    struct Case {
+        const char* file;
+        int32_t First, Last, NewFirst, NewLast;
+    };
+    const Case cases[] = {
+        {"decay.dta", 1, 999999, 1, 4},     {"decay.dta", 20, 50, 1, 4}, {"decay.dta", 2, 3, 2, 3},
+        {"bad_number.dta", 1, 999999, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.First) + ".." + std::to_string(c.Last));
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
+        DataSaved = true;
+        GlobalVars.FirstPt = c.First;
+        GlobalVars.LastPt = c.Last;
+        ui_.AnswerOpenFile(Fixture(c.file));
+        JoinDataFileDialog();
+        EXPECT_EQ(GlobalVars.FirstPt, c.NewFirst);
+        EXPECT_EQ(GlobalVars.LastPt, c.NewLast);
+    }
 }
 
 // Every read processes messages after its lines with the user's keys and clicks held back and the read known

@@ -129,6 +129,28 @@ TEST_F(MainFormFileCommands, RecentFileClickOpensAndClampsTheRangeAsOpenDoes)
     }
     EXPECT_EQ(QString::fromStdString(DataFileName), file);
     EXPECT_EQ(GlobalVars.NPts, 10);
+
+    // One that fails after the data set was cleared: the window shows the point it left as a new data set,
+    // without the name.
+    const QString bad = Dir.filePath("bad.dta");
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write("3\nBad\nX\nY\nSigmaY\n1 2 3\n4 five 6\n");
+    badFile.close();
+    Stages();
+    DataSaved = true;
+    {
+        ScriptedMsgBoxes boxes(mrOk);
+        form.RecentFileClick(bad);
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+    }
+    EXPECT_EQ(GlobalVars.NPts, 1);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+    EXPECT_TRUE(form.windowTitle().endsWith(" [1]")) << form.windowTitle().toStdString();
+    EXPECT_FALSE(form.windowTitle().contains("b.dta"));
+    EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2231/0/1"});
+    EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{file});
 }
 
 // The start-up open of a first start (no stored range) brings the range into the data as Open does.

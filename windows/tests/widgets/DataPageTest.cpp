@@ -755,6 +755,49 @@ TEST_F(DataPage, AFailedOpenShowsTheDataItLeft)
     EXPECT_TRUE(Enabled(QVRM_FILESAVEAS));
 }
 
+// A Join that fails after appending points shows the data set it left as a new one without the file's name:
+// Save then asks for a name and leaves the file as it was.
+TEST_F(DataPage, AFailedJoinShowsTheDataItLeftWithoutTheFilesName)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(16));
+    QByteArray text = "3\nSixteen\nX\nY\nSigmaY\n";
+    for (int i = 1; i <= 16; ++i) text += QByteArray::number(i) + " 1 1\n";
+    const QString original = WriteFile(QStringLiteral("sixteen.dta"), text);
+    DataFileName = original.toStdString();
+    Form->UpdateFormCaption();
+    const QString bad = WriteFile(QStringLiteral("bad.dta"), "3\nBad\nX\nY\nSigmaY\n1 2 3\n4 five 6\n");
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            EXPECT_EQ(Call.Title, QStringLiteral("File Join"));
+            Call.FileName = bad;
+            return true;
+        });
+        ScriptedMsgBoxes boxes;
+        Form->ExecuteCommand(2140);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_TRUE(boxes.Requests()[0].Text.startsWith("Cannot read " + bad + " at line 7:"));
+    }
+    EXPECT_EQ(GlobalVars.NPts, 17);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+    EXPECT_FALSE(Form->windowTitle().contains(QStringLiteral("sixteen")));
+    EXPECT_TRUE(Form->windowTitle().endsWith(QStringLiteral(" [17]"))) << Form->windowTitle().toStdString();
+    EXPECT_EQ(page.Grid2->RowCount(), 18);
+
+    int dialogs = 0;
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            EXPECT_EQ(Call.DialogKind, FileDialogCall::Kind::Save);
+            ++dialogs;
+            return false;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVE);
+    }
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(ReadFile(original), text);
+    EXPECT_FALSE(DataSaved);
+}
+
 // An imported data set is named after its file with ".dta"; the first save under that name asks before it
 // replaces a file. A partly imported file leaves no name.
 TEST_F(DataPage, SaveAfterImportAsksBeforeItReplacesAFile)
