@@ -798,6 +798,61 @@ TEST_F(DataPage, AFailedJoinShowsTheDataItLeftWithoutTheFilesName)
     EXPECT_FALSE(DataSaved);
 }
 
+// Import, Paste and Join change the number of points: the analysis range comes into the data as after Open,
+// and a range inside the data stays.
+TEST_F(DataPage, ImportPasteAndJoinBringTheRangeIntoTheData)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(2));
+    QByteArray imported;
+    QByteArray joined = "3\nEight\nX\nY\nSigmaY\n";
+    QString pasted;
+    for (int i = 1; i <= 10; ++i) imported += QByteArray::number(i) + ";" + QByteArray::number(2 * i) + ";1\n";
+    for (int i = 1; i <= 8; ++i) {
+        joined += QByteArray::number(i) + " " + QByteArray::number(2 * i) + " 1\n";
+        pasted += QString::number(i) + "\t" + QString::number(2 * i) + "\t1\r\n";
+    }
+    ImportFileName = WriteFile(QStringLiteral("ten.txt"), imported).toStdString();
+    const QString join = WriteFile(QStringLiteral("eight.dta"), joined);
+    MainFormCommandHooks().ShowImportTextDlg = [] {
+        TImportChoices semicolon;
+        semicolon.SepItem = 2;
+        return ImportTextOk(semicolon) ? 1 : 2;
+    };
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+        Call.FileName = join;
+        return true;
+    });
+    struct Way {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"import", [&] { Form->ExecuteCommand(2139); }},
+        {"paste",
+         [&] {
+             QApplication::clipboard()->setText(pasted);
+             page.Grid2->FocusCell(1, 2);
+             Form->ExecuteCommand(QVRM_EDITPASTE);
+         }},
+        {"join", [&] { Form->ExecuteCommand(2140); }},
+    };
+    struct Case {
+        int32_t First, Last, NewFirst, NewLast;
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : {Case{1, 999999, 1, 10}, Case{20, 50, 1, 10}, Case{2, 8, 2, 8}}) {
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(c.First) + ".." + std::to_string(c.Last));
+            SetSet({"X", "Y", "SigmaY"}, Numbered(2));
+            GlobalVars.FirstPt = c.First;
+            GlobalVars.LastPt = c.Last;
+            way.run();
+            ASSERT_EQ(GlobalVars.NPts, 10);
+            EXPECT_EQ(GlobalVars.FirstPt, c.NewFirst);
+            EXPECT_EQ(GlobalVars.LastPt, c.NewLast);
+        }
+    }
+}
+
 // An imported data set is named after its file with ".dta"; the first save under that name asks before it
 // replaces a file. A partly imported file leaves no name.
 TEST_F(DataPage, SaveAfterImportAsksBeforeItReplacesAFile)
