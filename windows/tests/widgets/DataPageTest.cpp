@@ -720,6 +720,22 @@ TEST_F(DataPage, SaveWithoutANameAsksForOne)
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral(".dta"))));
     EXPECT_FALSE(DataSaved);
     EXPECT_TRUE(Enabled(QVRM_FILESAVE));
+
+    // Given a name, the data set is written under it, and the caption and the recent files name it as after
+    // Save as.
+    const QString chosen = Dir.filePath(QStringLiteral("typed.dta"));
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            Call.FileName = chosen;
+            return true;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVE);
+    }
+    EXPECT_TRUE(DataSaved);
+    EXPECT_TRUE(ReadFile(chosen).startsWith("3\r\n"));
+    EXPECT_EQ(QString::fromStdString(DataFileName), chosen);
+    EXPECT_TRUE(Form->windowTitle().endsWith("-" + chosen + " [1]")) << Form->windowTitle().toStdString();
+    EXPECT_EQ(Form->dfsMRUFileList1->First(), chosen);
 }
 
 // A failed Open that has changed the data set shows it as a new data set; a throwing read still gets the
