@@ -130,6 +130,20 @@ bool JoinPoints(TextLineReader& reader, const std::string& FileName, int32_t n)
     return true;
 }
 
+// The end of a join that appended points. One that failed leaves a data set that is neither the named
+// file nor that file joined with the other: it loses the name and counts as unsaved, as after a failed
+// open, so that a Save asks for a name instead of writing over the file. The analysis range comes into
+// the points now held.
+void AfterJoin(bool Succeeded)
+{
+    if (!LastReadChangedData) return;
+    if (!Succeeded) {
+        DataFileName.clear();
+        DataSaved = false;
+    }
+    FitRangeIntoData();
+}
+
 }  // namespace
 
 std::string OpenDataFileFilter()
@@ -204,6 +218,7 @@ bool OpenDataFile(const std::string& FileName)
 {
     LastReadChangedData = false;
     if (!MonteCarloRunning && !MultiFitRunning && !ConfirmSaveCurrentData()) return false;
+    const DataFileReadScope reading;
     BusyCursor busy;
     AppProcessMessages();
     if (MonteCarloRunning && !FileExistsForReading(FileName)) return false;
@@ -237,6 +252,7 @@ bool JoinDataFileDialog()
     std::string name;
     if (!Ui().OpenFileDialog(request, name)) return false;
 
+    const DataFileReadScope reading;
     BusyCursor busy;
     AppProcessMessages();
     TextLineReader reader(name);
@@ -249,8 +265,16 @@ bool JoinDataFileDialog()
     }
     const DataLineSource source{name, reader};
     const int32_t before = GlobalVars.NPts;
-    return RunDataFileRead([&] { return JoinPoints(reader, name, n); }, &LastReadChangedData,
-                           [&] { return GlobalVars.NPts != before; }, &source);
+    bool ok = false;
+    try {
+        ok = RunDataFileRead([&] { return JoinPoints(reader, name, n); }, &LastReadChangedData,
+                             [&] { return GlobalVars.NPts != before; }, &source);
+    } catch (...) {
+        AfterJoin(false);
+        throw;
+    }
+    AfterJoin(ok);
+    return ok;
 }
 
 bool SaveDataFileAsDialog()

@@ -64,13 +64,15 @@ bool OpenDataFileDialog();
 // multi-fit runs). DataSaved becomes the reader's result; a read that fails after changing the data set
 // also clears DataFileName, so that partial data are never saved over the previous file. During a Monte
 // Carlo run a missing file answers False with DataSaved unchanged. DataFileName is otherwise left to the
-// caller.
+// caller. The whole read, from the busy cursor on, runs within a DataFileReadScope.
 bool OpenDataFile(const std::string& FileName);
 
 // File Join: appends the points of a native file with the same column count, keeping the data set's
 // title and names. A first line that is not an integer throws IntegerConversionError. A number that does
 // not convert or a read error ends the join with False and one error box naming the file, the line and the
-// text; the points before that line stay appended.
+// text; the points before that line stay appended, and the data set then loses DataFileName and counts as
+// unsaved (also when an exception ends a join that appended points). A join that appended points brings
+// the analysis range into the data. After the dialog the join runs within a DataFileReadScope.
 bool JoinDataFileDialog();
 
 // The Save As dialog (asking before an existing file is replaced), then SaveDataFile; on success

@@ -60,6 +60,11 @@ public:
     virtual void ProcessMessages() = 0;
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
+    // While input is excluded (the calls nest), ProcessMessages goes on repainting and delivering posted
+    // events, but the user's keys and clicks wait until the last exclusion has ended. Without a window there
+    // is no input to exclude.
+    virtual void BeginExcludeUserInput() {}
+    virtual void EndExcludeUserInput() {}
     virtual bool MainWindowExists() const = 0;
 
     // Boxes in a given font (nullptr: the main window's font; modules always pass nullptr).
@@ -117,6 +122,19 @@ public:
     ~BusyCursor() { Ui().EndBusy(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The user's keys and clicks wait for the lifetime of the guard (BeginExcludeUserInput); the exclusion ends
+// on every path, at the interface where it began.
+class UserInputExcludedScope {
+public:
+    UserInputExcludedScope() : ui_(Ui()) { ui_.BeginExcludeUserInput(); }
+    ~UserInputExcludedScope() { ui_.EndExcludeUserInput(); }
+    UserInputExcludedScope(const UserInputExcludedScope&) = delete;
+    UserInputExcludedScope& operator=(const UserInputExcludedScope&) = delete;
+
+private:
+    HostUi& ui_;
 };
 
 // The program's names for the common calls.

@@ -145,9 +145,18 @@ void FinishDataFileRead(bool Succeeded)
     for (kxl_ext& d : GlobalVars.PDev) d = 0;
 }
 
+namespace {
+int dataFileReads = 0;
+}  // namespace
+
+DataFileReadScope::DataFileReadScope() { ++dataFileReads; }
+DataFileReadScope::~DataFileReadScope() { --dataFileReads; }
+bool DataFileReadRunning() { return dataFileReads > 0; }
+
 bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const std::function<bool()>& Changed,
                      const DataLineSource* Source)
 {
+    const DataFileReadScope reading;
     const auto report = [&] {
         if (DataChanged != nullptr && Changed) *DataChanged = Changed();
     };

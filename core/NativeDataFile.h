@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/HostUi.h"
+
 namespace kx {
 
 class AtomicFileWriter;
@@ -95,11 +97,27 @@ struct DataLineSource {
 // "Cannot read <file> at line <n>:" and the detail on the next line.
 std::string FormatDataLineError(const std::string& FileName, int64_t Line, std::string_view Detail);
 
-// Runs Read, the body of a read of an opened data file, and ends it with FinishDataFileRead: a number that
-// does not convert, a DataLineError or a read error gives False, with one error box naming the file, the
-// line and the failure when Source is given and silently otherwise; any other exception passes on after
-// the read is finished. DataChanged (optional) is set to Changed() before the read is finished, also when
-// an exception passes.
+// Held for the whole of a data file read: DataFileReadRunning answers True and the user's keys and clicks
+// wait (UserInputExcludedScope), so that the messages the read processes after each line start no command
+// inside it; nothing waits for the window's repaints and status line. Scopes nest and end on every path.
+class DataFileReadScope {
+public:
+    DataFileReadScope();
+    ~DataFileReadScope();
+    DataFileReadScope(const DataFileReadScope&) = delete;
+    DataFileReadScope& operator=(const DataFileReadScope&) = delete;
+
+private:
+    UserInputExcludedScope noInput_;
+};
+// True while a data file is read (any DataFileReadScope lives).
+bool DataFileReadRunning();
+
+// Runs Read, the body of a read of an opened data file, within a DataFileReadScope, and ends it with
+// FinishDataFileRead: a number that does not convert, a DataLineError or a read error gives False, with one
+// error box naming the file, the line and the failure when Source is given and silently otherwise; any other
+// exception passes on after the read is finished. DataChanged (optional) is set to Changed() before the read
+// is finished, also when an exception passes.
 bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged = nullptr,
                      const std::function<bool()>& Changed = {}, const DataLineSource* Source = nullptr);
 

@@ -11,6 +11,7 @@
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
 #include "core/HostUi.h"
+#include "core/NativeDataFile.h"
 #include "fitting/ExportWrappers.h"
 #include "fitting/FtnHelp.h"
 #include "fitting/ModuleHost.h"
@@ -277,7 +278,9 @@ void TKxMainForm::PageControl1Change()
 bool TKxMainForm::ExecuteCommand(int32_t Id)
 {
     if (!CommandAvailable(Id)) return false;
-    if (CommandsLocked() && !CommandRunsDuringRun(Id)) return false;
+    // A data file read processes messages after every line: a command posted meanwhile would run inside the
+    // read, so it is refused as during a run (keys and clicks wait until the read has ended).
+    if ((CommandsLocked() || DataFileReadRunning()) && !CommandRunsDuringRun(Id)) return false;
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;

@@ -134,8 +134,15 @@ void TKxMainForm::actFileJoinExecute()
 void TKxMainForm::actFileSaveExecute()
 {
     if (GetActiveChildForm() == nullptr) return;
+    const std::string before = DataFileName;
     SendToActiveChild(QVRM_FILESAVE, 0, 0);
     shell::AppProcessMessages();
+    // A data set without a name is saved through Save as: once written under the chosen name, the caption and
+    // the recent-files list follow as after Save as.
+    if (DataSaved && !DataFileName.empty() && DataFileName != before) {
+        dfsMRUFileList1->AddItem(QString::fromStdString(DataFileName));
+        UpdateFormCaption();
+    }
     UpdateMenus();
 }
 

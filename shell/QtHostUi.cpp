@@ -335,6 +335,17 @@ void QtHostUi::EndBusy()
     if (HasGuiApplication()) QApplication::restoreOverrideCursor();
 }
 
+void QtHostUi::BeginExcludeUserInput()
+{
+    if (inputExcludedDepth_++ == 0) noInput_ = std::make_unique<shell::UserInputExcluded>();
+}
+
+void QtHostUi::EndExcludeUserInput()
+{
+    if (inputExcludedDepth_ == 0) return;
+    if (--inputExcludedDepth_ == 0) noInput_.reset();
+}
+
 bool QtHostUi::MainWindowExists() const
 {
     return MainFormWidget() != nullptr;

@@ -17,6 +17,10 @@
 
 namespace kx {
 
+namespace shell {
+class UserInputExcluded;
+}  // namespace shell
+
 // A window message for the main window: the status text (2240, Text; empty clears the line), a status-line
 // progress bar (2210, WParam the bar, LParam the position), the sort's bars (2212-2214) and the fit error
 // (2125, Text).
@@ -92,6 +96,10 @@ public:
     void ProcessMessages() override;
     void BeginBusy() override;
     void EndBusy() override;
+    // A shell::UserInputExcluded guard lives from the first call of Begin to the matching End: both message
+    // processing calls then leave keys and clicks waiting.
+    void BeginExcludeUserInput() override;
+    void EndExcludeUserInput() override;
     bool MainWindowExists() const override;
     // Font is a const TKxFont*.
     int32_t ErrorMsgFont(const std::string& Text, const void* Font) override;
@@ -134,6 +142,8 @@ private:
     bool processedOnce_ = false;
     int64_t lastProcessed_ = 0;
     int busyDepth_ = 0;
+    int inputExcludedDepth_ = 0;
+    std::unique_ptr<shell::UserInputExcluded> noInput_;
     // Context of the queued deliveries: notices still queued when this object goes are dropped with it.
     std::unique_ptr<QObject> postContext_;
 };

@@ -485,7 +485,10 @@ void TPgData::PasteFromClipboard(TKGrid& Grid)
                 if (self != nullptr) self->Progress(Percent);
             };
             progress(0);
+            const int32_t points = GlobalVars.NPts;
             pasted = PasteTextIntoDataSet(utf8, state, progress, &after);
+            // The analysis range follows a paste that changed the number of points.
+            if (GlobalVars.NPts != points) FitRangeIntoData();
             if (self == nullptr) return;
             ContentsPending = true;
             UpdateFormContents();

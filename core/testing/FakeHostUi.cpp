@@ -46,6 +46,14 @@ FakeHostUi::~FakeHostUi()
 {
     SetHostUi(nullptr);
     EXPECT_EQ(busy_, 0) << "the busy cursor was not restored";
+    EXPECT_EQ(inputExcluded_, 0) << "user input was left excluded";
+}
+
+void FakeHostUi::ProcessMessages()
+{
+    ++processed_;
+    if (inputExcluded_ == 0) ++processedWithInput_;
+    if (onProcess_) onProcess_();
 }
 
 std::vector<UiCall> FakeHostUi::CallsOf(const std::string& kind) const

@@ -4,6 +4,7 @@
 // question the script does not answer fails the running test (and gets the safe answer).
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -76,7 +77,12 @@ public:
     std::vector<UiCall> CallsOf(const std::string& kind) const;
     void ClearCalls() { calls_.clear(); }
     int ProcessMessagesCount() const { return processed_; }
+    // The ProcessMessages calls made while no user input was excluded (keys and clicks would have run).
+    int ProcessMessagesWithInputCount() const { return processedWithInput_; }
+    // Runs at every ProcessMessages call, after it is counted: what the window would deliver then.
+    void OnProcessMessages(std::function<void()> hook) { onProcess_ = std::move(hook); }
     int BusyDepth() const { return busy_; }
+    int UserInputExcludedDepth() const { return inputExcluded_; }
     // True when every scripted answer was used.
     bool ScriptUsedUp() const;
 
@@ -84,9 +90,11 @@ public:
     int32_t ConfirmMsg(const std::string& Text) override;
     int32_t VerifyMsg(const std::string& Text) override;
     void StatusLineText(const std::string& Text) override;
-    void ProcessMessages() override { ++processed_; }
+    void ProcessMessages() override;
     void BeginBusy() override { ++busy_; }
     void EndBusy() override { --busy_; }
+    void BeginExcludeUserInput() override { ++inputExcluded_; }
+    void EndExcludeUserInput() override { --inputExcluded_; }
     bool MainWindowExists() const override { return mainWindow_; }
     bool OpenFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
     bool SaveFileDialog(const FileDialogRequest& Request, std::string& FileName) override;
@@ -129,7 +137,10 @@ private:
     std::map<std::string, std::string> throwNext_;
     bool mainWindow_ = true;
     int processed_ = 0;
+    int processedWithInput_ = 0;
+    std::function<void()> onProcess_;
     int busy_ = 0;
+    int inputExcluded_ = 0;
     FakeStatusState status_;
 };
 

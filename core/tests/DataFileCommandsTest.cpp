@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ using testing::ReadBytes;
 using testing::WriteBytes;
 
 std::string Fixture(const std::string& name) { return std::string(KX_TEST_DATA_DIR) + "/files/" + name; }
+
+// A native file of n points (i, 2i, 1).
+std::string ManyPointsText(int n)
+{
+    std::string text = "3\nMany\nX\nY\nSigmaY\n";
+    for (int i = 1; i <= n; ++i) text += std::to_string(i) + " " + std::to_string(2 * i) + " 1\n";
+    return text;
+}
 
 class DataFileCommandsTest : public testing::DataFileFixture {
 protected:
@@ -459,6 +468,51 @@ TEST_F(DataFileCommandsTest, JoinFailures)
                                                          "point string"});
 }
 
+// A join that fails after appending points leaves a data set that is no file's: it loses the name and counts
+// as unsaved, so that Save asks for a name instead of writing over the file; a join that fails before
+// appending anything keeps both.
+TEST_F(DataFileCommandsTest, AFailedJoinNeverLeavesPartialDataUnderTheFilesName)
+{
+    const std::string original = Temp("original.dta");
+    ASSERT_TRUE(WriteNativeDataFile(original));
+    const std::string bytes = ReadBytes(original);
+    struct Case {
+        const char* file;
+        bool appends;
+    };
+    for (const Case& c : {Case{"bad_number.dta", true}, Case{"join_wrong_columns.dta", false}}) {
+        SCOPED_TRACE(c.file);
+        ui_.ClearCalls();
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
+        DataFileName = original;
+        DataSaved = true;
+        ui_.AnswerOpenFile(Fixture(c.file));
+        EXPECT_FALSE(JoinDataFileDialog());
+        EXPECT_EQ(LastReadChangedData, c.appends);
+        EXPECT_EQ(GlobalVars.NPts, c.appends ? 3 : 2);
+        EXPECT_EQ(DataFileName, c.appends ? "" : original);
+        EXPECT_EQ(DataSaved, !c.appends);
+        if (c.appends) {
+            ui_.CancelSaveFile();
+            EXPECT_FALSE(SaveCurrentData());
+            EXPECT_EQ(ui_.CallsOf("SaveFile").size(), 1u);
+        }
+        EXPECT_EQ(ReadBytes(original), bytes);
+    }
+
+    // An exception that ends a join after it appended points: the name goes as well.
+    ui_.ClearCalls();
+    WriteBytes(Temp("many.dta"), ManyPointsText(150));
+    DataFileName = original;
+    DataSaved = true;
+    ui_.AnswerOpenFile(Temp("many.dta"));
+    ui_.ThrowOnNext("Status", "window gone");
+    EXPECT_THROW(JoinDataFileDialog(), std::runtime_error);
+    EXPECT_TRUE(LastReadChangedData);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+}
+
 TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHolds)
 {
     struct Case {
@@ -484,8 +538,9 @@ TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHol
     }
 }
 
-// A file larger than the tables is read in part: the analysis range comes into the points read.
-TEST_F(DataFileCommandsTest, APartialReadBringsTheRangeIntoTheData)
+// A file larger than the tables is read in part: the analysis range comes into the points read. A join,
+// whole or failed, brings it into the points it leaves as well.
+TEST_F(DataFileCommandsTest, APartialReadOrAJoinBringsTheRangeIntoTheData)
 {
     ASSERT_TRUE(RecreateDataTables(1, 32));  // decay.dta holds two points
     GlobalVars.FirstPt = 0;
@@ -494,6 +549,80 @@ TEST_F(DataFileCommandsTest, APartialReadBringsTheRangeIntoTheData)
     EXPECT_EQ(GlobalVars.NPts, 1);
     EXPECT_EQ(GlobalVars.FirstPt, 1);
     EXPECT_EQ(GlobalVars.LastPt, 1);
+
+    ASSERT_TRUE(RecreateDataTables(100, 32));
+    struct Case {
+        const char* file;
+        int32_t First, Last, NewFirst, NewLast;
+    };
+    const Case cases[] = {
+        {"decay.dta", 1, 999999, 1, 4},     {"decay.dta", 20, 50, 1, 4}, {"decay.dta", 2, 3, 2, 3},
+        {"bad_number.dta", 1, 999999, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.First) + ".." + std::to_string(c.Last));
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
+        DataSaved = true;
+        GlobalVars.FirstPt = c.First;
+        GlobalVars.LastPt = c.Last;
+        ui_.AnswerOpenFile(Fixture(c.file));
+        JoinDataFileDialog();
+        EXPECT_EQ(GlobalVars.FirstPt, c.NewFirst);
+        EXPECT_EQ(GlobalVars.LastPt, c.NewLast);
+    }
+}
+
+// Every read processes messages after its lines with the user's keys and clicks held back and the read known
+// to be running (the window refuses a posted command then), from before its first line to its end, also when
+// it fails or an exception ends it; afterwards input is taken again.
+TEST_F(DataFileCommandsTest, NoUserInputIsTakenWhileAFileIsRead)
+{
+    WriteBytes(Temp("many.dta"), ManyPointsText(250));
+    std::string csv = "Many\nX,Y,SigmaY\n";
+    for (int i = 1; i <= 250; ++i) csv += std::to_string(i) + ",1,1\n";
+    WriteBytes(Temp("many.csv"), csv);
+    struct Case {
+        const char* what;
+        std::function<bool()> read;
+        bool throws;
+    };
+    const std::vector<Case> cases = {
+        {"open", [&] { return OpenDataFile(Temp("many.dta")); }, false},
+        {"open csv", [&] { return OpenDataFile(Temp("many.csv")); }, false},
+        {"import", [&] { return ImportTextDataFile(Temp("many.csv"), ',', '"', '.'); }, false},
+        {"join",
+         [&] {
+             ui_.AnswerOpenFile(Temp("many.dta"));
+             return JoinDataFileDialog();
+         },
+         false},
+        {"failing open", [&] { return OpenDataFile(Fixture("bad_number.dta")); }, false},
+        {"throwing open",
+         [&] {
+             ui_.ThrowOnNext("Status", "window gone");
+             return OpenDataFile(Temp("many.dta"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}});
+        DataSaved = true;
+        int outsideRead = 0;
+        ui_.OnProcessMessages([&] { outsideRead += DataFileReadRunning() ? 0 : 1; });
+        const int processed = ui_.ProcessMessagesCount();
+        const int withInput = ui_.ProcessMessagesWithInputCount();
+        if (c.throws)
+            EXPECT_THROW(c.read(), std::runtime_error);
+        else
+            c.read();
+        EXPECT_GE(ui_.ProcessMessagesCount() - processed, 2);
+        EXPECT_EQ(ui_.ProcessMessagesWithInputCount(), withInput);
+        EXPECT_EQ(outsideRead, 0);
+        EXPECT_EQ(ui_.UserInputExcludedDepth(), 0);
+        EXPECT_FALSE(DataFileReadRunning());
+    }
+    ui_.OnProcessMessages({});
 }
 
 TEST_F(DataFileCommandsTest, JoinStopsAtTheCapacity)

@@ -16,6 +16,7 @@
 #include "core/WindowMessages.h"
 #include "fitting/ModuleHost.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KxMessages.h"
 #include "shell/QtHostUi.h"
 #include "shell/tests/MainFormTestSupport.h"
 
@@ -128,6 +129,28 @@ TEST_F(MainFormFileCommands, RecentFileClickOpensAndClampsTheRangeAsOpenDoes)
     }
     EXPECT_EQ(QString::fromStdString(DataFileName), file);
     EXPECT_EQ(GlobalVars.NPts, 10);
+
+    // One that fails after the data set was cleared: the window shows the point it left as a new data set,
+    // without the name.
+    const QString bad = Dir.filePath("bad.dta");
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write("3\nBad\nX\nY\nSigmaY\n1 2 3\n4 five 6\n");
+    badFile.close();
+    Stages();
+    DataSaved = true;
+    {
+        ScriptedMsgBoxes boxes(mrOk);
+        form.RecentFileClick(bad);
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+    }
+    EXPECT_EQ(GlobalVars.NPts, 1);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+    EXPECT_TRUE(form.windowTitle().endsWith(" [1]")) << form.windowTitle().toStdString();
+    EXPECT_FALSE(form.windowTitle().contains("b.dta"));
+    EXPECT_EQ(Stages(), std::vector<std::string>{"2308:2231/0/1"});
+    EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{file});
 }
 
 // The start-up open of a first start (no stored range) brings the range into the data as Open does.
@@ -142,6 +165,71 @@ TEST_F(MainFormFileCommands, TheStartupOpenBringsTheRangeIntoTheData)
     EXPECT_EQ(GlobalVars.NPts, 10);
     EXPECT_EQ(GlobalVars.FirstPt, 1);
     EXPECT_EQ(GlobalVars.LastPt, 10);
+}
+
+// Posts New, Open and a probe of the input state to the window once a read has reached its 100th point.
+class CommandsDuringARead : public QObject {
+public:
+    explicit CommandsDuringARead(QWidget* MainForm) : FMainForm(MainForm) { MainForm->installEventFilter(this); }
+    bool Posted = false;
+    int InputTaken = -1;  // 1 when keys and clicks would have been taken while the read ran
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        const KxMsgEvent* msg = KxMsgEvent::From(Event);
+        if (msg != nullptr && msg->Msg == QVRM_SETSTATUSTEXT && msg->Text == "Reading data point: 100" && !Posted) {
+            Posted = true;
+            PostKxMsg(FMainForm, QVRM_CLICKCOMMAND, 2141, 0);
+            PostKxMsg(FMainForm, QVRM_CLICKCOMMAND, 2142, 0);
+            QMetaObject::invokeMethod(
+                this, [this] { InputTaken = shell::UserInputExcludedNow() ? 0 : 1; }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget* FMainForm;
+};
+
+// While File > Open reads a file of many points, neither a key nor a click nor a command posted to the window
+// runs inside the read: afterwards the data set is the file's, and New and a second Open never ran.
+TEST_F(MainFormFileCommands, NothingRunsInsideARead)
+{
+    TKxMainForm& form = MakeReal();
+    // Every pass of the read's message processing runs.
+    Ui.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    constexpr int Points = 300;
+    const QString file = WriteData("many.dta", Points);
+    int titles = 0;
+    MainFormCommandHooks().ShowDataTitlesDlg = [&](const QString&, bool) {
+        ++titles;
+        return true;
+    };
+    form.UpdateMenu();
+    ASSERT_TRUE(form.Action(2141)->isEnabled());
+    int dialogs = 0;
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+        Call.FileName = file;
+        return ++dialogs == 1;
+    });
+    DataSaved = true;
+    CommandsDuringARead during(&form);
+    ASSERT_TRUE(form.ExecuteCommand(2142));
+    ASSERT_TRUE(during.Posted);
+    EXPECT_EQ(during.InputTaken, 0);
+    EXPECT_EQ(titles, 0);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(GlobalVars.NPts, Points);
+    for (int32_t i = 1; i <= Points; ++i) {
+        ASSERT_EQ(GetX(i, 1), i);
+        ASSERT_EQ(GetY(i), 2 * i);
+    }
+    EXPECT_EQ(QString::fromStdString(DataFileName), file);
+    EXPECT_FALSE(shell::UserInputExcludedNow());
+    // After the read the commands run again.
+    form.ExecuteCommand(2141);
+    EXPECT_EQ(titles, 1);
 }
 
 TEST_F(MainFormFileCommands, NewImportAndPreferencesNeedTheirDialogs)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/AnalysisState.h"
 #include "core/DataFileCommands.h"
 #include "core/DataStore.h"
 #include "core/DelimitedDataFile.h"
@@ -153,6 +154,8 @@ bool ImportTextOk(const TImportChoices& Choices)
     ImportTextDataFile(ImportFileName, ImportSepChar, ImportQuoteChar, ImportDecChar, &changed);
     if (!changed) return false;
     DataSaved = false;
+    // An analysis never reads points that the data set does not hold, also after a partial import.
+    FitRangeIntoData();
     return true;
 }
 

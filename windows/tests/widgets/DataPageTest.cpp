@@ -720,6 +720,22 @@ TEST_F(DataPage, SaveWithoutANameAsksForOne)
     EXPECT_FALSE(QFileInfo::exists(Dir.filePath(QStringLiteral(".dta"))));
     EXPECT_FALSE(DataSaved);
     EXPECT_TRUE(Enabled(QVRM_FILESAVE));
+
+    // Given a name, the data set is written under it, and the caption and the recent files name it as after
+    // Save as.
+    const QString chosen = Dir.filePath(QStringLiteral("typed.dta"));
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            Call.FileName = chosen;
+            return true;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVE);
+    }
+    EXPECT_TRUE(DataSaved);
+    EXPECT_TRUE(ReadFile(chosen).startsWith("3\r\n"));
+    EXPECT_EQ(QString::fromStdString(DataFileName), chosen);
+    EXPECT_TRUE(Form->windowTitle().endsWith("-" + chosen + " [1]")) << Form->windowTitle().toStdString();
+    EXPECT_EQ(Form->dfsMRUFileList1->First(), chosen);
 }
 
 // A failed Open that has changed the data set shows it as a new data set; a throwing read still gets the
@@ -753,6 +769,104 @@ TEST_F(DataPage, AFailedOpenShowsTheDataItLeft)
     });
     EXPECT_THROW(Form->ExecuteCommand(2142), std::runtime_error);
     EXPECT_TRUE(Enabled(QVRM_FILESAVEAS));
+}
+
+// A Join that fails after appending points shows the data set it left as a new one without the file's name:
+// Save then asks for a name and leaves the file as it was.
+TEST_F(DataPage, AFailedJoinShowsTheDataItLeftWithoutTheFilesName)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(16));
+    QByteArray text = "3\nSixteen\nX\nY\nSigmaY\n";
+    for (int i = 1; i <= 16; ++i) text += QByteArray::number(i) + " 1 1\n";
+    const QString original = WriteFile(QStringLiteral("sixteen.dta"), text);
+    DataFileName = original.toStdString();
+    Form->UpdateFormCaption();
+    const QString bad = WriteFile(QStringLiteral("bad.dta"), "3\nBad\nX\nY\nSigmaY\n1 2 3\n4 five 6\n");
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            EXPECT_EQ(Call.Title, QStringLiteral("File Join"));
+            Call.FileName = bad;
+            return true;
+        });
+        ScriptedMsgBoxes boxes;
+        Form->ExecuteCommand(2140);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_TRUE(boxes.Requests()[0].Text.startsWith("Cannot read " + bad + " at line 7:"));
+    }
+    EXPECT_EQ(GlobalVars.NPts, 17);
+    EXPECT_EQ(DataFileName, "");
+    EXPECT_FALSE(DataSaved);
+    EXPECT_FALSE(Form->windowTitle().contains(QStringLiteral("sixteen")));
+    EXPECT_TRUE(Form->windowTitle().endsWith(QStringLiteral(" [17]"))) << Form->windowTitle().toStdString();
+    EXPECT_EQ(page.Grid2->RowCount(), 18);
+
+    int dialogs = 0;
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            EXPECT_EQ(Call.DialogKind, FileDialogCall::Kind::Save);
+            ++dialogs;
+            return false;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVE);
+    }
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(ReadFile(original), text);
+    EXPECT_FALSE(DataSaved);
+}
+
+// Import, Paste and Join change the number of points: the analysis range comes into the data as after Open,
+// and a range inside the data stays.
+TEST_F(DataPage, ImportPasteAndJoinBringTheRangeIntoTheData)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(2));
+    QByteArray imported;
+    QByteArray joined = "3\nEight\nX\nY\nSigmaY\n";
+    QString pasted;
+    for (int i = 1; i <= 10; ++i) imported += QByteArray::number(i) + ";" + QByteArray::number(2 * i) + ";1\n";
+    for (int i = 1; i <= 8; ++i) {
+        joined += QByteArray::number(i) + " " + QByteArray::number(2 * i) + " 1\n";
+        pasted += QString::number(i) + "\t" + QString::number(2 * i) + "\t1\r\n";
+    }
+    ImportFileName = WriteFile(QStringLiteral("ten.txt"), imported).toStdString();
+    const QString join = WriteFile(QStringLiteral("eight.dta"), joined);
+    MainFormCommandHooks().ShowImportTextDlg = [] {
+        TImportChoices semicolon;
+        semicolon.SepItem = 2;
+        return ImportTextOk(semicolon) ? 1 : 2;
+    };
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+        Call.FileName = join;
+        return true;
+    });
+    struct Way {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"import", [&] { Form->ExecuteCommand(2139); }},
+        {"paste",
+         [&] {
+             QApplication::clipboard()->setText(pasted);
+             page.Grid2->FocusCell(1, 2);
+             Form->ExecuteCommand(QVRM_EDITPASTE);
+         }},
+        {"join", [&] { Form->ExecuteCommand(2140); }},
+    };
+    struct Case {
+        int32_t First, Last, NewFirst, NewLast;
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : {Case{1, 999999, 1, 10}, Case{20, 50, 1, 10}, Case{2, 8, 2, 8}}) {
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(c.First) + ".." + std::to_string(c.Last));
+            SetSet({"X", "Y", "SigmaY"}, Numbered(2));
+            GlobalVars.FirstPt = c.First;
+            GlobalVars.LastPt = c.Last;
+            way.run();
+            ASSERT_EQ(GlobalVars.NPts, 10);
+            EXPECT_EQ(GlobalVars.FirstPt, c.NewFirst);
+            EXPECT_EQ(GlobalVars.LastPt, c.NewLast);
+        }
+    }
 }
 
 // An imported data set is named after its file with ".dta"; the first save under that name asks before it
