@@ -480,17 +480,25 @@ bool TKxMainForm::actFileExitExecute()
 
 void TKxMainForm::closeEvent(QCloseEvent* Event)
 {
-    // The close box and Alt+F4 go through Exit's rule.
-    if (!FCloseApproved) FCloseApproved = ExitApproved();
+    // The close box and Alt+F4 go through Exit's rule. A close event starts out accepted: it is held back
+    // until Exit approves, so that a save that fails by an exception keeps the window and its data too.
+    // The exception is reported here, once, as the event loop would.
+    Event->ignore();
     if (!FCloseApproved) {
-        Event->ignore();
-        return;
+        try {
+            FCloseApproved = ExitApproved();
+        } catch (...) {
+            HandleApplicationException(std::current_exception());
+            return;
+        }
     }
+    if (!FCloseApproved) return;
+    // Approved, the window closes also when writing the settings fails (that failure is reported as ever).
+    Event->accept();
     if (!FClosing) {
         FClosing = true;
         FormClose();
     }
-    Event->accept();
 }
 
 void TKxMainForm::FormClose()

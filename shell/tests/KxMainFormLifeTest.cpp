@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AtomicFile.h"
+#include "core/DataFileCommands.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
 #include "shell/InterfaceUtils.h"
@@ -403,6 +404,64 @@ TEST_F(MainFormExit, CancelKeepsTheWindowOpenOtherwiseTheSettingsAreWrittenInOrd
     // Deleting the window unloads the modules once.
     Form.reset();
     EXPECT_EQ(std::count(Events.begin(), Events.end(), "UnloadModules"), 1);
+}
+
+// Answering "Yes" to the unsaved-data question when the save fails, as an exception (the file's folder is
+// gone) or as False (the disk fills while writing): after the error box, once, the close box leaves the
+// window open with the data set as it was and still unsaved.
+TEST_F(MainFormExit, AFailedSaveKeepsTheWindowAndTheUnsavedData)
+{
+    struct HostScope {
+        HostScope() { SetHostUi(&Host); }
+        ~HostScope() { SetHostUi(nullptr); }
+        QtHostUi Host;
+    } host;
+    const QString folder = Dir.filePath(QStringLiteral("data"));
+    const std::string file = QDir(folder).filePath(QStringLiteral("run.dta")).toStdString();
+    struct Case {
+        const char* Name;
+        bool FolderGone;
+    };
+    for (const Case& c : {Case{"folder gone", true}, Case{"disk full", false}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            QFile f(QString::fromStdString(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("3\nTitle\nX\nY\nSigmaY\n1 2 1\n2 4 1\n3 6 1\n");
+        }
+        TMainFormHooks hooks = Hooks();
+        hooks.ConfirmSaveCurrentData = DefaultMainFormHooks().ConfirmSaveCurrentData;
+        Form = std::make_unique<TKxMainForm>(hooks);
+        TKxMainForm& form = *Form;
+        form.show();
+        DataSaved = true;
+        ASSERT_TRUE(OpenDataFile(file));
+        DataFileName = file;
+        SetY(2, 40);  // the edit
+        DataSaved = false;
+        if (c.FolderGone)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        else
+            AtomicFileWriter::FailWritesAfterForTesting(0);
+        ScriptedMsgBoxes boxes(mrYes);
+        const bool closed = form.close();
+        AtomicFileWriter::FailWritesAfterForTesting(-1);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(form.isVisible());
+        const std::vector<std::string> texts = Texts(boxes);
+        ASSERT_EQ(texts.size(), 2u);  // the question, then the error box
+        EXPECT_EQ(texts[0], std::string(rscerrcurrentdatanotsaved));
+        EXPECT_EQ(boxes.Requests()[1].Caption, QStringLiteral("Error"));
+        EXPECT_NE(texts[1].find(c.FolderGone ? "Cannot create file" : "No space left on device"), std::string::npos)
+            << texts[1];
+        EXPECT_FALSE(DataSaved);
+        EXPECT_EQ(DataFileName, file);
+        EXPECT_EQ(GlobalVars.NPts, 3);
+        EXPECT_EQ(GetY(2), 40);
+        Form.reset();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
 }
 
 // ---- exceptions ----
