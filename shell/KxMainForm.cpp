@@ -69,14 +69,15 @@ QString LibErrorText()
 }
 
 // A start-up step that may fail without ending the program (a data file that cannot be read, a settings
-// file that cannot be written): its failure is shown once and start-up goes on.
+// file that cannot be written): its failure is shown, unless the same failure was shown already during
+// this start-up, and start-up goes on.
 template <class F>
 void RunStartupStep(F&& Step)
 {
     try {
         Step();
     } catch (...) {
-        qvrErrorMsg(ExceptionText(std::current_exception()));
+        ShowStartupFailure(std::current_exception());
     }
 }
 
@@ -377,6 +378,7 @@ void TKxMainForm::FormCreate()
     }
     // 21.
     RunUpdateCheck();
+    EndStartupFailures();
 }
 
 void TKxMainForm::OpenStartupDataFile()

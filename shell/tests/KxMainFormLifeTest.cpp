@@ -196,25 +196,53 @@ TEST_F(MainFormCreate, AStartupFileThatCannotBeReadIsReportedOnceAndTheWindowRun
     }
 }
 
-// A settings file that cannot be written at start-up (the window handle, the update check's day): each
-// failure is shown and start-up goes on.
-TEST_F(MainFormCreate, FailedSettingsWritesAreShownAndStartUpGoesOn)
+// A settings file that cannot be written at start-up (counting the copy in, the window handle, the update
+// check's day): every write fails alike, the failure is shown once and start-up goes on, the copy counted in.
+TEST_F(MainFormCreate, FailedSettingsWritesAreShownOnceAndStartUpGoesOn)
 {
-    ScriptedMsgBoxes boxes;
-    FirstInstance = true;
-    UpdateCheckAuto = true;
-    UpdateCheckFrequency = 30;
-    UpdateCheckLast = 0;
-    AtomicFileWriter::FailWritesAfterForTesting(0);
-    TKxMainForm& form = Make();
-    form.FormCreate();
-    AtomicFileWriter::FailWritesAfterForTesting(-1);
-    const std::vector<MsgBoxRequest> shown = OtherBoxes(boxes);
-    EXPECT_EQ(shown.size(), 2u);
-    for (const MsgBoxRequest& request : shown) EXPECT_EQ(request.Caption, QStringLiteral("Error"));
-    EXPECT_NE(UpdateCheckLast, 0);
-    form.show();
-    EXPECT_TRUE(form.isVisible());
+    struct Case {
+        const char* Name;
+        bool Register;       // the copy counts itself in first
+        bool FolderIsAFile;  // else the disk fills at once
+    };
+    const QString plainFile = Dir.filePath(QStringLiteral("cfg"));
+    {
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const Case& c : {Case{"disk full after the count", false, false}, Case{"disk full", true, false},
+                          Case{"settings folder is a file", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        ScriptedMsgBoxes boxes;
+        ResetInstanceControl();
+        SetInstanceLockName(QStringLiteral("missing/QVRS_Test"));  // no lock: nothing outside Dir is touched
+        UpdateCheckAuto = true;
+        UpdateCheckFrequency = 30;
+        UpdateCheckLast = 0;
+        IniFile.reset();
+        if (c.FolderIsAFile)
+            IniFileName = QDir(plainFile).filePath(QStringLiteral("kurvex.ini")).toStdString();
+        else
+            AtomicFileWriter::FailWritesAfterForTesting(0);
+        if (c.Register) RegisterInstance();
+        TKxMainForm& form = Make();
+        form.FormCreate();
+        AtomicFileWriter::FailWritesAfterForTesting(-1);
+        const std::vector<MsgBoxRequest> shown = OtherBoxes(boxes);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Caption, QStringLiteral("Error"));
+        EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("kurvex.ini"))) << shown[0].Text.toStdString();
+        EXPECT_TRUE(FirstInstance);
+        if (c.Register) {
+            EXPECT_EQ(InstanceNumber, 1);
+        }
+        EXPECT_NE(UpdateCheckLast, 0);
+        form.show();
+        EXPECT_TRUE(form.isVisible());
+        Form.reset();
+    }
+    ResetInstanceControl();
+    SetInstanceLockName(QString());
 }
 
 TEST_F(MainFormCreate, StoredTableSizesAreMadeBeforeTheFileAndAFailureFallsBackToTheDefaults)
