@@ -243,6 +243,7 @@ TKxMainForm::~TKxMainForm()
         host->SetHelpHook({});
     }
     SetInstanceWindow(nullptr);
+    EndStartupFailures();
     if (MainFormWidget() == this) {
         SetMainFormWidget(nullptr);
         SetMainFormFont(nullptr);
@@ -378,7 +379,9 @@ void TKxMainForm::FormCreate()
     }
     // 21.
     RunUpdateCheck();
-    EndStartupFailures();
+    // The start-up ends once the messages posted above have run: the update check's command writes the
+    // settings file again.
+    QMetaObject::invokeMethod(this, [] { EndStartupFailures(); }, Qt::QueuedConnection);
 }
 
 void TKxMainForm::OpenStartupDataFile()
@@ -528,7 +531,7 @@ void TKxMainForm::ApplicationExceptionHandler(const QString& ExceptionMessage, b
     }
     // The fit-error notice of a library error carries the same text: it is not shown a second time.
     if (IsLibraryError || libError) FShownLibraryError = text;
-    if (!text.isEmpty()) qvrErrorMsg(text);
+    if (!text.isEmpty() && !StartupFailureShown(text)) qvrErrorMsg(text);
     g.LibError = 0;
     shell::AppProcessMessages();
 }

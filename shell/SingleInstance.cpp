@@ -392,6 +392,8 @@ void ShowStartupFailure(std::exception_ptr Error)
     qvrErrorMsg(text);
 }
 
+bool StartupFailureShown(const QString& Text) { return StartupFailuresShown.contains(Text); }
+
 void EndStartupFailures() { StartupFailuresShown.clear(); }
 
 void ResetInstanceControl()

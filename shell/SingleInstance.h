@@ -129,7 +129,11 @@ bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings = {
 // start-up data file that cannot be read), shown in an "Error" box with the exception's text. Each text is
 // shown once until EndStartupFailures: every write of a settings file that cannot be written fails alike.
 void ShowStartupFailure(std::exception_ptr Error);
-// The start-up is over (the end of the main window's FormCreate): later failures are shown again.
+// Whether Text was shown by ShowStartupFailure since the start: the application's exception handler does
+// not show it again while the start-up's posted commands run.
+bool StartupFailureShown(const QString& Text);
+// The start-up is over (the messages posted by the main window's FormCreate have run): later failures are
+// shown again.
 void EndStartupFailures();
 
 // The close step of the main window: with an InstanceNumber above 0 the copy counts itself out; when it

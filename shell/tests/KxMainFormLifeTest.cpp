@@ -16,6 +16,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/DataFileCommands.h"
+#include "core/FileError.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
 #include "shell/InterfaceUtils.h"
@@ -232,6 +233,9 @@ TEST_F(MainFormCreate, FailedSettingsWritesAreShownOnceAndStartUpGoesOn)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].Caption, QStringLiteral("Error"));
         EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("kurvex.ini"))) << shown[0].Text.toStdString();
+        // The update check's command, posted at start-up, fails alike when it runs: not shown again.
+        HandleApplicationException(std::make_exception_ptr(FileError(shown[0].Text.toStdString())));
+        EXPECT_EQ(OtherBoxes(boxes).size(), 1u);
         EXPECT_TRUE(FirstInstance);
         if (c.Register) {
             EXPECT_EQ(InstanceNumber, 1);
