@@ -69,14 +69,15 @@ QString LibErrorText()
 }
 
 // A start-up step that may fail without ending the program (a data file that cannot be read, a settings
-// file that cannot be written): its failure is shown once and start-up goes on.
+// file that cannot be written): its failure is shown, unless the same failure was shown already during
+// this start-up, and start-up goes on.
 template <class F>
 void RunStartupStep(F&& Step)
 {
     try {
         Step();
     } catch (...) {
-        qvrErrorMsg(ExceptionText(std::current_exception()));
+        ShowStartupFailure(std::current_exception());
     }
 }
 
@@ -242,6 +243,7 @@ TKxMainForm::~TKxMainForm()
         host->SetHelpHook({});
     }
     SetInstanceWindow(nullptr);
+    EndStartupFailures();
     if (MainFormWidget() == this) {
         SetMainFormWidget(nullptr);
         SetMainFormFont(nullptr);
@@ -377,6 +379,9 @@ void TKxMainForm::FormCreate()
     }
     // 21.
     RunUpdateCheck();
+    // The start-up ends once the messages posted above have run: the update check's command writes the
+    // settings file again.
+    QMetaObject::invokeMethod(this, [] { EndStartupFailures(); }, Qt::QueuedConnection);
 }
 
 void TKxMainForm::OpenStartupDataFile()
@@ -480,17 +485,25 @@ bool TKxMainForm::actFileExitExecute()
 
 void TKxMainForm::closeEvent(QCloseEvent* Event)
 {
-    // The close box and Alt+F4 go through Exit's rule.
-    if (!FCloseApproved) FCloseApproved = ExitApproved();
+    // The close box and Alt+F4 go through Exit's rule. A close event starts out accepted: it is held back
+    // until Exit approves, so that a save that fails by an exception keeps the window and its data too.
+    // The exception is reported here, once, as the event loop would.
+    Event->ignore();
     if (!FCloseApproved) {
-        Event->ignore();
-        return;
+        try {
+            FCloseApproved = ExitApproved();
+        } catch (...) {
+            HandleApplicationException(std::current_exception());
+            return;
+        }
     }
+    if (!FCloseApproved) return;
+    // Approved, the window closes also when writing the settings fails (that failure is reported as ever).
+    Event->accept();
     if (!FClosing) {
         FClosing = true;
         FormClose();
     }
-    Event->accept();
 }
 
 void TKxMainForm::FormClose()
@@ -518,7 +531,7 @@ void TKxMainForm::ApplicationExceptionHandler(const QString& ExceptionMessage, b
     }
     // The fit-error notice of a library error carries the same text: it is not shown a second time.
     if (IsLibraryError || libError) FShownLibraryError = text;
-    if (!text.isEmpty()) qvrErrorMsg(text);
+    if (!text.isEmpty() && !StartupFailureShown(text)) qvrErrorMsg(text);
     g.LibError = 0;
     shell::AppProcessMessages();
 }

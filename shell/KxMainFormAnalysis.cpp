@@ -13,9 +13,12 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/AnalysisState.h"
+#include "core/DataFileCommands.h"
 #include "core/DataStore.h"
 #include "core/FileError.h"
 #include "core/Preferences.h"
@@ -67,6 +70,43 @@ bool FileExists(const std::string& Name)
 int32_t RunQuestion(const char* Caption, const QString& Text, TMsgDlgButtons Buttons, int32_t DefaultResult)
 {
     return qvrMsgDlg(QString::fromUtf8(Caption), Text, TMsgDlgType::mtConfirmation, Buttons, DefaultResult, 0);
+}
+
+// What a run's reads have left in the data set. A Monte Carlo set is read without naming the data set
+// after it, and the results file names it only once it has been read whole: a run that ends without its
+// results must not leave the data set named after the file that was open before the run.
+struct TRunDataSet {
+    bool Replaced = false;  // a read of the run has replaced all or part of the data set
+    std::string File;       // the file the data set then holds; empty when a read failed part-way
+};
+
+// One read of a run (Read, of FileName) that keeps RunData up to date; the read's result or exception is
+// passed on. A read that fails without changing the data set leaves RunData as it was.
+bool RunRead(TRunDataSet& RunData, const std::string& FileName, const std::function<bool()>& Read)
+{
+    LastReadChangedData = false;
+    bool ok = false;
+    try {
+        ok = Read();
+    } catch (...) {
+        // How much of the file was read is not known.
+        RunData = {true, std::string()};
+        throw;
+    }
+    if (ok)
+        RunData = {true, FileName};
+    else if (LastReadChangedData)
+        RunData = {true, std::string()};
+    return ok;
+}
+
+// After a run that ended without loading its results: the data set is named after the file it was read
+// from, or, when no file holds it, has no name and is unsaved.
+void NameRunDataSet(const TRunDataSet& RunData)
+{
+    if (!RunData.Replaced) return;
+    DataFileName = RunData.File;
+    if (RunData.File.empty()) DataSaved = false;
 }
 
 void FreeRunStatusDlg()
@@ -290,6 +330,7 @@ bool TKxMainForm::RunMonteCarloAnalysis()
     kxl_global_vars& g = GlobalVars;
     bool loaded = false;
     bool ended = false;  // by an exception: no results are loaded
+    TRunDataSet runData;
     int32_t opened = 0;
     std::string firstLookedFor;
     try {
@@ -307,7 +348,8 @@ bool TKxMainForm::RunMonteCarloAnalysis()
                 FindMCDataFile(MonteCarlo_DataPathName, MonteCarlo_BaseDataFileName, n, FileExists);
             if (firstLookedFor.empty()) firstLookedFor = padded;
             // A missing data set is passed over silently.
-            if (!FHooks.OpenDataFile || !FHooks.OpenDataFile(Q(name))) continue;
+            if (!FHooks.OpenDataFile || !RunRead(runData, name, [&] { return FHooks.OpenDataFile(Q(name)); }))
+                continue;
             ++opened;
             FitIterations = 0;
             ChiSquare = 0;
@@ -348,7 +390,8 @@ bool TKxMainForm::RunMonteCarloAnalysis()
             MonteCarloRunning = false;
             FreeRunStatusDlg();
             if (opened > 0) {
-                loaded = LoadRunResults(MonteCarlo_ResultsDataSet_FileName);
+                const std::string& results = MonteCarlo_ResultsDataSet_FileName;
+                loaded = RunRead(runData, results, [&] { return LoadRunResults(results); });
             } else if (!firstLookedFor.empty()) {
                 // Not one set of the range exists: the data set stays, and the user learns why nothing ran.
                 qvrErrorMsg(Q(FileError::CannotOpen(firstLookedFor, ENOENT).what()));
@@ -365,6 +408,7 @@ bool TKxMainForm::RunMonteCarloAnalysis()
         MonteCarloRunning = false;
         loaded = false;
     }
+    if (!loaded) NameRunDataSet(runData);
     EndRunDisplay(ended);
     return loaded;
 }
@@ -421,6 +465,7 @@ bool TKxMainForm::RunMultiFitAnalysis()
     std::unique_ptr<TAppendedFile> results;
     bool loaded = false;
     bool ended = false;  // by a fault or a stop while skipping: no results are loaded
+    TRunDataSet runData;
     try {
         // The function named on the configuration file's first line decides the iterations column of every
         // row, as it did for the results file's header (PrepareMFResultsFile took it from there).
@@ -540,11 +585,12 @@ bool TKxMainForm::RunMultiFitAnalysis()
         FitCleanup();
     } else {
         try {
-            loaded = LoadRunResults(resultsName);
+            loaded = RunRead(runData, resultsName, [&] { return LoadRunResults(resultsName); });
         } catch (...) {
             ShowRunException(std::current_exception());
         }
     }
+    if (!loaded) NameRunDataSet(runData);
     EndRunDisplay(false);
     return loaded;
 }

@@ -22,6 +22,8 @@
 #include <limits>
 
 #include "shell/AppGlobals.h"
+#include "shell/KxApplication.h"
+#include "shell/MessageBoxes.h"
 
 namespace kx {
 
@@ -49,6 +51,19 @@ QString LockName;  // empty: InstanceMutexName()
 QPointer<QWidget> Window;
 QPointer<QLocalServer> Server;
 std::function<void(bool)> MessageObserver;
+QStringList StartupFailuresShown;  // the texts of the start-up failures shown so far
+
+// Counts this copy in. A settings file that cannot be written does not stop the start: the count stands in
+// memory, the failure is shown, and the exit writes the file again (and reports it again when it fails).
+void CountThisCopyIn()
+{
+    try {
+        ChangeInstanceCount(IniFile, IniFileName, AllInstancesSection, +1);
+    } catch (...) {
+        ShowStartupFailure(std::current_exception());
+    }
+    InstanceNumber = ReadInstanceNbrMax(IniFile, IniFileName, AllInstancesSection);
+}
 
 // The per-user runtime folder, accepted only when it is a folder of this user that nobody else may enter.
 QString RuntimeFolder()
@@ -238,8 +253,7 @@ void RegisterInstance()
     FirstInstance = true;
     InstanceNumber = 0;
     if (InstanceMutex) StartListening();
-    ChangeInstanceCount(IniFile, IniFileName, AllInstancesSection, +1);
-    InstanceNumber = ReadInstanceNbrMax(IniFile, IniFileName, AllInstancesSection);
+    CountThisCopyIn();
 }
 
 bool IsFirstInstance() { return FirstInstance; }
@@ -332,8 +346,7 @@ bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings,
     if (IsFirstInstance()) return true;
     if (ReadGeneralSettings) ReadGeneralSettings();
     if (AllowMultipleInstances) {
-        ChangeInstanceCount(IniFile, IniFileName, AllInstancesSection, +1);
-        InstanceNumber = ReadInstanceNbrMax(IniFile, IniFileName, AllInstancesSection);
+        CountThisCopyIn();
         return true;
     }
     if (CloseSplash) CloseSplash();
@@ -371,6 +384,18 @@ void ReleaseInstanceLock()
     InstanceMutex.reset();
 }
 
+void ShowStartupFailure(std::exception_ptr Error)
+{
+    const QString text = ExceptionText(Error);
+    if (StartupFailuresShown.contains(text)) return;
+    StartupFailuresShown.append(text);
+    qvrErrorMsg(text);
+}
+
+bool StartupFailureShown(const QString& Text) { return StartupFailuresShown.contains(Text); }
+
+void EndStartupFailures() { StartupFailuresShown.clear(); }
+
 void ResetInstanceControl()
 {
     StopListening();
@@ -381,6 +406,7 @@ void ResetInstanceControl()
     AllowMultipleInstances = false;
     Window = nullptr;
     MessageObserver = nullptr;
+    StartupFailuresShown.clear();
 }
 
 }  // namespace kx

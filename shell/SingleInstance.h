@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,8 @@ QString InstanceSocketPath();
 
 // Takes the lock. As the first copy: FirstInstance True, "InstanceCount" and "InstanceNbrMax" restart from 0
 // and are raised by one (written to disk), InstanceNumber becomes "InstanceNbrMax", and the copy listens
-// for later copies. Otherwise (the lock is held by a live process, or could not be created) FirstInstance
+// for later copies. A settings file that cannot be written is shown (ShowStartupFailure) and the copy is
+// counted in all the same. Otherwise (the lock is held by a live process, or could not be created) FirstInstance
 // becomes False; a lock this copy already holds stays held. Needs the QApplication.
 void RegisterInstance();
 bool IsFirstInstance();
@@ -115,13 +117,24 @@ int32_t ReadInstanceNbrMax(std::unique_ptr<TqvrIniFile>& Ini, const std::string&
 
 // The start-up rule, run after the general settings were read. Registers the copy; a first copy runs on.
 // A later copy calls ReadGeneralSettings (when given) and then: with AllowMultipleInstances it counts
-// itself in, takes "InstanceNbrMax" as its InstanceNumber and runs on; without, it calls CloseSplash (when
+// itself in (as RegisterInstance does), takes "InstanceNbrMax" as its InstanceNumber and runs on; without, it calls CloseSplash (when
 // given) and ActivateFirstInstance, drops its settings object unwritten (its copy was read before the
 // first copy wrote its handle and counts, and writing it at the end would overwrite them) and answers
 // False: the program then ends without creating a window, with ExitCode (when given) 0 when the running
 // copy took the message, and 1, after one line on stderr naming the lock file, when no copy answered.
 bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings = {},
                             const std::function<void()>& CloseSplash = {}, int* ExitCode = nullptr);
+
+// A failure of a start-up step that does not end the program (a settings file that cannot be written, a
+// start-up data file that cannot be read), shown in an "Error" box with the exception's text. Each text is
+// shown once until EndStartupFailures: every write of a settings file that cannot be written fails alike.
+void ShowStartupFailure(std::exception_ptr Error);
+// Whether Text was shown by ShowStartupFailure since the start: the application's exception handler does
+// not show it again while the start-up's posted commands run.
+bool StartupFailureShown(const QString& Text);
+// The start-up is over (the messages posted by the main window's FormCreate have run): later failures are
+// shown again.
+void EndStartupFailures();
 
 // The close step of the main window: with an InstanceNumber above 0 the copy counts itself out; when it
 // holds the lock and no copy is left, it stops listening, and ReleaseInstanceLock releases the lock.
@@ -131,7 +144,7 @@ void CloseInstance();
 void ReleaseInstanceLock();
 
 // Stops listening, releases the lock and returns every instance global to its start value (the window
-// and observer included). For tests.
+// and observer included, and the start-up failures shown). For tests.
 void ResetInstanceControl();
 
 }  // namespace kx

@@ -426,6 +426,48 @@ TEST_F(AnalysisRuns, MonteCarloDataSetThatCannotBeReadEndsTheRunCleanly)
     ExpectEndedClean();
 }
 
+// A run that ends by an error loads no results: the data set is the last set read and is named after it, so
+// that a Save after an edit writes that set's file and never the file that was open before the run.
+TEST_F(AnalysisRuns, MonteCarloEndedByAnErrorNamesTheDataSetAfterTheLastSetRead)
+{
+    for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+    WriteDataSet("mine.dta", 7);
+    const std::string mine = Folder + "/mine.dta";
+    const std::string set2 = Folder + "/base0000002.dta";
+    ASSERT_TRUE(kx::OpenDataFile(mine));
+    DataFileName = mine;
+    SetY(1, 5);  // an edit that tells the file from the sets
+    ASSERT_TRUE(SaveCurrentData());
+    const std::string mineBefore = ReadAll(mine);
+    AnalysisType = 1;
+    TKxMainForm& form = MakeRunWindow();
+    Script = [&](int Call) {
+        // The results file cannot be written from the second set on.
+        if (Call == 2) {
+            std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+            std::filesystem::create_directory(MonteCarlo_ResultsDataSet_FileName);
+        }
+        return ScriptedSuccess();
+    };
+    ScriptedMsgBoxes boxes;
+    form.ExecuteCommand(2053);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+    EXPECT_EQ(FitCalls, 2);
+    ExpectEndedClean();
+    EXPECT_EQ(DataFileName, set2);
+    EXPECT_TRUE(DataSaved);
+    EXPECT_TRUE(form.windowTitle().contains(QString::fromStdString(set2))) << form.windowTitle().toStdString();
+
+    SetY(1, 42);
+    DataSaved = false;
+    ASSERT_TRUE(SaveCurrentData());
+    EXPECT_EQ(ReadAll(mine), mineBefore);
+    ASSERT_TRUE(kx::OpenDataFile(set2));
+    EXPECT_EQ(GetY(1), 42);
+    EXPECT_EQ(GlobalVars.NPts, 20);
+}
+
 TEST_F(AnalysisRuns, AnExceptionWhileARunProcessesMessagesDropsOnlyThatFitsRow)
 {
     for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);

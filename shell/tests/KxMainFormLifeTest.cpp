@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "core/AtomicFile.h"
+#include "core/DataFileCommands.h"
+#include "core/FileError.h"
 #include "core/WideText.h"
 #include "fitting/ExportWrappers.h"
 #include "shell/InterfaceUtils.h"
@@ -195,25 +197,56 @@ TEST_F(MainFormCreate, AStartupFileThatCannotBeReadIsReportedOnceAndTheWindowRun
     }
 }
 
-// A settings file that cannot be written at start-up (the window handle, the update check's day): each
-// failure is shown and start-up goes on.
-TEST_F(MainFormCreate, FailedSettingsWritesAreShownAndStartUpGoesOn)
+// A settings file that cannot be written at start-up (counting the copy in, the window handle, the update
+// check's day): every write fails alike, the failure is shown once and start-up goes on, the copy counted in.
+TEST_F(MainFormCreate, FailedSettingsWritesAreShownOnceAndStartUpGoesOn)
 {
-    ScriptedMsgBoxes boxes;
-    FirstInstance = true;
-    UpdateCheckAuto = true;
-    UpdateCheckFrequency = 30;
-    UpdateCheckLast = 0;
-    AtomicFileWriter::FailWritesAfterForTesting(0);
-    TKxMainForm& form = Make();
-    form.FormCreate();
-    AtomicFileWriter::FailWritesAfterForTesting(-1);
-    const std::vector<MsgBoxRequest> shown = OtherBoxes(boxes);
-    EXPECT_EQ(shown.size(), 2u);
-    for (const MsgBoxRequest& request : shown) EXPECT_EQ(request.Caption, QStringLiteral("Error"));
-    EXPECT_NE(UpdateCheckLast, 0);
-    form.show();
-    EXPECT_TRUE(form.isVisible());
+    struct Case {
+        const char* Name;
+        bool Register;       // the copy counts itself in first
+        bool FolderIsAFile;  // else the disk fills at once
+    };
+    const QString plainFile = Dir.filePath(QStringLiteral("cfg"));
+    {
+        QFile f(plainFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const Case& c : {Case{"disk full after the count", false, false}, Case{"disk full", true, false},
+                          Case{"settings folder is a file", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        ScriptedMsgBoxes boxes;
+        ResetInstanceControl();
+        SetInstanceLockName(QStringLiteral("missing/QVRS_Test"));  // no lock: nothing outside Dir is touched
+        UpdateCheckAuto = true;
+        UpdateCheckFrequency = 30;
+        UpdateCheckLast = 0;
+        IniFile.reset();
+        if (c.FolderIsAFile)
+            IniFileName = QDir(plainFile).filePath(QStringLiteral("kurvex.ini")).toStdString();
+        else
+            AtomicFileWriter::FailWritesAfterForTesting(0);
+        if (c.Register) RegisterInstance();
+        TKxMainForm& form = Make();
+        form.FormCreate();
+        AtomicFileWriter::FailWritesAfterForTesting(-1);
+        const std::vector<MsgBoxRequest> shown = OtherBoxes(boxes);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Caption, QStringLiteral("Error"));
+        EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("kurvex.ini"))) << shown[0].Text.toStdString();
+        // The update check's command, posted at start-up, fails alike when it runs: not shown again.
+        HandleApplicationException(std::make_exception_ptr(FileError(shown[0].Text.toStdString())));
+        EXPECT_EQ(OtherBoxes(boxes).size(), 1u);
+        EXPECT_TRUE(FirstInstance);
+        if (c.Register) {
+            EXPECT_EQ(InstanceNumber, 1);
+        }
+        EXPECT_NE(UpdateCheckLast, 0);
+        form.show();
+        EXPECT_TRUE(form.isVisible());
+        Form.reset();
+    }
+    ResetInstanceControl();
+    SetInstanceLockName(QString());
 }
 
 TEST_F(MainFormCreate, StoredTableSizesAreMadeBeforeTheFileAndAFailureFallsBackToTheDefaults)
@@ -403,6 +436,64 @@ TEST_F(MainFormExit, CancelKeepsTheWindowOpenOtherwiseTheSettingsAreWrittenInOrd
     // Deleting the window unloads the modules once.
     Form.reset();
     EXPECT_EQ(std::count(Events.begin(), Events.end(), "UnloadModules"), 1);
+}
+
+// Answering "Yes" to the unsaved-data question when the save fails, as an exception (the file's folder is
+// gone) or as False (the disk fills while writing): after the error box, once, the close box leaves the
+// window open with the data set as it was and still unsaved.
+TEST_F(MainFormExit, AFailedSaveKeepsTheWindowAndTheUnsavedData)
+{
+    struct HostScope {
+        HostScope() { SetHostUi(&Host); }
+        ~HostScope() { SetHostUi(nullptr); }
+        QtHostUi Host;
+    } host;
+    const QString folder = Dir.filePath(QStringLiteral("data"));
+    const std::string file = QDir(folder).filePath(QStringLiteral("run.dta")).toStdString();
+    struct Case {
+        const char* Name;
+        bool FolderGone;
+    };
+    for (const Case& c : {Case{"folder gone", true}, Case{"disk full", false}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        {
+            QFile f(QString::fromStdString(file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("3\nTitle\nX\nY\nSigmaY\n1 2 1\n2 4 1\n3 6 1\n");
+        }
+        TMainFormHooks hooks = Hooks();
+        hooks.ConfirmSaveCurrentData = DefaultMainFormHooks().ConfirmSaveCurrentData;
+        Form = std::make_unique<TKxMainForm>(hooks);
+        TKxMainForm& form = *Form;
+        form.show();
+        DataSaved = true;
+        ASSERT_TRUE(OpenDataFile(file));
+        DataFileName = file;
+        SetY(2, 40);  // the edit
+        DataSaved = false;
+        if (c.FolderGone)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        else
+            AtomicFileWriter::FailWritesAfterForTesting(0);
+        ScriptedMsgBoxes boxes(mrYes);
+        const bool closed = form.close();
+        AtomicFileWriter::FailWritesAfterForTesting(-1);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(form.isVisible());
+        const std::vector<std::string> texts = Texts(boxes);
+        ASSERT_EQ(texts.size(), 2u);  // the question, then the error box
+        EXPECT_EQ(texts[0], std::string(rscerrcurrentdatanotsaved));
+        EXPECT_EQ(boxes.Requests()[1].Caption, QStringLiteral("Error"));
+        EXPECT_NE(texts[1].find(c.FolderGone ? "Cannot create file" : "No space left on device"), std::string::npos)
+            << texts[1];
+        EXPECT_FALSE(DataSaved);
+        EXPECT_EQ(DataFileName, file);
+        EXPECT_EQ(GlobalVars.NPts, 3);
+        EXPECT_EQ(GetY(2), 40);
+        Form.reset();
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+    }
 }
 
 // ---- exceptions ----

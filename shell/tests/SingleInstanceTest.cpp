@@ -24,6 +24,7 @@
 #include "core/IniFile.h"
 #include "shell/AppGlobals.h"
 #include "shell/SingleInstance.h"
+#include "shell/tests/ResponderGuard.h"
 
 namespace kx {
 namespace {
@@ -267,6 +268,28 @@ TEST_F(SingleInstanceTest, AllowedLaterCopyCountsItselfIn)
     EXPECT_EQ(InstanceNumber, 2);
     EXPECT_EQ(DiskInteger("InstanceCount"), 2);
     EXPECT_EQ(DiskInteger("InstanceNbrMax"), 2);
+}
+
+// A settings file that cannot be written (its folder is a plain file, which stops root as well): the first
+// copy and an allowed later copy are counted in, in memory, and the failure is shown once.
+TEST_F(SingleInstanceTest, ASettingsFileThatCannotBeWrittenIsShownOnceAndTheCopiesAreCountedIn)
+{
+    QFile plain(dir_.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    IniFileName = dir_.filePath("plain/test.ini").toStdString();
+    testing::ScriptedMsgBoxes boxes;
+    RegisterInstance();
+    EXPECT_TRUE(IsFirstInstance());
+    EXPECT_EQ(InstanceNumber, 1);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+    EXPECT_TRUE(boxes.Requests()[0].Text.contains(QString::fromStdString(IniFileName)))
+        << boxes.Requests()[0].Text.toStdString();
+    AllowMultipleInstances = true;
+    EXPECT_TRUE(RunInstanceStartupRule());
+    EXPECT_EQ(InstanceNumber, 2);
+    EXPECT_EQ(boxes.Requests().size(), 1u);
 }
 
 // The stored handle is bookkeeping: a later copy reaches the lock holder through its socket without one.
