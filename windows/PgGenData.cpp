@@ -649,7 +649,8 @@ void TPgGenDataMC::FormTransferDataToForm()
     TGenDataRec* rec = Rec();
     if (rec == nullptr) return;
     edtDataDir->setText(Q(rec->MCDataPath));
-    edtBaseFileName->setText(Q(rec->MCBaseFileName));
+    // No base name stored yet (a first start): the edit keeps its own, "abcd".
+    if (!rec->MCBaseFileName.empty()) edtBaseFileName->setText(Q(rec->MCBaseFileName));
     spedtFirstFileNumToGen->setValue(rec->MCFirstNum);
     spedtLastFileNumToGen->setValue(rec->MCLastNum);
 }

@@ -2,6 +2,7 @@
 // library.
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -226,6 +227,56 @@ TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
     EXPECT_EQ(GlobalVars.NC, 3);
     EXPECT_EQ(GlobalVars.NPts, 10);
     for (int32_t pt = 1; pt <= 10; ++pt) EXPECT_EQ(GetX(pt, 1), pt);
+}
+
+// On a first start no folder and no base name are stored: the edit shows "abcd", and OK is refused, naming the
+// empty field and putting the keyboard into it, until both are given. Nothing is written, nothing changes.
+TEST_F(GenDataDlg, MonteCarloSetsNeedAFolderAndABaseName)
+{
+    MonteCarlo_DataPathName.clear();
+    MonteCarlo_BaseDataFileName.clear();
+    MonteCarlo_DataSetNum_First = 1, MonteCarlo_DataSetNum_Last = 1;
+    StatusDlgDisplayMCGenerating = false;
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    const bool ok = GenerateMonteCarloDataSets(
+        [&] {
+            return Run(ShowGenDataMCDlg, [&](TDlgGenDataBase& dlg) {
+                auto& mc = Page<TPgGenDataMC>(dlg, 4);
+                EXPECT_EQ(mc.edtBaseFileName->text(), QStringLiteral("abcd"));
+                EXPECT_TRUE(mc.edtDataDir->text().isEmpty());
+                struct Case {
+                    const char* base;
+                    QLineEdit* field;
+                    const char* named;
+                };
+                for (const Case& c : {Case{"abcd", mc.edtDataDir, "Data Directory"},
+                                      Case{"", mc.edtDataDir, "Data Directory"}}) {
+                    SCOPED_TRACE(c.base);
+                    mc.edtBaseFileName->setText(QString::fromUtf8(c.base));
+                    Page<TPgGenDataFtn>(dlg, 0);  // OK from another tab
+                    Ui.ClearCalls();
+                    EXPECT_EQ(ClickOk(dlg), 0);
+                    const auto errors = Ui.CallsOf("Error");
+                    EXPECT_EQ(errors.size(), 1u);
+                    EXPECT_TRUE(!errors.empty() && errors[0].Text.starts_with(c.named));
+                    EXPECT_EQ(dlg.GetActiveChildForm(), &mc);
+                    EXPECT_EQ(dlg.focusWidget(), c.field);
+                }
+                mc.edtDataDir->setText(FConfig.path());
+                Ui.ClearCalls();
+                EXPECT_EQ(ClickOk(dlg), 0);
+                const auto errors = Ui.CallsOf("Error");
+                EXPECT_EQ(errors.size(), 1u);
+                EXPECT_TRUE(!errors.empty() && errors[0].Text.starts_with("Base file name"));
+                EXPECT_EQ(dlg.focusWidget(), mc.edtBaseFileName);
+                return mrCancel;
+            });
+        },
+        {});
+    EXPECT_FALSE(ok);
+    const std::vector<std::string> changed = SnapshotDifferences(before, TakeProgramStateSnapshot());
+    EXPECT_TRUE(changed.empty()) << changed.front();
+    EXPECT_TRUE(QDir(FConfig.path()).entryList({QStringLiteral("*.dta")}, QDir::Files).isEmpty());
 }
 
 // Texts the numeric edits' key filter lets through, or a paste brings, but that are no numbers.
