@@ -1,6 +1,7 @@
 // The three generate dialogs through the modal-dialog responder over a small data set and a fake function
 // library.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +279,57 @@ TEST_F(GenDataDlg, MonteCarloSetsNeedAFolderAndABaseName)
     const std::vector<std::string> changed = SnapshotDifferences(before, TakeProgramStateSnapshot());
     EXPECT_TRUE(changed.empty()) << changed.front();
     EXPECT_TRUE(QDir(FConfig.path()).entryList({QStringLiteral("*.dta")}, QDir::Files).isEmpty());
+}
+
+// A refused parameter value: once its box is closed the keyboard is back in the grid on that cell, so the next
+// Enter stays in the grid and does not press OK with the old values. The box is a window of its own that
+// takes the keyboard while it is open.
+TEST_F(GenDataDlg, AfterARefusedGridValueEnterStaysInTheGrid)
+{
+    GlobalVars.P[1] = 4;
+    EXPECT_FALSE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        dlg.show();
+        dlg.activateWindow();
+        QCoreApplication::processEvents();
+        auto& params = Page<TPgGenDataParms>(dlg, 2);
+        TKGrid& grid = *params.Grid;
+        grid.setFocus();
+        grid.FocusCell(2, 2);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(grid.Editor());
+        EXPECT_NE(edit, nullptr);
+        if (edit == nullptr) return mrCancel;
+        edit->setText(QStringLiteral("1.2.3"));
+        int shown = 0;
+        {
+            ResponderGuard<MsgBoxResponder> box(Responders().MsgBox, [&](const MsgBoxRequest& Request) {
+                ++shown;
+                EXPECT_EQ(Request.Text, QStringLiteral("Invalid Number"));
+                QWidget window;
+                window.setFocusPolicy(Qt::StrongFocus);
+                window.show();
+                window.activateWindow();
+                window.setFocus();
+                QCoreApplication::processEvents();
+                return int32_t{mrOk};
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(shown, 1);
+        dlg.activateWindow();
+        QCoreApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == &grid || grid.isAncestorOf(focused));
+        EXPECT_EQ(grid.Col(), 2);
+        EXPECT_EQ(grid.Row(), 2);
+        QTest::keyClick(focused != nullptr ? focused : static_cast<QWidget*>(&dlg), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(GenDataRec().P[1], 4);
+        return mrCancel;
+    }));
 }
 
 // Texts the numeric edits' key filter lets through, or a paste brings, but that are no numbers.
