@@ -88,10 +88,14 @@ std::string MCDataFileName(std::string_view Folder, std::string_view Base, int32
 {
     char number[64];
     std::snprintf(number, sizeof number, "%.*d", Digits, Number);
+    const std::string file = std::string(Base) + number + ".dta";
+    // Without a folder the name would lie in the file-system root: no data set is read or written there.
+    if (Folder.empty())
+        throw std::invalid_argument("No folder is given for the Monte Carlo data set \"" + file + "\".");
     std::string name(Folder);
     // A folder given with its separator gets no second one.
     if (!name.ends_with('/')) name += '/';
-    return name + std::string(Base) + number + ".dta";
+    return name + file;
 }
 
 bool CreateMCResultsFile(std::string& FileName)

@@ -29,6 +29,7 @@ std::string FileNameBase(std::string_view Name, int32_t MaxCount);
 // The value of the trailing number; -1 when there is none.
 int32_t TrailingNumber(std::string_view Name, int32_t MaxCount);
 // Folder/Base, Number with at least Digits digits, ".dta"; no second "/" after a folder that ends with one.
+// Throws std::invalid_argument naming the file when Folder is empty.
 std::string MCDataFileName(std::string_view Folder, std::string_view Base, int32_t Digits, int32_t Number);
 
 // Gives FileName the extension ".dta" and writes the results file's column count, title and column names

@@ -438,7 +438,10 @@ TDlgScriptedFtns::TDlgScriptedFtns()
         FPage = static_cast<TPgScrptFtnDfnForm*>(
             AddPage(PageFactory<TPgScrptFtnDfnForm>(), PageControl1, QStringLiteral(" "), 0, nullptr));
         PageControl1->tabBar()->hide();
-        if (FPage != nullptr) FPage->UpdateForm();
+        if (FPage == nullptr) return;
+        FPage->UpdateForm();
+        // Without a tab to show, the keyboard starts on the page's first control (not on the hidden tab bar).
+        FPage->spedtFtnNbr->setFocus();
     };
 }
 

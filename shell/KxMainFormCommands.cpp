@@ -200,7 +200,15 @@ void TKxMainForm::actEditGenerateConfigsMFExecute()
         }
     } reset;
     HourglassCursor hourglass;
-    MainFormCommandHooks().GenerateMultiFitConfigs();
+    // The run turns commands off while it writes (menu updates during it see the run's lock): however it ends,
+    // the window and the page enable theirs again.
+    try {
+        MainFormCommandHooks().GenerateMultiFitConfigs();
+    } catch (...) {
+        UpdateMenus();
+        throw;
+    }
+    UpdateMenus();
 }
 
 void TKxMainForm::SendToDataPage(int32_t Msg, intptr_t LParam)

@@ -1,5 +1,6 @@
 #include "windows/DlgGenData.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -113,6 +114,12 @@ void TDlgGenDataBase::accept()
         const TGenDataCheck check = CheckGenDataOk(GenDataRec(), FKind);
         if (!check.Message.empty()) qvrErrorMsg(check.Message);
         ok = check.Refusal == TGenDataRefusal::None;
+        if (check.Refusal == TGenDataRefusal::MCFolder || check.Refusal == TGenDataRefusal::MCBaseName)
+            if (auto* mc = findChild<TPgGenDataMC*>()) {
+                // The field the message names is shown with the keyboard in it.
+                if (const int tab = PageControl1->indexOf(mc->Sheet()); tab >= 0) PageControl1->setCurrentIndex(tab);
+                (check.Refusal == TGenDataRefusal::MCFolder ? mc->edtDataDir : mc->edtBaseFileName)->setFocus();
+            }
     });
     if (ok) TPgCtrlDialogext::accept();
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -375,6 +376,13 @@ void TPgGenDataGrid::GridEditorDataToGrid(QWidget* Editor, int32_t Col, int32_t 
         // silent.
         Extended value = 0;
         if (StrToRealChecked(typed, value, true, -RecordGridValueMax, RecordGridValueMax)) Beep();
+        // The message box took the keyboard, and the editor closes after this: the refused cell gets it back
+        // once the editor is gone, so that the next Enter stays in the grid instead of pressing OK.
+        QTimer::singleShot(0, Grid, [grid = Grid, Col, Row] {
+            if (!grid->isVisible()) return;
+            grid->FocusCell(Col, Row);
+            grid->setFocus();
+        });
     }
     Grid->viewport()->update();
 }
@@ -649,7 +657,8 @@ void TPgGenDataMC::FormTransferDataToForm()
     TGenDataRec* rec = Rec();
     if (rec == nullptr) return;
     edtDataDir->setText(Q(rec->MCDataPath));
-    edtBaseFileName->setText(Q(rec->MCBaseFileName));
+    // No base name stored yet (a first start): the edit keeps its own, "abcd".
+    if (!rec->MCBaseFileName.empty()) edtBaseFileName->setText(Q(rec->MCBaseFileName));
     spedtFirstFileNumToGen->setValue(rec->MCFirstNum);
     spedtLastFileNumToGen->setValue(rec->MCLastNum);
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/AnalysisState.h"
@@ -65,6 +66,13 @@ TEST(MonteCarloNamesTest, SplitsBaseNameAndTrailingNumber)
     EXPECT_EQ(MCDataFileName("/mc", "run", MCNumberDigits, 12345678), "/mc/run12345678.dta");
     EXPECT_EQ(MCDataFileName("/mc", "Run", 3, 5), "/mc/Run005.dta");
     EXPECT_EQ(MCDataFileName("/mc/", "Run", 3, 5), "/mc/Run005.dta");
+    // No folder: no name in the file-system root, but an error that names the set.
+    try {
+        const std::string name = MCDataFileName("", "abcd", MCNumberDigits, 1);
+        ADD_FAILURE() << name;
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "No folder is given for the Monte Carlo data set \"abcd0000001.dta\".");
+    }
 }
 
 TEST(ShellTextTest, FileNameParts)

@@ -221,6 +221,24 @@ TEST_F(ScriptedFtnsDialog, LettersInNumbersShowTheErrorAndKeepTheValues)
     });
 }
 
+// The page has no tab to show: the dialog opens with the keyboard on its first control, and Tab moves on from
+// there through the page's controls.
+TEST_F(ScriptedFtnsDialog, OpensWithTheKeyboardOnTheFunctionNumber)
+{
+    Run([&](TDlgScriptedFtns& Dlg, TPgScrptFtnDfnForm& Page) -> int32_t {
+        Dlg.show();
+        Dlg.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Page.spedtFtnNbr->hasFocus()) << (QApplication::focusWidget() != nullptr
+                                                          ? QApplication::focusWidget()->metaObject()->className()
+                                                          : "nothing");
+        QWidget* focused = QApplication::focusWidget();
+        if (focused != nullptr) QTest::keyClick(focused, Qt::Key_Tab);
+        EXPECT_TRUE(Page.btnDeleteFtn->hasFocus());
+        return int32_t{1};
+    });
+}
+
 // Tab after the grid's last cell, Shift+Tab before its first and Ctrl+Tab anywhere reach the buttons below
 // it; in between Tab moves from cell to cell.
 TEST_F(ScriptedFtnsDialog, TabAtTheGridsEndsAndCtrlTabLeaveTheGrid)

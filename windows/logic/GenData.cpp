@@ -223,6 +223,12 @@ TGenDataCheck CheckGenDataOk(const TGenDataRec& Rec, TGenDataDlg Dlg)
                     FormatText("%s cannot be spaced logarithmically: its range begins or ends at 0.",
                                name.empty() ? FormatText("X%d", i).c_str() : name.c_str())};
         }
+    if (Dlg == TGenDataDlg::MonteCarlo && Rec.MCDataPath.empty())
+        return {TGenDataRefusal::MCFolder,
+                "Data Directory: choose the folder that the Monte Carlo data sets are written to."};
+    if (Dlg == TGenDataDlg::MonteCarlo && Rec.MCBaseFileName.empty())
+        return {TGenDataRefusal::MCBaseName,
+                "Base file name: enter the name that the files of the Monte Carlo data sets begin with."};
     return {};
 }
 

@@ -116,6 +116,9 @@ enum class TGenDataRefusal {
     // NIV + 2 columns exceed MaxNC, or, for Monte Carlo sets, the current data set's NC.
     Columns,
     LogZero,  // a log-spaced variable's range begins or ends at 0
+    // Monte Carlo sets without a folder ("Data Directory") or without a base file name: no set is written.
+    MCFolder,
+    MCBaseName,
 };
 struct TGenDataCheck {
     TGenDataRefusal Refusal = TGenDataRefusal::None;

@@ -268,6 +268,7 @@ TEST(CheckGenDataOk, LogSpacingWithARangeEndAtZeroIsRefusedNamingTheVariable)
     rec.NPtsToGen = 5, rec.NIV = 2;
     rec.XStart = {1, 0}, rec.XEnd = {10, 5};
     rec.ColNames[1] = "depth";
+    rec.MCDataPath = "/mc", rec.MCBaseFileName = "set";
     rec.SpaceLog = true;  // X1 only
     EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::DataSet).Refusal, TGenDataRefusal::None);
     rec.SpaceAllLog = true;
@@ -285,6 +286,38 @@ TEST(CheckGenDataOk, LogSpacingWithARangeEndAtZeroIsRefusedNamingTheVariable)
         EXPECT_NE(refused.Message.find(nPts == 4 ? "its 4 points" : "needs 2 X columns"), std::string::npos)
             << refused.Message;
         EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::DataSet).Refusal, TGenDataRefusal::LogZero);
+    }
+    ShutdownAnalysisState();
+}
+
+// Monte Carlo sets are written only into a named folder under a base name: an empty one is refused naming its
+// field; the other dialogs write no sets and ask for neither.
+TEST(CheckGenDataOk, MonteCarloSetsNeedAFolderAndABaseName)
+{
+    StartupAnalysisState();
+    GlobalVars.NPts = 5, GlobalVars.NC = 3;
+    struct Case {
+        const char* folder;
+        const char* base;
+        TGenDataRefusal refusal;
+        const char* field;
+    };
+    for (const Case& c : {Case{"", "abcd", TGenDataRefusal::MCFolder, "Data Directory"},
+                          Case{"", "", TGenDataRefusal::MCFolder, "Data Directory"},
+                          Case{"/mc", "", TGenDataRefusal::MCBaseName, "Base file name"},
+                          Case{"/mc", "abcd", TGenDataRefusal::None, ""}}) {
+        SCOPED_TRACE(std::string(c.folder) + "|" + c.base);
+        TGenDataRec rec;
+        rec.NPtsToGen = 5, rec.NIV = 1;
+        rec.MCDataPath = c.folder, rec.MCBaseFileName = c.base;
+        const TGenDataCheck check = CheckGenDataOk(rec, TGenDataDlg::MonteCarlo);
+        EXPECT_EQ(check.Refusal, c.refusal);
+        if (c.refusal == TGenDataRefusal::None)
+            EXPECT_TRUE(check.Message.empty()) << check.Message;
+        else
+            EXPECT_TRUE(check.Message.starts_with(c.field)) << check.Message;
+        EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::DataSet).Refusal, TGenDataRefusal::None);
+        EXPECT_EQ(CheckGenDataOk(rec, TGenDataDlg::MultiFit).Refusal, TGenDataRefusal::None);
     }
     ShutdownAnalysisState();
 }

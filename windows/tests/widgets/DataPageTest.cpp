@@ -247,6 +247,42 @@ TEST_F(DataPage, AMonteCarloRunThatSavesNoSetShowsTheSetInMemoryWithoutAFileName
     ResetGenDataRec();
 }
 
+// Generate multi-fit Configs: the menu updates during the run turn the data commands off; however the run ends
+// (written, refused, an error) the window's and the data page's commands, Exit among them, come back.
+TEST_F(DataPage, CommandsComeBackWhenTheMultiFitConfigGenerationEnds)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    page.Grid2->setFocus();
+    SelectRows(page, 1, 2);
+    const std::vector<int32_t> ids = {2136, QVRM_EDITCOPY, QVRM_EDITCUT, QVRM_EDITCOLDELETE, 2111, 2100, 2118};
+    const auto updateMenus = [&] {
+        Form->UpdateMenu();
+        page.UpdateMenu();
+    };
+    updateMenus();
+    for (const int32_t id : ids) ASSERT_TRUE(Enabled(id)) << id;
+    enum class End { Written, Refused, Error };
+    for (const End end : {End::Written, End::Refused, End::Error}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        MainFormCommandHooks().GenerateMultiFitConfigs = [&] {
+            GlobalVars.GeneratingMFConfigs = 1;
+            updateMenus();
+            for (const int32_t id : ids) {
+                if (id == 2136) continue;  // Exit stays on to stop a run
+                EXPECT_FALSE(Enabled(id)) << id;
+            }
+            GlobalVars.GeneratingMFConfigs = 0;
+            if (end == End::Error) throw std::runtime_error("no file");
+            return end == End::Written;
+        };
+        if (end == End::Error)
+            EXPECT_THROW(Form->ExecuteCommand(2104), std::runtime_error);
+        else
+            EXPECT_TRUE(Form->ExecuteCommand(2104));
+        for (const int32_t id : ids) EXPECT_TRUE(Enabled(id)) << id;
+    }
+}
+
 // The keyboard cycle "type, Enter, Ins": a committed edit leaves the data commands as the page sets them.
 TEST_F(DataPage, ACommittedCellEditKeepsTheDataCommands)
 {

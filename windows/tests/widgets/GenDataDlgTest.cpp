@@ -1,12 +1,15 @@
 // The three generate dialogs through the modal-dialog responder over a small data set and a fake function
 // library.
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +229,107 @@ TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
     EXPECT_EQ(GlobalVars.NC, 3);
     EXPECT_EQ(GlobalVars.NPts, 10);
     for (int32_t pt = 1; pt <= 10; ++pt) EXPECT_EQ(GetX(pt, 1), pt);
+}
+
+// On a first start no folder and no base name are stored: the edit shows "abcd", and OK is refused, naming the
+// empty field and putting the keyboard into it, until both are given. Nothing is written, nothing changes.
+TEST_F(GenDataDlg, MonteCarloSetsNeedAFolderAndABaseName)
+{
+    MonteCarlo_DataPathName.clear();
+    MonteCarlo_BaseDataFileName.clear();
+    MonteCarlo_DataSetNum_First = 1, MonteCarlo_DataSetNum_Last = 1;
+    StatusDlgDisplayMCGenerating = false;
+    const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+    const bool ok = GenerateMonteCarloDataSets(
+        [&] {
+            return Run(ShowGenDataMCDlg, [&](TDlgGenDataBase& dlg) {
+                auto& mc = Page<TPgGenDataMC>(dlg, 4);
+                EXPECT_EQ(mc.edtBaseFileName->text(), QStringLiteral("abcd"));
+                EXPECT_TRUE(mc.edtDataDir->text().isEmpty());
+                struct Case {
+                    const char* base;
+                    QLineEdit* field;
+                    const char* named;
+                };
+                for (const Case& c : {Case{"abcd", mc.edtDataDir, "Data Directory"},
+                                      Case{"", mc.edtDataDir, "Data Directory"}}) {
+                    SCOPED_TRACE(c.base);
+                    mc.edtBaseFileName->setText(QString::fromUtf8(c.base));
+                    Page<TPgGenDataFtn>(dlg, 0);  // OK from another tab
+                    Ui.ClearCalls();
+                    EXPECT_EQ(ClickOk(dlg), 0);
+                    const auto errors = Ui.CallsOf("Error");
+                    EXPECT_EQ(errors.size(), 1u);
+                    EXPECT_TRUE(!errors.empty() && errors[0].Text.starts_with(c.named));
+                    EXPECT_EQ(dlg.GetActiveChildForm(), &mc);
+                    EXPECT_EQ(dlg.focusWidget(), c.field);
+                }
+                mc.edtDataDir->setText(FConfig.path());
+                Ui.ClearCalls();
+                EXPECT_EQ(ClickOk(dlg), 0);
+                const auto errors = Ui.CallsOf("Error");
+                EXPECT_EQ(errors.size(), 1u);
+                EXPECT_TRUE(!errors.empty() && errors[0].Text.starts_with("Base file name"));
+                EXPECT_EQ(dlg.focusWidget(), mc.edtBaseFileName);
+                return mrCancel;
+            });
+        },
+        {});
+    EXPECT_FALSE(ok);
+    const std::vector<std::string> changed = SnapshotDifferences(before, TakeProgramStateSnapshot());
+    EXPECT_TRUE(changed.empty()) << changed.front();
+    EXPECT_TRUE(QDir(FConfig.path()).entryList({QStringLiteral("*.dta")}, QDir::Files).isEmpty());
+}
+
+// A refused parameter value: once its box is closed the keyboard is back in the grid on that cell, so the next
+// Enter stays in the grid and does not press OK with the old values. The box is a window of its own that
+// takes the keyboard while it is open.
+TEST_F(GenDataDlg, AfterARefusedGridValueEnterStaysInTheGrid)
+{
+    GlobalVars.P[1] = 4;
+    EXPECT_FALSE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
+        dlg.show();
+        dlg.activateWindow();
+        QCoreApplication::processEvents();
+        auto& params = Page<TPgGenDataParms>(dlg, 2);
+        TKGrid& grid = *params.Grid;
+        grid.setFocus();
+        grid.FocusCell(2, 2);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(grid.Editor());
+        EXPECT_NE(edit, nullptr);
+        if (edit == nullptr) return mrCancel;
+        edit->setText(QStringLiteral("1.2.3"));
+        int shown = 0;
+        {
+            ResponderGuard<MsgBoxResponder> box(Responders().MsgBox, [&](const MsgBoxRequest& Request) {
+                ++shown;
+                EXPECT_EQ(Request.Text, QStringLiteral("Invalid Number"));
+                QWidget window;
+                window.setFocusPolicy(Qt::StrongFocus);
+                window.show();
+                window.activateWindow();
+                window.setFocus();
+                QCoreApplication::processEvents();
+                return int32_t{mrOk};
+            });
+            QTest::keyClick(edit, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(shown, 1);
+        dlg.activateWindow();
+        QCoreApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == &grid || grid.isAncestorOf(focused));
+        EXPECT_EQ(grid.Col(), 2);
+        EXPECT_EQ(grid.Row(), 2);
+        QTest::keyClick(focused != nullptr ? focused : static_cast<QWidget*>(&dlg), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dlg.result(), 0);
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(GenDataRec().P[1], 4);
+        return mrCancel;
+    }));
 }
 
 // Texts the numeric edits' key filter lets through, or a paste brings, but that are no numbers.
