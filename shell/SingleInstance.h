@@ -56,9 +56,9 @@ QString InstanceSocketPath();
 
 // Takes the lock. As the first copy: FirstInstance True, "InstanceCount" and "InstanceNbrMax" restart from 0
 // and are raised by one (written to disk), InstanceNumber becomes "InstanceNbrMax", and the copy listens
-// for later copies. A settings file that cannot be written is shown (ShowStartupFailure) and the copy is
-// counted in all the same. Otherwise (the lock is held by a live process, or could not be created) FirstInstance
-// becomes False; a lock this copy already holds stays held. Needs the QApplication.
+// for later copies; a settings file that cannot be written is shown (ShowStartupFailure) and the copy is
+// counted in all the same, in memory. Otherwise (the lock is held by a live process, or could not be
+// created) FirstInstance becomes False; a lock this copy already holds stays held. Needs the QApplication.
 void RegisterInstance();
 bool IsFirstInstance();
 
@@ -117,11 +117,12 @@ int32_t ReadInstanceNbrMax(std::unique_ptr<TqvrIniFile>& Ini, const std::string&
 
 // The start-up rule, run after the general settings were read. Registers the copy; a first copy runs on.
 // A later copy calls ReadGeneralSettings (when given) and then: with AllowMultipleInstances it counts
-// itself in (as RegisterInstance does), takes "InstanceNbrMax" as its InstanceNumber and runs on; without, it calls CloseSplash (when
-// given) and ActivateFirstInstance, drops its settings object unwritten (its copy was read before the
-// first copy wrote its handle and counts, and writing it at the end would overwrite them) and answers
-// False: the program then ends without creating a window, with ExitCode (when given) 0 when the running
-// copy took the message, and 1, after one line on stderr naming the lock file, when no copy answered.
+// itself in (as RegisterInstance does), takes "InstanceNbrMax" as its InstanceNumber and runs on; without,
+// it calls CloseSplash (when given) and ActivateFirstInstance, drops its settings object unwritten (its
+// copy was read before the first copy wrote its handle and counts, and writing it at the end would
+// overwrite them) and answers False: the program then ends without creating a window, with ExitCode (when
+// given) 0 when the running copy took the message, and 1, after one line on stderr naming the lock file,
+// when no copy answered.
 bool RunInstanceStartupRule(const std::function<void()>& ReadGeneralSettings = {},
                             const std::function<void()>& CloseSplash = {}, int* ExitCode = nullptr);
 
