@@ -170,7 +170,10 @@ TEST_F(MainFormFileCommands, TheStartupOpenBringsTheRangeIntoTheData)
 // Posts New, Open and a probe of the input state to the window once a read has reached its 100th point.
 class CommandsDuringARead : public QObject {
 public:
-    explicit CommandsDuringARead(QWidget* MainForm) : FMainForm(MainForm) { MainForm->installEventFilter(this); }
+    explicit CommandsDuringARead(QWidget* MainForm) : FMainForm(MainForm)
+    {
+        MainForm->installEventFilter(this);
+    }
     bool Posted = false;
     int InputTaken = -1;  // 1 when keys and clicks would have been taken while the read ran
 
@@ -178,7 +181,8 @@ protected:
     bool eventFilter(QObject*, QEvent* Event) override
     {
         const KxMsgEvent* msg = KxMsgEvent::From(Event);
-        if (msg != nullptr && msg->Msg == QVRM_SETSTATUSTEXT && msg->Text == "Reading data point: 100" && !Posted) {
+        if (msg != nullptr && msg->Msg == QVRM_SETSTATUSTEXT && msg->Text == "Reading data point: 100" &&
+            !Posted) {
             Posted = true;
             PostKxMsg(FMainForm, QVRM_CLICKCOMMAND, 2141, 0);
             PostKxMsg(FMainForm, QVRM_CLICKCOMMAND, 2142, 0);

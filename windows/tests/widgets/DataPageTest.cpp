@@ -858,7 +858,8 @@ TEST_F(DataPage, ImportPasteAndJoinBringTheRangeIntoTheData)
     QByteArray imported;
     QByteArray joined = "3\nEight\nX\nY\nSigmaY\n";
     QString pasted;
-    for (int i = 1; i <= 10; ++i) imported += QByteArray::number(i) + ";" + QByteArray::number(2 * i) + ";1\n";
+    for (int i = 1; i <= 10; ++i)
+        imported += QByteArray::number(i) + ";" + QByteArray::number(2 * i) + ";1\n";
     for (int i = 1; i <= 8; ++i) {
         joined += QByteArray::number(i) + " " + QByteArray::number(2 * i) + " 1\n";
         pasted += QString::number(i) + "\t" + QString::number(2 * i) + "\t1\r\n";
@@ -893,7 +894,8 @@ TEST_F(DataPage, ImportPasteAndJoinBringTheRangeIntoTheData)
     };
     for (const Way& way : ways) {
         for (const Case& c : {Case{1, 999999, 1, 10}, Case{20, 50, 1, 10}, Case{2, 8, 2, 8}}) {
-            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(c.First) + ".." + std::to_string(c.Last));
+            SCOPED_TRACE(std::string(way.name) + " " + std::to_string(c.First) + ".." +
+                         std::to_string(c.Last));
             SetSet({"X", "Y", "SigmaY"}, Numbered(2));
             GlobalVars.FirstPt = c.First;
             GlobalVars.LastPt = c.Last;
