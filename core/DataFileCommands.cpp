@@ -130,11 +130,10 @@ bool JoinPoints(TextLineReader& reader, const std::string& FileName, int32_t n)
     return true;
 }
 
-// The end of a join that appended points. One that failed leaves a data set that is neither the named
-// file nor that file joined with the other: it loses the name and counts as unsaved, as after a failed
-// open, so that a Save asks for a name instead of writing over the file. The analysis range comes into
-// the points now held.
-void AfterJoin(bool Succeeded)
+// The end of an open or a join that changed the data set. One that failed leaves a data set that is
+// neither the named file nor that file joined with another: it loses the name and counts as unsaved, so that
+// a Save asks for a name instead of writing over the file. The analysis range comes into the points now held.
+void AfterDataSetRead(bool Succeeded)
 {
     if (!LastReadChangedData) return;
     if (!Succeeded) {
@@ -225,19 +224,22 @@ bool OpenDataFile(const std::string& FileName)
 
     bool changed = false;
     bool ok = false;
-    switch (OpenKind(FileName)) {
-    case FileKind::Native: ok = ReadNativeDataFile(FileName, &changed); break;
-    case FileKind::Comma: ok = ReadDelimitedDataFile(FileName, rsccomma, rscquotedbl, &changed); break;
-    case FileKind::Space: ok = ReadDelimitedDataFile(FileName, rscspace, NoQuote, &changed); break;
-    case FileKind::Tab: ok = ReadDelimitedDataFile(FileName, rsctab, NoQuote, &changed); break;
+    try {
+        switch (OpenKind(FileName)) {
+        case FileKind::Native: ok = ReadNativeDataFile(FileName, &changed); break;
+        case FileKind::Comma: ok = ReadDelimitedDataFile(FileName, rsccomma, rscquotedbl, &changed); break;
+        case FileKind::Space: ok = ReadDelimitedDataFile(FileName, rscspace, NoQuote, &changed); break;
+        case FileKind::Tab: ok = ReadDelimitedDataFile(FileName, rsctab, NoQuote, &changed); break;
+        }
+    } catch (...) {
+        LastReadChangedData = changed;  // an exception that ended the read part-way
+        AfterDataSetRead(false);
+        throw;
     }
     DataSaved = ok;
     LastReadChangedData = changed;
     if (ok) UnconfirmedDataFileName.clear();  // the caller names the data set after the file read
-    // The data set now holds part of another file: it must not be saved over the previous one.
-    if (!ok && changed) DataFileName.clear();
-    // An analysis never reads points that the data set does not hold, also after a partial read.
-    if (changed) FitRangeIntoData();
+    AfterDataSetRead(ok);
     return ok;
 }
 
@@ -270,10 +272,10 @@ bool JoinDataFileDialog()
         ok = RunDataFileRead([&] { return JoinPoints(reader, name, n); }, &LastReadChangedData,
                              [&] { return GlobalVars.NPts != before; }, &source);
     } catch (...) {
-        AfterJoin(false);
+        AfterDataSetRead(false);
         throw;
     }
-    AfterJoin(ok);
+    AfterDataSetRead(ok);
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/AnalysisState.h"
@@ -471,7 +472,7 @@ TEST_F(DataFileCommandsTest, JoinFailures)
 // A join that fails after appending points leaves a data set that is no file's: it loses the name and counts
 // as unsaved, so that Save asks for a name instead of writing over the file; a join that fails before
 // appending anything keeps both.
-TEST_F(DataFileCommandsTest, AFailedJoinNeverLeavesPartialDataUnderTheFilesName)
+TEST_F(DataFileCommandsTest, AFailedJoinOrOpenNeverLeavesPartialDataUnderTheFilesName)
 {
     const std::string original = Temp("original.dta");
     ASSERT_TRUE(WriteNativeDataFile(original));
@@ -500,17 +501,29 @@ TEST_F(DataFileCommandsTest, AFailedJoinNeverLeavesPartialDataUnderTheFilesName)
         EXPECT_EQ(ReadBytes(original), bytes);
     }
 
-    // An exception that ends a join after it appended points: the name goes as well.
-    ui_.ClearCalls();
+    // An exception that ends a join or an open after it changed the data set: the name goes as well.
     WriteBytes(Temp("many.dta"), ManyPointsText(150));
-    DataFileName = original;
-    DataSaved = true;
-    ui_.AnswerOpenFile(Temp("many.dta"));
-    ui_.ThrowOnNext("Status", "window gone");
-    EXPECT_THROW(JoinDataFileDialog(), std::runtime_error);
-    EXPECT_TRUE(LastReadChangedData);
-    EXPECT_EQ(DataFileName, "");
-    EXPECT_FALSE(DataSaved);
+    const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+        {"join",
+         [&] {
+             ui_.AnswerOpenFile(Temp("many.dta"));
+             JoinDataFileDialog();
+         }},
+        {"open", [&] { OpenDataFile(Temp("many.dta")); }},
+    };
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        ui_.ClearCalls();
+        SetDataSet("Current", {"a", "b", "c"}, {{1, 2, 3}, {4, 5, 6}});
+        DataFileName = original;
+        DataSaved = true;
+        ui_.ThrowOnNext("Status", "window gone");
+        EXPECT_THROW(read(), std::runtime_error);
+        EXPECT_TRUE(LastReadChangedData);
+        EXPECT_EQ(DataFileName, "");
+        EXPECT_FALSE(DataSaved);
+    }
+    EXPECT_EQ(ReadBytes(original), bytes);
 }
 
 TEST_F(DataFileCommandsTest, JoinRefusesFewerThanTwoColumnsWhateverTheDataSetHolds)
