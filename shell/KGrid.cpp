@@ -169,12 +169,14 @@ private:
 
 // The first fixed column is drawn as a heading, as the header draws it; further fixed columns as the fixed
 // cells they are, through the grid's cell painting. The header's width is the sum of their widths.
+// A press on it selects its row, a drag over it the rows, Shift extends (the table view's own row selection
+// through the clickable header); the release fires the grid's fixed-cell click.
 class TKGridRowHeader : public QHeaderView {
 public:
-    explicit TKGridRowHeader(TKGrid* Grid) : QHeaderView(Qt::Vertical, Grid), FGrid(Grid) {}
-
-    // The fixed column under the last mouse press.
-    int32_t PressedCol() const { return FPressedCol; }
+    explicit TKGridRowHeader(TKGrid* Grid) : QHeaderView(Qt::Vertical, Grid), FGrid(Grid)
+    {
+        setSectionsClickable(true);
+    }
 
 protected:
     void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override
@@ -200,12 +202,22 @@ protected:
         for (int x = FGrid->ColWidths(0); FPressedCol + 1 < FGrid->HeaderCols() && Event->position().x() >= x;
              x += FGrid->ColWidths(FPressedCol))
             ++FPressedCol;
+        FPressed = Event->button() == Qt::LeftButton && logicalIndexAt(Event->position().toPoint()) >= 0;
         QHeaderView::mousePressEvent(Event);
+    }
+    void mouseReleaseEvent(QMouseEvent* Event) override
+    {
+        QHeaderView::mouseReleaseEvent(Event);
+        if (!std::exchange(FPressed, false)) return;
+        // The row the click or the drag ended on: the current row, which the header's row selection set.
+        const QModelIndex current = FGrid->currentIndex();
+        if (current.isValid()) Fire(FGrid->OnMouseClickCellFixed, FPressedCol, current.row() + FGrid->HeaderRows());
     }
 
 private:
     TKGrid* FGrid;
     int32_t FPressedCol = 0;
+    bool FPressed = false;
 };
 
 // ---- TKGrid ----
@@ -237,17 +249,15 @@ TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(thi
         int32_t col = 0;
         int32_t row = 0;
         GridCellOf(Index, col, row);
+        FClicked = true;
         Fire(OnClick);
         Fire(OnMouseClickCell, col, row);
     });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FSelectionChanged = true; });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FSelectionChanged = true; });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TKGrid::SectionMoved);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int Section) { Fire(OnMouseClickCellFixed, Section + HeaderCols(), 0); });
-    connect(verticalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int Section) {
-                const int32_t col = static_cast<TKGridRowHeader*>(verticalHeader())->PressedCol();
-                Fire(OnMouseClickCellFixed, col, Section + HeaderRows());
-            });
 }
 
 TKGrid::~TKGrid() = default;
@@ -293,7 +303,10 @@ void TKGrid::ApplyHeaderColsWidth()
 {
     int32_t width = 0;
     for (int32_t c = 0; c < HeaderCols() && c < ColCount(); ++c) width += FCols[static_cast<size_t>(c)].Width;
-    if (HeaderCols() > 0) verticalHeader()->setFixedWidth(width);
+    if (HeaderCols() == 0) return;
+    verticalHeader()->setFixedWidth(width);
+    // The cells move over by the header's new width at once, not at the next resize of the grid.
+    updateGeometries();
 }
 
 void TKGrid::ApplyEditTriggers()
@@ -641,6 +654,13 @@ void TKGrid::AutoSizeCol(int32_t ACol)
     SetColWidths(ACol, width + 2 * DfltHPadding + 1);
 }
 
+void TKGrid::WidenColFor(int32_t ACol, const QString& Text)
+{
+    if (ACol < 0 || ACol >= ColCount()) return;
+    const int32_t width = QFontMetrics(font()).horizontalAdvance(Text) + 2 * DfltHPadding + 1;
+    if (ColWidths(ACol) < width) SetColWidths(ACol, width);
+}
+
 int32_t TKGrid::MeasureRowHeight(int32_t ARow) const
 {
     const QFontMetrics metrics(font());
@@ -714,13 +734,16 @@ void TKGrid::DefaultDrawCell(QPainter& Painter, int32_t /*ACol*/, int32_t ARow, 
         case TKVAlign::valBottom: flags |= Qt::AlignBottom; break;
     }
     const QRect textRect = R.adjusted(DfltHPadding, DfltVPadding, -DfltHPadding - 1, -DfltVPadding - 1);
-    if ((DfltTextAttributes & taWordBreak) != 0) {
-        Painter.drawText(textRect, flags | Qt::TextWordWrap, Text);
-    } else if ((DfltTextAttributes & taEndEllipsis) != 0) {
-        Painter.drawText(textRect, flags, Painter.fontMetrics().elidedText(Text, Qt::ElideRight, textRect.width()));
-    } else {
-        Painter.drawText(textRect, flags, Text);
-    }
+    if ((DfltTextAttributes & taWordBreak) != 0) flags |= Qt::TextWordWrap;
+    Painter.drawText(textRect, flags,
+                     CellDrawText(Painter.fontMetrics(), Text, textRect.width(), DfltTextAttributes));
+}
+
+QString TKGrid::CellDrawText(const QFontMetrics& Metrics, const QString& Text, int Width, uint32_t Attributes)
+{
+    // A right-aligned text clipped by its cell would lose its first characters, a minus sign among them.
+    if ((Attributes & taWordBreak) != 0 || Metrics.horizontalAdvance(Text) <= Width) return Text;
+    return Metrics.elidedText(Text, Qt::ElideRight, Width);
 }
 
 bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
@@ -749,7 +772,50 @@ bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
 
 // ---- keys and focus ----
 
+bool TKGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
+{
+    const bool opening = FEditor == nullptr;
+    if (!QTableView::edit(Index, Trigger, Event)) return false;
+    // The view has selected the new editor's text and given it the focus (and the key that opened it).
+    if (opening && FEditor != nullptr) {
+        int32_t col = 0;
+        int32_t row = 0;
+        GridCellOf(Index, col, row);
+        Fire(OnEditorSelect, FEditor.data(), col, row);
+    }
+    return true;
+}
+
+void TKGrid::SelectionChangeNotice()
+{
+    if (std::exchange(FSelectionChanged, false)) Fire(OnSelectionChange);
+}
+
+void TKGrid::mousePressEvent(QMouseEvent* Event)
+{
+    FSelectionChanged = false;
+    QTableView::mousePressEvent(Event);
+}
+
+void TKGrid::mouseReleaseEvent(QMouseEvent* Event)
+{
+    FClicked = false;
+    QTableView::mouseReleaseEvent(Event);
+    // A click has had its own notice; a drag over the cells has not.
+    if (std::exchange(FClicked, false))
+        FSelectionChanged = false;
+    else
+        SelectionChangeNotice();
+}
+
 void TKGrid::keyPressEvent(QKeyEvent* Event)
+{
+    FSelectionChanged = false;
+    HandleKey(Event);
+    SelectionChangeNotice();
+}
+
+void TKGrid::HandleKey(QKeyEvent* Event)
 {
     // Tab after the last cell and Shift+Tab before the first leave the grid for the window's next or
     // previous control, as Ctrl+Tab and Ctrl+Shift+Tab always do; in between Tab moves from cell to cell.

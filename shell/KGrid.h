@@ -28,6 +28,7 @@
 #include "shell/FormEvents.h"
 #include "shell/KxFont.h"
 
+class QFontMetrics;
 class QPainter;
 
 namespace kx {
@@ -82,6 +83,8 @@ using TKGridEditorCreateEvent = std::function<void(int32_t ACol, int32_t ARow, Q
 using TKGridEditorDataEvent =
     std::function<void(QWidget* AEditor, int32_t ACol, int32_t ARow, bool& AssignText)>;
 using TKGridEditorDestroyEvent = std::function<void(QWidget* AEditor, int32_t ACol, int32_t ARow)>;
+// The editor is open on the cell, has the keyboard focus and its first selection.
+using TKGridEditorSelectEvent = std::function<void(QWidget* AEditor, int32_t ACol, int32_t ARow)>;
 // Rows or columns inserted or deleted by the grid: At is the first grid index, Count how many.
 using TKGridRangeEvent = std::function<void(int32_t At, int32_t Count)>;
 // A column dragged from grid column From to To. The grid itself moves nothing: the handler moves the data,
@@ -154,6 +157,8 @@ public:
     // ---- size fitting ----
     // The widest text of the column (fixed rows included) plus the padding.
     void AutoSizeCol(int32_t ACol);
+    // The column is widened, if need be, to hold Text as AutoSizeCol measures it.
+    void WidenColFor(int32_t ACol, const QString& Text);
     // The tallest text of the row at the columns' widths plus the padding.
     void AutoSizeRow(int32_t ARow);
     int32_t MeasureRowHeight(int32_t ARow) const;
@@ -189,6 +194,10 @@ public:
     int32_t DfltVPadding = 0;
     void SetDfltTextAttributes(uint32_t Value);
 
+    // The text DefaultDrawCell draws into a text rectangle Width pixels wide: a word-wrapped text as it is;
+    // a single-line text as it is while it fits, else its beginning with an ellipsis at the end, so that a
+    // number too wide for its cell keeps its sign and leading digits and shows that it was cut.
+    static QString CellDrawText(const QFontMetrics& Metrics, const QString& Text, int Width, uint32_t Attributes);
     // Draws a cell as the grid does: background by state and row, then Text with the defaults.
     void DefaultDrawCell(QPainter& Painter, int32_t ACol, int32_t ARow, const QRect& R, TKGridDrawState State,
                          const QString& Text) const;
@@ -209,6 +218,10 @@ public:
     TKGridEditorDataEvent OnEditorDataFromGrid;
     TKGridEditorDataEvent OnEditorDataToGrid;
     TKGridEditorDestroyEvent OnEditorDestroy;
+    TKGridEditorSelectEvent OnEditorSelect;
+    // After a mouse or key action on the cells that changed the selection or the current cell and was no
+    // click (a click fires OnClick and OnMouseClickCell).
+    TNotifyEvent OnSelectionChange;
     TKGridRangeEvent OnRowsInsert;
     TKGridRangeEvent OnRowsDelete;
     TKGridRangeEvent OnColsInsert;
@@ -227,7 +240,11 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    using QTableView::edit;
+    bool edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
     void focusOutEvent(QFocusEvent* Event) override;
 
@@ -243,6 +260,9 @@ private:
     void SectionMoved(int LogicalIndex, int OldVisual, int NewVisual);
     TKGridCol NewCol(int32_t Index) const;
     bool FocusInside(const QWidget* W) const;
+    void HandleKey(QKeyEvent* Event);
+    // Fires OnSelectionChange when the selection or the current cell changed since the flag was cleared.
+    void SelectionChangeNotice();
 
     TKGridModel* FModel;
     std::vector<TKGridCol> FCols;
@@ -254,6 +274,8 @@ private:
     uint32_t FOptions = goHorzLine | goVertLine | goRangeSelect;
     uint32_t FOptions2 = 0;
     QPointer<QWidget> FEditor;
+    bool FSelectionChanged = false;  // set by the selection model, cleared when a mouse or key action begins
+    bool FClicked = false;           // the view reported a click during the current mouse release
 };
 
 }  // namespace kx

@@ -80,6 +80,12 @@ TPg1Grid::TPg1Grid(TFormSheet* Sheet, void* TransferRec) : TPgPrnForm(Sheet, Tra
     PageLayout()->addWidget(Grid2, 1);
     PrepareGrid(*Grid2);
     Grid2->OnMouseClickCell = [this](int32_t, int32_t) { MenuNotice(); };
+    // A selection dragged over the cells or made with the keys updates the commands as a click does; keys
+    // typed meanwhile wait for the key that is being handled.
+    Grid2->OnSelectionChange = [this] {
+        const shell::UserInputExcluded noInput;
+        MenuNotice();
+    };
     OnFormDataCpyToClpbrd = [this] { FormFormDataCpyToClpbrd(); };
     OnFormPrintToClpbrd = [this] { FormFormDataCpyToClpbrd(); };
     OnFormDataSaveAs = [this] { FormFormDataSaveAs(); };

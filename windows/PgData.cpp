@@ -69,6 +69,11 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
     Grid2->OnRowsDelete = [this](int32_t At, int32_t Count) { Grid2RowsDelete(At, Count); };
     Grid2->OnRowsInsert = [this](int32_t At, int32_t Count) { Grid2RowsInsert(At, Count); };
     Grid2->OnMouseClickCellFixed = [this](int32_t, int32_t) { MenuNotice(); };
+    // An editor opened with its text selected enables Copy and Delete at once; a key that opened it waits.
+    Grid2->OnEditorSelect = [this](QWidget*, int32_t, int32_t) {
+        const shell::UserInputExcluded noInput;
+        MenuNotice();
+    };
     // The grid page's entry notice makes the main window disable the data commands; the page enables its
     // own again at once (a popup menu that took the focus gives it back just before its command runs).
     Grid2->OnEnter = [this, enter = Grid2->OnEnter] {
@@ -119,6 +124,8 @@ void TPgData::FormUpdateFormContents()
     Grid2->SetRowCount(GlobalVars.NPts + 1);
     Grid2->SetColCount(GlobalVars.NC + 1);
     GridAutoSizeCols(*Grid2);
+    // Above AutoAdjRowCount rows no width is fitted: the point numbers still get room for the largest.
+    Grid2->WidenColFor(0, QString::number(GlobalVars.NPts));
     Grid2->viewport()->update();
 }
 

@@ -1,14 +1,18 @@
 // The grid text export on a fake text source and on a real TKGrid, from one table of cases, byte for byte.
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -260,6 +264,171 @@ TEST(KGridFixedColumns, StayInPlaceWhileTheGridScrollsSideways)
 
     grid.SetSelection({0, 1, 11, 3});
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 1, 11, 3}));
+}
+
+// A left-button drag from From to To on W (a click where they are the same), through the test's mouse.
+void Drag(QWidget* W, QPoint From, QPoint To, Qt::KeyboardModifiers Modifiers = {})
+{
+    QTest::mousePress(W, Qt::LeftButton, Modifiers, From);
+    if (To != From) QTest::mouseMove(W, To);
+    QTest::mouseRelease(W, Qt::LeftButton, Modifiers, To);
+}
+
+// A click on a fixed cell selects its row, a drag over them the rows, Shift+click extends; each fires the
+// fixed-cell notice with the grid column under the press and the row it ended on. A drag over the cells and
+// a selection made with the keys fire the selection notice; a plain click fires the click notices instead.
+TEST(KGridFixedColumns, ClicksAndDragsSelectRowsAndEachSelectionChangeIsReported)
+{
+    TKGrid grid;
+    grid.SetFixedCols(2);
+    grid.SetFixedRows(1);
+    grid.SetColCount(4);
+    grid.SetRowCount(9);
+    grid.SetColWidths(0, 40);
+    grid.SetColWidths(1, 60);
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    std::vector<std::string> events;
+    grid.OnMouseClickCellFixed = [&](int32_t Col, int32_t Row) {
+        events.push_back("fixed " + std::to_string(Col) + "." + std::to_string(Row));
+    };
+    grid.OnMouseClickCell = [&](int32_t Col, int32_t Row) {
+        events.push_back("cell " + std::to_string(Col) + "." + std::to_string(Row));
+    };
+    grid.OnSelectionChange = [&] { events.push_back("selection"); };
+    QHeaderView* rows = grid.verticalHeader();
+    const auto rowAt = [&](int32_t Row, int X) {
+        return QPoint(X, rows->sectionViewportPosition(Row - 1) + rows->sectionSize(Row - 1) / 2);
+    };
+    const auto cellAt = [&](int32_t Col, int32_t Row) { return grid.visualRect(grid.ModelIndexOf(Col, Row)).center(); };
+
+    Drag(rows->viewport(), rowAt(3, 50), rowAt(3, 50));
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 3, 2, 3}));
+    Drag(rows->viewport(), rowAt(3, 10), rowAt(5, 10));
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 3, 2, 5}));
+    Drag(rows->viewport(), rowAt(7, 10), rowAt(7, 10), Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 3, 2, 7}));
+    EXPECT_EQ(events, (std::vector<std::string>{"fixed 1.3", "fixed 0.5", "fixed 0.7"}));
+
+    events.clear();
+    Drag(grid.viewport(), cellAt(2, 2), cellAt(2, 2));
+    Drag(grid.viewport(), cellAt(2, 2), cellAt(3, 4));
+    EXPECT_EQ(grid.Selection(), (TGridSelection{2, 2, 3, 4}));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection(), (TGridSelection{2, 2, 3, 5}));
+    QTest::keyClick(&grid, Qt::Key_F2);  // changes nothing
+    EXPECT_EQ(events, (std::vector<std::string>{"cell 2.2", "selection", "selection"}));
+}
+
+// What a cell draws of its text: all of it while it fits; too wide for a single line, its beginning and an
+// ellipsis; a word-wrapped cell wraps instead.
+TEST(KGridDrawing, ATextWiderThanItsCellKeepsItsBeginningAndEndsInAnEllipsis)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString narrow = QStringLiteral("2.240E+0002");
+    const QString wide = QStringLiteral("-1.066E+0003");
+    const int fitted = metrics.horizontalAdvance(narrow);
+    ASSERT_GT(metrics.horizontalAdvance(wide), fitted);
+    struct Case {
+        const char* Name;
+        QString Text;
+        int Width;
+        uint32_t Attributes;
+        bool Whole;
+    };
+    const Case cases[] = {
+        {"fits exactly", narrow, fitted, 0, true},
+        {"fits with room", wide, 2 * fitted, 0, true},
+        {"empty", QString(), 0, 0, true},
+        {"too wide", wide, fitted, 0, false},
+        {"too wide, ellipsis asked for", wide, fitted, taEndEllipsis, false},
+        {"word-wrapped", wide, fitted, taWordBreak, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString drawn = TKGrid::CellDrawText(metrics, c.Text, c.Width, c.Attributes);
+        if (c.Whole) {
+            EXPECT_EQ(drawn, c.Text);
+        } else {
+            EXPECT_TRUE(drawn.startsWith(QStringLiteral("-1.0"))) << drawn.toStdString();
+            EXPECT_TRUE(drawn.endsWith(QChar(0x2026))) << drawn.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(drawn), c.Width);
+        }
+    }
+}
+
+// A paint device that keeps the texts drawn on it.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(QSize Size, int Dpi) : FSize(Size), FDpi(Dpi) {}
+    ~TextRecorder() override = default;
+    QPaintEngine* paintEngine() const override { return &FEngine; }
+    const QStringList& Texts() const { return FEngine.Texts; }
+
+protected:
+    int metric(PaintDeviceMetric Metric) const override
+    {
+        switch (Metric) {
+            case PdmWidth: return FSize.width();
+            case PdmHeight: return FSize.height();
+            case PdmWidthMM: return FSize.width() * 254 / (10 * FDpi);
+            case PdmHeightMM: return FSize.height() * 254 / (10 * FDpi);
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return FDpi;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            default: return QPaintDevice::metric(Metric);
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& Item) override { Texts.push_back(Item.text()); }
+        Type type() const override { return QPaintEngine::User; }
+        QStringList Texts;
+    };
+    QSize FSize;
+    int FDpi;
+    mutable Engine FEngine;
+};
+
+// A right-aligned cell fitted to "2.240E+0002" that then holds "-1.066E+0003" (a fit's new parameter value)
+// shows the minus sign.
+TEST(KGridDrawing, ARightAlignedCellFittedToANarrowerValueShowsTheNewValuesSign)
+{
+    TKGrid grid;
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetColCount(2);
+    grid.SetRowCount(2);
+    grid.DfltHAlign = TKHAlign::halRight;
+    QString value = QStringLiteral("2.240E+0002");
+    grid.OnGetTextData = [&](int32_t Col, int32_t Row, QString& Text, bool) {
+        Text = Row == 0 ? QStringLiteral("A1") : Col == 0 ? QStringLiteral("1") : value;
+    };
+    grid.resize(300, 120);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.AutoSizeCol(1);
+    value = QStringLiteral("-1.066E+0003");
+    TextRecorder recorder(grid.viewport()->size(), grid.viewport()->logicalDpiY());
+    grid.viewport()->render(&recorder);
+    const QStringList drawn = recorder.Texts().filter(QStringLiteral("1.0"));
+    ASSERT_EQ(drawn.size(), 1) << recorder.Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(drawn[0].startsWith(QStringLiteral("-1.0"))) << drawn[0].toStdString();
+    EXPECT_TRUE(drawn[0].endsWith(QChar(0x2026))) << drawn[0].toStdString();
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ protected:
     void TearDown() override
     {
         MainFormCommandHooks() = {};
+        CopyDataAsDisplayed = true;
+        AutoAdjRowCount = 10000;
         QApplication::clipboard()->clear();
         Form.reset();
         RunDeferredDeletes();
@@ -336,6 +338,107 @@ TEST_F(DataPage, TheEditMenuFollowsTheSelectionInTheCellEditor)
     editor->deselect();
     EXPECT_FALSE(Enabled(QVRM_EDITCOPY));
     EXPECT_FALSE(Enabled(QVRM_EDITCOLDELETE));
+}
+
+// An editor opened the way a user opens one, with F2 or a double click, starts with its text selected: Copy
+// and Delete are on at once.
+TEST_F(DataPage, AnEditorOpenedWithItsTextSelectedTurnsCopyAndDeleteOn)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double click" : "F2");
+        grid.setFocus();
+        grid.FocusCell(2, 2);
+        Menus();
+        ASSERT_FALSE(Enabled(QVRM_EDITCOPY));
+        if (doubleClick) {
+            const QPoint cell = grid.visualRect(grid.ModelIndexOf(2, 2)).center();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cell);
+        } else {
+            QTest::keyClick(&grid, Qt::Key_F2);
+        }
+        auto* editor = qobject_cast<QLineEdit*>(grid.Editor());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->hasSelectedText());
+        EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+        EXPECT_TRUE(Enabled(QVRM_EDITCOLDELETE));
+        grid.SetEditorMode(false);
+    }
+}
+
+// The point numbers: a click selects the point's row and runs the page's fixed-cell notice (Copy follows),
+// a drag over them selects the rows.
+TEST_F(DataPage, AClickOrADragOnThePointNumbersSelectsTheRows)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(10));
+    TKGrid& grid = *page.Grid2;
+    QHeaderView* numbers = grid.verticalHeader();
+    const auto at = [&](int32_t Row) {
+        return QPoint(numbers->width() / 2, numbers->sectionViewportPosition(Row - 1) + numbers->sectionSize(Row - 1) / 2);
+    };
+    Menus();
+    ASSERT_FALSE(Enabled(QVRM_EDITCOPY));
+    QTest::mouseClick(numbers->viewport(), Qt::LeftButton, {}, at(3));
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 3, 1, 3}));
+    EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+    Form->ExecuteCommand(QVRM_EDITCOPY);  // collapses the selection
+    ASSERT_FALSE(Enabled(QVRM_EDITCOPY));
+    QTest::mousePress(numbers->viewport(), Qt::LeftButton, {}, at(3));
+    QTest::mouseMove(numbers->viewport(), at(5));
+    QTest::mouseRelease(numbers->viewport(), Qt::LeftButton, {}, at(5));
+    EXPECT_EQ(grid.Selection(), (TGridSelection{3, 3, 1, 5}));
+    EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+}
+
+// Rows selected by a drag over their cells or with Shift and the arrow keys: the Edit menu follows the
+// selection, and Ctrl+C copies the rows through the page's Copy.
+TEST_F(DataPage, RowsSelectedByADragOrWithTheKeysAreCopiedByCtrlC)
+{
+    Rows data = Numbered(6);
+    data[3][1] = 1.0L / 3.0L;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, data);
+    CopyDataAsDisplayed = false;
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    TKGrid& grid = *page.Grid2;
+    grid.setFocus();
+    const auto cell = [&](int32_t Col, int32_t Row) { return grid.visualRect(grid.ModelIndexOf(Col, Row)).center(); };
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, cell(1, 3));
+    QTest::mouseMove(grid.viewport(), cell(3, 5));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cell(3, 5));
+    EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+    EXPECT_TRUE(Enabled(QVRM_EDITUNSELECTALL));
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("31\t32\t33\r\n41\t0.333333333333333\t43\r\n51\t52\t53\r\n"));
+    EXPECT_FALSE(Enabled(QVRM_EDITCOPY));  // the copy collapsed the selection
+
+    QTest::keyClick(&grid, Qt::Key_Up);  // to point 2
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(&grid, key, Qt::ShiftModifier);
+    EXPECT_TRUE(Enabled(QVRM_EDITCOPY));
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("21\t22\t23\r\n31\t32\t33\r\n"));
+}
+
+// Above AutoAdjRowCount rows no column width is fitted; the point-number column still holds the largest
+// point number, not only those of the first rows.
+TEST_F(DataPage, ThePointNumberColumnHoldsTheLargestPointNumber)
+{
+    AutoAdjRowCount = 10;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    constexpr int32_t Many = 1000;
+    ASSERT_TRUE(RecreateDataTables(Many, 6));
+    SetSet({"X", "Y", "SigmaY"}, Rows(Many, {1, 2, 1}));
+    page.ContentsPending = true;
+    page.UpdateFormContents();
+    ASSERT_EQ(page.Grid2->RowCount(), Many + 1);
+    EXPECT_GE(page.Grid2->ColWidths(0), QFontMetrics(page.Grid2->font()).horizontalAdvance(QString::number(Many)));
+    // The cells moved over with it: none lies under the wider column.
+    EXPECT_GT(page.Grid2->viewport()->x(), page.Grid2->verticalHeader()->geometry().right());
 }
 
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
