@@ -63,7 +63,8 @@ void CheckName(std::string_view name, int32_t maxCount)
     const size_t slash = name.find_last_of('/');
     if (!AllDigits(number7) || slash == std::string_view::npos || (slash > 0 && name[slash - 1] == '/')) return;
     // The loop looks for data set n under the base name and finds the file chosen.
-    const std::string_view folder = name.substr(0, slash);
+    // A file in the root lies in the folder "/"; an empty folder names no folder at all.
+    const std::string_view folder = slash == 0 ? name.substr(0, 1) : name.substr(0, slash);
     const std::string found = kx::FindMCDataFile(folder, kx::FileNameBase(name, kx::MCNumberDigits), n,
                                                  [&](const std::string& f) { return f == name; });
     if (found != name) Fail("FindMCDataFile", name, "found \"" + found + "\"");
