@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "core/AnalysisState.h"
 #include "core/DataFileCommands.h"
@@ -56,7 +57,6 @@ namespace {
 // sequence: the cut sequence is dropped rather than the whole line taken as Windows-1252.
 std::string DecodePreviewLine(std::string Raw, bool Cut)
 {
-    if (!Raw.empty() && Raw.back() == '\r') Raw.pop_back();
     if (IsValidUtf8(Raw)) return Raw;
     if (Cut) {
         for (std::size_t drop = 1; drop <= 3 && drop < Raw.size(); ++drop) {
@@ -91,6 +91,7 @@ std::vector<std::string> ReadImportPreview(const std::string& FileName)
     std::vector<std::string> lines;
     std::string line;
     bool inLine = false;  // bytes of a line not yet handed out were read
+    bool afterCr = false;  // the last line ended at a CR: an LF right after it belongs to that line end
     bool cut = false;
     bool first = true;
     std::size_t total = 0;
@@ -111,17 +112,23 @@ std::vector<std::string> ReadImportPreview(const std::string& FileName)
         if (n == 0) break;
         total += static_cast<std::size_t>(n);
         std::string_view rest(buffer.data(), static_cast<std::size_t>(n));
+        // Lines end at LF, CR LF and a CR alone, as the data-file readers take them.
         while (!rest.empty()) {
-            const std::size_t nl = rest.find('\n');
-            const std::string_view part = rest.substr(0, nl);
+            if (std::exchange(afterCr, false) && rest.front() == '\n') {
+                rest.remove_prefix(1);
+                continue;
+            }
+            const std::size_t end = rest.find_first_of("\r\n");
+            const std::string_view part = rest.substr(0, end);
             const std::size_t room = ImportPreviewLineCap - line.size();
             if (part.size() > room) cut = true;
             line.append(part.substr(0, room));
             inLine = true;
-            if (nl == std::string_view::npos) break;
+            if (end == std::string_view::npos) break;
             finish();
             if (static_cast<int32_t>(lines.size()) == ImportPreviewMaxLines) return lines;
-            rest.remove_prefix(nl + 1);
+            afterCr = rest[end] == '\r';
+            rest.remove_prefix(end + 1);
         }
     }
     if (inLine && !line.empty()) finish();
