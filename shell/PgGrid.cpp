@@ -80,12 +80,8 @@ TPg1Grid::TPg1Grid(TFormSheet* Sheet, void* TransferRec) : TPgPrnForm(Sheet, Tra
     PageLayout()->addWidget(Grid2, 1);
     PrepareGrid(*Grid2);
     Grid2->OnMouseClickCell = [this](int32_t, int32_t) { MenuNotice(); };
-    // A selection dragged over the cells or made with the keys updates the commands as a click does; keys
-    // typed meanwhile wait for the key that is being handled.
-    Grid2->OnSelectionChange = [this] {
-        const shell::UserInputExcluded noInput;
-        MenuNotice();
-    };
+    // A selection dragged over the cells or made with the keys updates the commands as a click does.
+    Grid2->OnSelectionChange = [this] { MenuNoticeHoldingInput(); };
     OnFormDataCpyToClpbrd = [this] { FormFormDataCpyToClpbrd(); };
     OnFormPrintToClpbrd = [this] { FormFormDataCpyToClpbrd(); };
     OnFormDataSaveAs = [this] { FormFormDataSaveAs(); };
@@ -218,6 +214,12 @@ void TPg1Grid::MenuNotice()
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
     shell::AppProcessMessages();
     UpdateMenu();
+}
+
+void TPg1Grid::MenuNoticeHoldingInput()
+{
+    const shell::UserInputExcluded noInput;
+    MenuNotice();
 }
 
 void TPg1Grid::GridAutoSizeCols(TKGrid& Grid)

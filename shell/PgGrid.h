@@ -83,6 +83,9 @@ protected:
     void EditorMenuRules();
     // The page's notice to the main window after a grid action: 2294, pending messages, UpdateMenu.
     void MenuNotice();
+    // MenuNotice from within the handling of a key or a mouse action: keys and clicks that arrive meanwhile
+    // wait until it is handled, instead of being handled inside it and lost.
+    void MenuNoticeHoldingInput();
 };
 
 class TPg2Grid : public TPg1Grid {

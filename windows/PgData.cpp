@@ -69,11 +69,8 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
     Grid2->OnRowsDelete = [this](int32_t At, int32_t Count) { Grid2RowsDelete(At, Count); };
     Grid2->OnRowsInsert = [this](int32_t At, int32_t Count) { Grid2RowsInsert(At, Count); };
     Grid2->OnMouseClickCellFixed = [this](int32_t, int32_t) { MenuNotice(); };
-    // An editor opened with its text selected enables Copy and Delete at once; a key that opened it waits.
-    Grid2->OnEditorSelect = [this](QWidget*, int32_t, int32_t) {
-        const shell::UserInputExcluded noInput;
-        MenuNotice();
-    };
+    // An editor opened with its text selected enables Copy and Delete at once.
+    Grid2->OnEditorSelect = [this](QWidget*, int32_t, int32_t) { MenuNoticeHoldingInput(); };
     // The grid page's entry notice makes the main window disable the data commands; the page enables its
     // own again at once (a popup menu that took the focus gives it back just before its command runs).
     Grid2->OnEnter = [this, enter = Grid2->OnEnter] {
@@ -172,10 +169,7 @@ void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
     // Copy, Cut and Delete follow the selection inside the editor. The selection changes inside the editor's
     // own handling of a key (the first typed character replaces the selected text): the menu update then takes
     // no further key, which would be handled inside that one and lost.
-    connect(edit, &QLineEdit::selectionChanged, this, [this] {
-        const shell::UserInputExcluded noInput;
-        MenuNotice();
-    });
+    connect(edit, &QLineEdit::selectionChanged, this, [this] { MenuNoticeHoldingInput(); });
     DataSaved = false;
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
     UpdateMenu();
