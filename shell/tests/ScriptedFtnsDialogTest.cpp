@@ -226,15 +226,14 @@ TEST_F(ScriptedFtnsDialog, LettersInNumbersShowTheErrorAndKeepTheValues)
 TEST_F(ScriptedFtnsDialog, OpensWithTheKeyboardOnTheFunctionNumber)
 {
     Run([&](TDlgScriptedFtns& Dlg, TPgScrptFtnDfnForm& Page) -> int32_t {
+        // The dialog's own focus widget is asked, not the application's: on an X server the window may not be
+        // active yet, and the keyboard goes to that widget once it is.
         Dlg.show();
-        Dlg.activateWindow();
         QCoreApplication::processEvents();
-        EXPECT_TRUE(Page.spedtFtnNbr->hasFocus()) << (QApplication::focusWidget() != nullptr
-                                                          ? QApplication::focusWidget()->metaObject()->className()
-                                                          : "nothing");
-        QWidget* focused = QApplication::focusWidget();
+        EXPECT_EQ(Dlg.focusWidget(), Page.spedtFtnNbr);
+        QWidget* focused = Dlg.focusWidget();
         if (focused != nullptr) QTest::keyClick(focused, Qt::Key_Tab);
-        EXPECT_TRUE(Page.btnDeleteFtn->hasFocus());
+        EXPECT_EQ(Dlg.focusWidget(), Page.btnDeleteFtn);
         return int32_t{1};
     });
 }
