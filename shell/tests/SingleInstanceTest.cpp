@@ -102,6 +102,11 @@ protected:
     {
         RegisterInstance();
         ASSERT_TRUE(IsFirstInstance());
+        // Shown, and minimised only once the X server has answered: a window created minimised has its
+        // state property written while unmapped, and on a server without a window manager that notice,
+        // when it is handled late, minimises the window again after a restore.
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, WaitMs));
         window.showMinimized();
         SetInstanceWindow(&window);
         WriteAppFirstInstanceHandle(IniFile, IniFileName, AllInstancesSection, int64_t(window.winId()));
