@@ -308,6 +308,9 @@ bool TKxMainForm::PrepareMCResultsFile()
     const kxl_global_vars& g = GlobalVars;
     std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
     std::string& name = MonteCarlo_ResultsDataSet_FileName;
+    // The results are always written under the ".dta" form of the name: that is the file to ask about, so
+    // that another extension never replaces an existing .dta without a question.
+    name = ChangeFileExt(name, ".dta");
     if (!FileExists(name)) return CreateMCResultsFile(name);
     const int32_t count = ReadMCResultsColumnCount(name);
     const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);

@@ -271,9 +271,11 @@ TEST_F(AnalysisRuns, MonteCarloCancelOrExitFinishesTheCurrentSetThenStops)
     }
 }
 
+// The results are written under the ".dta" form of the set name: that file is the one asked about, also when
+// the name was set with another extension.
 TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
 {
-    const std::string& name = MonteCarlo_ResultsDataSet_FileName;
+    const std::string name = Folder + "/MC_Results.dta";
     const QString append = QString::fromStdString("Append results to: " + name + "?");
     const QString overwrite = QString::fromStdString("Overwrite results file: " + name + "?");
     const QString columns = QStringLiteral("Number of data colums in the results file is different\r\nfrom the number "
@@ -305,24 +307,29 @@ TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
         {nullptr, {}, {}, true, true},                  // no file: created without a question
     };
     TKxMainForm& form = MakeRunWindow();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Existing == nullptr ? "none" : c.Existing);
-        std::filesystem::remove(name);
-        if (c.Existing != nullptr) WriteAll(name, c.Existing);
-        AnsweredBoxes boxes(c.Answers);
-        EXPECT_EQ(form.PrepareMCResultsFile(), c.Result);
-        ASSERT_EQ(boxes.Requests().size(), c.Boxes.size());
-        for (size_t i = 0; i < c.Boxes.size(); ++i) {
-            EXPECT_EQ(boxes.Requests()[i].Caption, QString::fromLatin1(c.Boxes[i].Caption));
-            EXPECT_EQ(boxes.Requests()[i].Text, c.Boxes[i].Text);
-            EXPECT_EQ(boxes.Requests()[i].Buttons, c.Boxes[i].Buttons);
-            EXPECT_EQ(boxes.Requests()[i].DefaultResult, c.Boxes[i].Default);
+    for (const std::string& given : {name, Folder + "/MC_Results.txt"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(given + ": " + (c.Existing == nullptr ? "none" : c.Existing));
+            MonteCarlo_ResultsDataSet_FileName = given;
+            std::filesystem::remove(name);
+            if (c.Existing != nullptr) WriteAll(name, c.Existing);
+            AnsweredBoxes boxes(c.Answers);
+            EXPECT_EQ(form.PrepareMCResultsFile(), c.Result);
+            EXPECT_EQ(MonteCarlo_ResultsDataSet_FileName, name);
+            ASSERT_EQ(boxes.Requests().size(), c.Boxes.size());
+            for (size_t i = 0; i < c.Boxes.size(); ++i) {
+                EXPECT_EQ(boxes.Requests()[i].Caption, QString::fromLatin1(c.Boxes[i].Caption));
+                EXPECT_EQ(boxes.Requests()[i].Text, c.Boxes[i].Text);
+                EXPECT_EQ(boxes.Requests()[i].Buttons, c.Boxes[i].Buttons);
+                EXPECT_EQ(boxes.Requests()[i].DefaultResult, c.Boxes[i].Default);
+            }
+            if (c.Replaced)
+                EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
+            else
+                EXPECT_EQ(ReadAll(name), c.Existing);
         }
-        if (c.Replaced)
-            EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
-        else
-            EXPECT_EQ(ReadAll(name), c.Existing);
     }
+    EXPECT_FALSE(std::filesystem::exists(Folder + "/MC_Results.txt"));
 }
 
 TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)

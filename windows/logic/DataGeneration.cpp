@@ -109,6 +109,9 @@ bool GenerateDataSet(const TGenDataDialog& ShowDlg)
 void ComputeGeneratedData()
 {
     const kxl_global_vars& g = GlobalVars;
+    // A library error of the model ends the generation and passes to the caller, whose exception handler
+    // shows it: the evaluation does not show it a second time.
+    const QuietEvalFTN quiet;
     SetProgress(1, 0);
     AppProcessMessages();
     FtnServices& services = Services();

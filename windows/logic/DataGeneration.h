@@ -29,7 +29,8 @@ using TGenDataDialog = std::function<bool()>;
 // variable's range widened to whole decades in the record), then ComputeGeneratedData. False when the dialog
 // was cancelled. GeneratingDataSet is set from OK to the end; errors pass after GenerationProgressReset.
 bool GenerateDataSet(const TGenDataDialog& ShowDlg);
-// Y, noise and SigmaY of points 1..NPts of the current data set at their X values.
+// Y, noise and SigmaY of points 1..NPts of the current data set at their X values. A library error of the
+// model passes to the caller without a box of its own: the caller's handler shows it, once.
 void ComputeGeneratedData();
 // GeneratingDataSet cleared, status-line bars 1 and 2 at 0.
 void GenerationProgressReset();

@@ -149,7 +149,9 @@ char ImportGroupChar(TImportGroup Group, int32_t Item, char Current)
 
 bool ImportTextOk(const TImportChoices& Choices)
 {
-    if (!FileExistsForReading(ImportFileName)) return false;
+    // A file that vanished or turned unreadable since it was chosen is reported before anything changes;
+    // the probe throws the readers' FileError naming it.
+    static_cast<void>(TextLineReader(ImportFileName));
     ImportHasTitle = Choices.HasTitle;
     ImportHasColHeadings = Choices.HasColHeadings;
     ImportQuoteChar = ImportGroupChar(TImportGroup::Quote, Choices.QuoteItem, ImportQuoteChar);

@@ -52,13 +52,14 @@ struct TImportChoices {
     int32_t DecItem = 1;
 };
 
-// OK: when ImportFileName still exists, the choices are kept, the unsaved data may be saved
-// (ConfirmSaveCurrentData) and the file is imported. Answers True only when the import changed the data
+// OK: when ImportFileName can still be opened, the choices are kept, the unsaved data may be saved
+// (ConfirmSaveCurrentData) and the file is imported; a file that cannot be opened throws the readers'
+// FileError ("Cannot open file") before anything changes. Answers True only when the import changed the data
 // set (fully, or partly before its error message); then DataSaved is False and DataFileName is
 // ImportFileName after a whole import and empty after a partial one, so that a partial data set is never
-// saved under a name taken from the file, and the analysis range is brought into the data. Otherwise (the
-// file vanished, Cancel in the save question, an import that changed nothing) the data set, DataFileName and
-// DataSaved stay as they were.
+// saved under a name taken from the file, and the analysis range is brought into the data. Otherwise (Cancel
+// in the save question, an import that changed nothing) the data set, DataFileName and DataSaved stay as
+// they were.
 bool ImportTextOk(const TImportChoices& Choices);
 
 }  // namespace kx

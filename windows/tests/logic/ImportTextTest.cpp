@@ -105,10 +105,16 @@ TEST_F(ImportTextTest, OkReportsWhetherTheDataSetChanged)
     TImportChoices semicolonComma;
     semicolonComma.SepItem = 2, semicolonComma.DecItem = 0;
 
-    // Vanished file, and a file the importer rejects before changing anything.
+    // A vanished file is reported by name; a file the importer rejects changes nothing either.
     reset();
     ImportFileName = Temp("gone.txt");
-    EXPECT_FALSE(ImportTextOk(semicolonComma));
+    try {
+        ImportTextOk(semicolonComma);
+        ADD_FAILURE() << "a vanished file was not reported";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"" + Temp("gone.txt") + "\"", 0), 0u)
+            << e.what();
+    }
     WriteBytes(Temp("one_column.txt"), "1\n2\n");
     ImportFileName = Temp("one_column.txt");
     EXPECT_FALSE(ImportTextOk(semicolonComma));

@@ -135,8 +135,8 @@ TEST_F(ImportTextDlgTest, EveryRunStartsEmptyAndBrowseChoosesAnExistingFile)
     }
 }
 
-// OK after the file vanished, with Cancel in the save question, or with an import that changes nothing:
-// the dialog stays open and the program state is as it was.
+// OK after the file vanished (one error box naming it, before the save question), with Cancel in the save
+// question, or with an import that changes nothing: the dialog stays open and the program state is as it was.
 TEST_F(ImportTextDlgTest, OkThatImportsNothingKeepsTheDialogOpenAndChangesNothing)
 {
     Write("one_column.txt", "1\n2\n");
@@ -148,8 +148,14 @@ TEST_F(ImportTextDlgTest, OkThatImportsNothingKeepsTheDialogOpenAndChangesNothin
         Browse(dlg, Path("gone.txt"));
         ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("gone.txt"))));
         dlg.btnOk->click();
-        EXPECT_EQ(boxes.Requests().size(), 0u);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_TRUE(boxes.Requests()[0].Text.startsWith(
+            QString::fromStdString("Cannot open file \"" + Path("gone.txt"))))
+            << boxes.Requests()[0].Text.toStdString();
+        EXPECT_EQ(dlg.result(), 0);
 
+        boxes.Clear();
         Browse(dlg, Path("semi.txt"));
         SemicolonsAndCommas(dlg);  // the save question is cancelled
         ASSERT_EQ(boxes.Requests().size(), 1u);

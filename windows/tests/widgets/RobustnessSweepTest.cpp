@@ -433,5 +433,68 @@ TEST_F(WindowGrabs, EveryWindowOpenedThroughItsCommandPaints)
     EXPECT_TRUE(PgData.isNull());
 }
 
+// The generate commands of the main window over a model that faults at every point: the Poisson function
+// with P1 = -1 takes the logarithm of a negative number.
+class GenerationFaults : public MainFormFixture {
+protected:
+    void SetUp() override
+    {
+        FProgram.Start();
+        LoadFtnModuleFile(KX_MDUL001);
+        SetDataSet();
+        kxl_global_vars& g = GlobalVars;
+        g.FtnNum = 7, g.FVS[0] = -1, g.NTerms = 2, g.NIV = 1, g.NKonsts = 0;
+        g.P[0] = -1, g.P[1] = 1;
+        MonteCarlo_DataPathName = Dir.path().toStdString();
+        MonteCarlo_BaseDataFileName = "set";
+        MonteCarlo_DataSetNum_First = 1;
+        MonteCarlo_DataSetNum_Last = 2;
+        Make();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        RunDeferredDeletes();
+        FProgram.Stop();
+    }
+    ProgramEnvironment FProgram;
+};
+
+// The library's error reaches the application's exception handler as the event loop hands it over: it is
+// shown once, with the library's text, in the plain and in the Monte Carlo generation.
+TEST_F(GenerationFaults, ALibraryErrorIsShownOnce)
+{
+    for (const int32_t command : {2105, 2106}) {
+        SCOPED_TRACE(command);
+        ScriptedMsgBoxes boxes;
+        int opened = 0;
+        ResponderGuard<ModalDialogResponder> guard(Responders().ModalDialog, [&](QDialog& dialog) -> int32_t {
+            ++opened;
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
+            if (ok == nullptr) return mrCancel;
+            ok->click();
+            return dialog.result();
+        });
+        try {
+            Form->ExecuteCommand(command);
+        } catch (...) {
+            HandleApplicationException(std::current_exception());
+        }
+        EXPECT_EQ(opened, 1);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        const QString text = boxes.Requests()[0].Text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Invalid floating point operation")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("in the KXL: Basic function library")))
+            << text.toStdString();
+        EXPECT_EQ(GlobalVars.LibError, 0);
+        EXPECT_EQ(GlobalVars.GeneratingDataSet, 0);
+        EXPECT_EQ(GlobalVars.GeneratingMCDataSets, 0);
+    }
+    // Not one Monte Carlo set was saved.
+    EXPECT_TRUE(QDir(Dir.path()).entryList({QStringLiteral("set*")}, QDir::Files).isEmpty());
+}
+
 }  // namespace
 }  // namespace kx::testing
