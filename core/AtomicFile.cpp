@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "core/FileError.h"
 
@@ -17,8 +16,6 @@ namespace {
 
 constexpr size_t BufferSize = 1 << 16;
 int64_t FailAfter = -1;
-
-std::runtime_error SystemError(int errorNumber) { return std::runtime_error(std::strerror(errorNumber)); }
 
 mode_t NewFileMode(const std::string& target)
 {
@@ -39,6 +36,11 @@ FileError FileError::CannotOpen(const std::string& path, int errorNumber)
 FileError FileError::CannotCreate(const std::string& path, int errorNumber)
 {
     return FileError("Cannot create file \"" + path + "\": " + std::strerror(errorNumber));
+}
+
+FileError FileError::CannotWrite(const std::string& path, int errorNumber)
+{
+    return FileError("Cannot write file \"" + path + "\": " + std::strerror(errorNumber));
 }
 
 void AtomicFileWriter::FailWritesAfterForTesting(int64_t bytes) { FailAfter = bytes; }
@@ -78,13 +80,13 @@ void AtomicFileWriter::Flush()
     while (done < buffer_.size()) {
         size_t chunk = buffer_.size() - done;
         if (FailAfter >= 0) {
-            if (written_ >= FailAfter) throw SystemError(ENOSPC);
+            if (written_ >= FailAfter) throw FileError::CannotWrite(target_, ENOSPC);
             chunk = std::min<size_t>(chunk, static_cast<size_t>(FailAfter - written_));
         }
         const ssize_t n = ::write(fd_, buffer_.data() + done, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw SystemError(errno);
+            throw FileError::CannotWrite(target_, errno);
         }
         done += static_cast<size_t>(n);
         written_ += n;
@@ -95,12 +97,12 @@ void AtomicFileWriter::Flush()
 void AtomicFileWriter::Commit()
 {
     Flush();
-    if (::fchmod(fd_, NewFileMode(target_)) != 0) throw SystemError(errno);
-    if (::fsync(fd_) != 0) throw SystemError(errno);
+    if (::fchmod(fd_, NewFileMode(target_)) != 0) throw FileError::CannotWrite(target_, errno);
+    if (::fsync(fd_) != 0) throw FileError::CannotWrite(target_, errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) throw SystemError(errno);
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) throw SystemError(errno);
+    if (::close(fd) != 0) throw FileError::CannotWrite(target_, errno);
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) throw FileError::CannotWrite(target_, errno);
     committed_ = true;
 }
 

@@ -19,10 +19,10 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Buffered writing; a failure throws std::runtime_error with the system's message.
+    // Buffered writing; a failure throws FileError 'Cannot write file "<target>": <system's reason>'.
     void Write(std::string_view text);
     // Flushes, gives the file the previous file's permissions (new files 0666 less the umask) and renames
-    // it over the target; a failure throws std::runtime_error with the system's message.
+    // it over the target; a failure throws FileError as Write does.
     void Commit();
 
     // Test seam: writes fail once this many bytes have reached the file (negative: never).

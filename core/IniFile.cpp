@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <exception>
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
@@ -271,13 +269,7 @@ void TqvrIniFile::UpdateFile()
         text += '[' + s.Name + "]\n";
         for (const Line& l : s.Lines) text += l.IsKey ? l.Key + '=' + l.Value + '\n' : l.Value + '\n';
     }
-    try {
-        WriteFileAtomically(FFileName, text);
-    } catch (const FileError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw FileError("Cannot write file \"" + FFileName + "\": " + e.what());
-    }
+    WriteFileAtomically(FFileName, text);  // FileError names the path
 }
 
 std::string DefaultIniFileName() { return JoinPath(WritableFilesFolder(), "kurvex.ini"); }

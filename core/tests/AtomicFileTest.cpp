@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -62,12 +64,15 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesThePreviousFile)
     AtomicFileWriter::FailWritesAfterForTesting(70000);
     {
         AtomicFileWriter w(target.string());
-        EXPECT_THROW(
-            {
-                for (int i = 0; i < 100; ++i) w.Write(std::string(1000, 'y'));
-                w.Commit();
-            },
-            std::runtime_error);
+        try {
+            for (int i = 0; i < 100; ++i) w.Write(std::string(1000, 'y'));
+            w.Commit();
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const FileError& e) {
+            // The message says which save failed.
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write file \"" + target.string() + "\": " + std::strerror(ENOSPC));
+        }
     }
     EXPECT_EQ(Read(target), "previous contents");
     EXPECT_EQ(Entries(), 1u);  // no temporary file left behind
