@@ -78,6 +78,41 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesThePreviousFile)
     EXPECT_EQ(Entries(), 1u);  // no temporary file left behind
 }
 
+TEST_F(AtomicFileTest, ASaveThroughLinksReplacesTheFileTheyPointToAndKeepsTheLinks)
+{
+    // data.dta -> links/hop.dta -> ../real/data.dta: each relative link is read from its own folder.
+    fs::create_directories(dir_ / "real");
+    fs::create_directories(dir_ / "links");
+    const fs::path real = dir_ / "real" / "data.dta";
+    WriteFileAtomically(real.string(), "old\r\n");
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink("../real/data.dta", dir_ / "links" / "hop.dta");
+    const fs::path link = dir_ / "data.dta";
+    fs::create_symlink("links/hop.dta", link);
+
+    WriteFileAtomically(link.string(), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "links" / "hop.dta"));
+    EXPECT_EQ(Read(real), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(real.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), {}), 1);  // no temporary file left
+    EXPECT_EQ(Entries(), 3u);
+
+    // A link that leads round in a circle names the link in its error.
+    fs::create_symlink("loop.dta", dir_ / "loop.dta");
+    try {
+        WriteFileAtomically((dir_ / "loop.dta").string(), "x");
+        ADD_FAILURE() << "a loop of links was saved";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (dir_ / "loop.dta").string() + "\": " +
+                                             std::strerror(ELOOP));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "loop.dta"));
+}
+
 TEST_F(AtomicFileTest, UncreatableTargetsThrowFileError)
 {
     fs::create_directories(dir_ / "folder.dta");
