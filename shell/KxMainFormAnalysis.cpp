@@ -308,6 +308,9 @@ bool TKxMainForm::PrepareMCResultsFile()
     const kxl_global_vars& g = GlobalVars;
     std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
     std::string& name = MonteCarlo_ResultsDataSet_FileName;
+    // The results always go to a .dta file (CreateMCResultsFile gives the name that extension): the file
+    // asked about must be that one, or a name with another extension would replace a .dta file unasked.
+    name = ChangeFileExt(name, ".dta");
     if (!FileExists(name)) return CreateMCResultsFile(name);
     const int32_t count = ReadMCResultsColumnCount(name);
     const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);
