@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/FileError.h"
+#include "core/testing/Unprivileged.h"
 
 namespace kx {
 namespace {
@@ -132,25 +132,19 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
     // The save must fail as a write in place would, although the folder allows the rename. Root may write
     // every file: as root the save runs in a child process that has become an unprivileged user, in a folder
     // of that user's own.
-    constexpr uid_t Nobody = 65534;
-    const bool root = ::geteuid() == 0;
     const fs::path folder = dir_ / "own";
     fs::create_directories(folder);
     const fs::path target = folder / "data.dta";
     WriteFileAtomically(target.string(), "kept\r\n");
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    if (root) {
-        ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
-        ASSERT_EQ(::chown(target.c_str(), Nobody, Nobody), 0);
-    }
+    ASSERT_TRUE(testing::HandToUnprivileged(folder));
 
     enum : int { Refused = 0, Replaced = 1, OtherError = 2, CannotRunAsUser = 77 };
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(CannotRunAsUser);
+        if (!testing::BecomeUnprivileged()) ::_exit(CannotRunAsUser);
         // The folder must be the user's to write in, or the refusal would prove nothing.
         const std::string probe = (folder / "probe").string();
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -172,7 +166,8 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     if (WEXITSTATUS(status) == CannotRunAsUser)
-        GTEST_SKIP() << "cannot save as an unprivileged user (uid " << Nobody << ") in " << folder;
+        GTEST_SKIP() << "cannot save as an unprivileged user (uid " << testing::UnprivilegedUser << ") in "
+                     << folder;
     EXPECT_EQ(WEXITSTATUS(status), Refused);
     EXPECT_EQ(Read(target), "kept\r\n");
     struct stat st {};
