@@ -6,9 +6,11 @@
 
 #include <grp.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace kx::testing {
@@ -40,6 +42,34 @@ inline bool HandToUnprivileged(const std::filesystem::path& Path)
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (!give(it->path())) return false;
     return !ec;
+}
+
+// The result of a child process that could not become the unprivileged user, or whose Body found that the
+// test would prove nothing there (the test is then skipped).
+inline constexpr int CannotRunAsUser = 77;
+
+// Runs Body in a child process that has become the unprivileged user (see BecomeUnprivileged) and answers
+// Body's result, a small number passed as the child's exit code; CannotRunAsUser when the child could not
+// become that user, -1 when the child could not be made, ended otherwise or Body threw. Body runs in a
+// copy of the test process: it reports through its result only, never through the test's assertions.
+inline int RunAsUnprivilegedChild(const std::function<int()>& Body)
+{
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        int result = CannotRunAsUser;
+        if (BecomeUnprivileged()) {
+            try {
+                result = Body();
+            } catch (...) {
+                result = 255;
+            }
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
 }
 
 }  // namespace kx::testing

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -140,35 +139,28 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
     ASSERT_TRUE(testing::HandToUnprivileged(folder));
 
-    enum : int { Refused = 0, Replaced = 1, OtherError = 2, CannotRunAsUser = 77 };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!testing::BecomeUnprivileged()) ::_exit(CannotRunAsUser);
+    enum : int { Refused = 0, Replaced = 1, OtherError = 2 };
+    const int result = testing::RunAsUnprivilegedChild([&]() -> int {
         // The folder must be the user's to write in, or the refusal would prove nothing.
         const std::string probe = (folder / "probe").string();
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) ::_exit(CannotRunAsUser);
+        if (fd < 0) return testing::CannotRunAsUser;
         ::close(fd);
         ::unlink(probe.c_str());
-        int result = Replaced;
         try {
             WriteFileAtomically(target.string(), "new contents\r\n");
         } catch (const FileError& e) {
-            result = std::string(e.what()).starts_with("Cannot create file \"" + target.string() + "\"") ? Refused
+            return std::string(e.what()).starts_with("Cannot create file \"" + target.string() + "\"") ? Refused
                                                                                                      : OtherError;
         } catch (...) {
-            result = OtherError;
+            return OtherError;
         }
-        ::_exit(result);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    if (WEXITSTATUS(status) == CannotRunAsUser)
+        return Replaced;
+    });
+    if (result == testing::CannotRunAsUser)
         GTEST_SKIP() << "cannot save as an unprivileged user (uid " << testing::UnprivilegedUser << ") in "
                      << folder;
-    EXPECT_EQ(WEXITSTATUS(status), Refused);
+    EXPECT_EQ(result, Refused);
     EXPECT_EQ(Read(target), "kept\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -293,32 +292,23 @@ TEST_F(IniFileTest, AFileThatCannotBeReadIsReportedOnceAndNeverReplaced)
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
     ASSERT_TRUE(testing::HandToUnprivileged(own));
-    enum : int { KeptAndReported = 0, Replaced = 1, OtherOutcome = 2, CannotRunAsUser = 77 };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!testing::BecomeUnprivileged() || ::access(file.c_str(), R_OK) == 0 || ::access(own.c_str(), W_OK) != 0)
-            ::_exit(CannotRunAsUser);
+    enum : int { KeptAndReported = 0, Replaced = 1, OtherOutcome = 2 };
+    const int result = testing::RunAsUnprivilegedChild([&]() -> int {
+        if (::access(file.c_str(), R_OK) == 0 || ::access(own.c_str(), W_OK) != 0) return testing::CannotRunAsUser;
         const std::string denied = "Cannot open file \"" + file.string() + "\": " + std::strerror(EACCES);
-        int result = OtherOutcome;
+        std::unique_ptr<TqvrIniFile> mine;
+        if (FileErrorText(EnsureIniFileKeepingUnreadable(mine, file.string())) != denied) return OtherOutcome;
+        mine->WriteInteger("All Instances", "InstanceCount", 1);
         try {
-            std::unique_ptr<TqvrIniFile> mine;
-            if (FileErrorText(EnsureIniFileKeepingUnreadable(mine, file.string())) != denied) ::_exit(OtherOutcome);
-            mine->WriteInteger("All Instances", "InstanceCount", 1);
             mine->UpdateFile();
-            result = Replaced;
         } catch (const FileError& e) {
-            if (e.what() == denied) result = KeptAndReported;
-        } catch (...) {
+            return e.what() == denied ? KeptAndReported : OtherOutcome;
         }
-        ::_exit(result);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    if (WEXITSTATUS(status) == CannotRunAsUser)
+        return Replaced;
+    });
+    if (result == testing::CannotRunAsUser)
         GTEST_SKIP() << "cannot run as an unprivileged user (uid " << testing::UnprivilegedUser << ") in " << own;
-    EXPECT_EQ(WEXITSTATUS(status), KeptAndReported);
+    EXPECT_EQ(result, KeptAndReported);
     ::chmod(file.c_str(), 0600);
     path_ = file.string();
     EXPECT_EQ(Read(), "[All Instances]\nInstanceCount=7\n");
