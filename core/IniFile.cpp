@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <exception>
 
 #include "core/AppPaths.h"
 #include "core/AtomicFile.h"
@@ -140,6 +138,14 @@ TqvrIniFile::TqvrIniFile(std::string FileName) : FFileName(std::move(FileName))
     }
 }
 
+std::unique_ptr<TqvrIniFile> TqvrIniFile::Unreadable(std::string FileName, std::string ReadError)
+{
+    std::unique_ptr<TqvrIniFile> ini(new TqvrIniFile());
+    ini->FFileName = std::move(FileName);
+    ini->FReadError = std::move(ReadError);
+    return ini;
+}
+
 TqvrIniFile::Section* TqvrIniFile::Find(std::string_view Name)
 {
     for (Section& s : FSections)
@@ -255,6 +261,7 @@ void TqvrIniFile::WriteBool(std::string_view SectionName, std::string_view Key, 
 
 void TqvrIniFile::UpdateFile()
 {
+    if (FReadError) throw FileError(*FReadError);
     std::string text;
     if (FBom)
         text += Bom;
@@ -271,13 +278,7 @@ void TqvrIniFile::UpdateFile()
         text += '[' + s.Name + "]\n";
         for (const Line& l : s.Lines) text += l.IsKey ? l.Key + '=' + l.Value + '\n' : l.Value + '\n';
     }
-    try {
-        WriteFileAtomically(FFileName, text);
-    } catch (const FileError&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw FileError("Cannot write file \"" + FFileName + "\": " + e.what());
-    }
+    WriteFileAtomically(FFileName, text);  // FileError names the path
 }
 
 std::string DefaultIniFileName() { return JoinPath(WritableFilesFolder(), "kurvex.ini"); }
@@ -286,6 +287,18 @@ bool EnsureIniFile(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileNam
 {
     if (!Ini) Ini = std::make_unique<TqvrIniFile>(FileName);
     return Ini != nullptr;
+}
+
+std::exception_ptr EnsureIniFileKeepingUnreadable(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName)
+{
+    if (Ini) return nullptr;
+    try {
+        Ini = std::make_unique<TqvrIniFile>(FileName);
+    } catch (const FileError& e) {
+        Ini = TqvrIniFile::Unreadable(FileName, e.what());
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 Extended IniReadFloat(const TqvrIniFile& Ini, std::string_view Section, std::string_view Key, Extended Default)

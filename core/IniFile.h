@@ -11,7 +11,9 @@
 // the file. UpdateFile writes each section as "[Name]" and its lines, with one blank line between sections.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,9 @@ public:
     // Reads the whole file; a missing file gives an empty object. A file that exists but cannot be read
     // (a directory in its place, no permission) throws FileError.
     explicit TqvrIniFile(std::string FileName);
+    // An empty object for a file that exists but could not be read; ReadError is the text of that failure.
+    // UpdateFile never writes such a file: it would replace what the file holds with the built-in settings.
+    static std::unique_ptr<TqvrIniFile> Unreadable(std::string FileName, std::string ReadError);
 
     const std::string& FileName() const { return FFileName; }
 
@@ -49,10 +54,13 @@ public:
     void WriteBool(std::string_view Section, std::string_view Key, bool Value);
 
     // Writes the whole file (to a temporary file in the same folder, renamed over the target). A failure
-    // throws FileError naming the path and the system's reason; the in-memory copy stays as it was.
+    // throws FileError naming the path and the system's reason; the in-memory copy stays as it was. An
+    // object of a file that could not be read writes nothing and throws FileError with the read's failure.
     void UpdateFile();
 
 private:
+    TqvrIniFile() = default;
+
     struct Line {
         bool IsKey = false;
         std::string Key;    // key lines
@@ -69,6 +77,7 @@ private:
     const Line* FindKey(std::string_view Section, std::string_view Key) const;
 
     std::string FFileName;
+    std::optional<std::string> FReadError;  // set: the file could not be read and is never written
     bool FBom = false;
     std::vector<std::string> FPreamble;  // lines before the first section header
     std::vector<Section> FSections;
@@ -84,6 +93,10 @@ std::string DefaultIniFileName();
 
 // When Ini holds no object, creates one on FileName; answers whether Ini holds an object.
 bool EnsureIniFile(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName);
+// EnsureIniFile for the program's start: a file that exists but cannot be read gives an empty object that
+// never writes it (TqvrIniFile::Unreadable), so that the program runs on its built-in settings and the
+// file stays as it is. Answers that read's FileError, for the caller to show; nullptr when there was none.
+std::exception_ptr EnsureIniFileKeepingUnreadable(std::unique_ptr<TqvrIniFile>& Ini, const std::string& FileName);
 // The key's text read by Str2Float; an empty or missing text, or one that Str2Float refuses, gives Default.
 Extended IniReadFloat(const TqvrIniFile& Ini, std::string_view Section, std::string_view Key, Extended Default);
 // Writes Float2Str(Value), always with '.' as the decimal point.

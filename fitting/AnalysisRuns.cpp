@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <fstream>
 
 #include "core/AnalysisState.h"
@@ -136,7 +135,7 @@ void TAppendedFile::Append(std::string_view Text)
 
 FileError TAppendedFile::WriteError(int ErrorNumber) const
 {
-    return FileError("Cannot write file \"" + FPath + "\": " + std::strerror(ErrorNumber));
+    return FileError::CannotWrite(FPath, ErrorNumber);
 }
 
 void TAppendedFile::Write(std::string_view Text)

@@ -1,14 +1,11 @@
 #include "fitting/MonteCarloFiles.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "core/AnalysisState.h"
 #include "core/AtomicFile.h"
-#include "core/FileError.h"
 #include "core/HostUi.h"
 #include "core/NumberText.h"
 #include "core/WideText.h"
@@ -31,11 +28,6 @@ int32_t CurrentNTerms()
     const int32_t n = GlobalVars.NTerms;
     if (n > KXL_NVALS) throw std::out_of_range("Invalid number of parameters: " + std::to_string(n));
     return n;
-}
-
-[[noreturn]] void RaiseWriteError(const std::string& path, const std::string& reason)
-{
-    throw FileError("Cannot write file \"" + path + "\": " + reason);
 }
 
 }  // namespace
@@ -117,15 +109,7 @@ bool CreateMCResultsFile(std::string& FileName)
     text += std::string("SD_Fit") + CrLf;
     if (!linear) text += std::string("Iterations") + CrLf;
 
-    AtomicFileWriter file(FileName);  // FileError names the path
-    try {
-        file.Write(text);
-        file.Commit();
-    } catch (const FileError&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        RaiseWriteError(FileName, e.what());
-    }
+    WriteFileAtomically(FileName, text);  // FileError names the path
     return true;
 }
 

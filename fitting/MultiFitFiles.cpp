@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -81,7 +80,7 @@ struct ConfigFile {
                 if (errno == EINTR) continue;
                 const int error = errno;
                 buffer.erase(0, done);
-                throw FileError("Cannot write file \"" + path + "\": " + std::strerror(error));
+                throw FileError::CannotWrite(path, error);
             }
             done += static_cast<size_t>(n);
         }
@@ -474,15 +473,7 @@ bool ReadMFConfig(std::string& ResultsFileName)
     text += CrLf;
     text += ResultsHeader(LowerFileExt(ResultsFileName) == ".tdf");
     text += CrLf;
-    AtomicFileWriter file(ResultsFileName);
-    try {
-        file.Write(text);
-        file.Commit();
-    } catch (const FileError&) {
-        throw;
-    } catch (const std::runtime_error& e) {
-        throw FileError("Cannot write file \"" + ResultsFileName + "\": " + e.what());
-    }
+    WriteFileAtomically(ResultsFileName, text);  // FileError names the path
     return true;
 }
 

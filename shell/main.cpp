@@ -9,7 +9,7 @@
 //
 // An exception out of start-up is shown in an "Error" box and ends the program with exit code 1 (a copy
 // already counted in is counted out again). A start-up file that cannot be read or a settings file that
-// cannot be written is not such an exception: the main window shows it and runs on. Inside
+// cannot be read or written is not such an exception: it is shown and the program runs on. Inside
 // the event loop KxApplication hands every exception to its handler, which the main window installs.
 
 #include <QDir>
@@ -142,6 +142,15 @@ void ReadAllInstancesSettings()
     kx::ReadGeneralSettings(kx::IniFile, kx::IniFileName, kx::AllInstancesSection);
 }
 
+// The first settings operation opens the settings file. One that cannot be read is shown once (its later
+// writes fail with the same text, which the start-up does not show again); the program starts on its
+// built-in settings and leaves the file as it is.
+void OpenSettingsFile()
+{
+    if (const std::exception_ptr error = kx::EnsureIniFileKeepingUnreadable(kx::IniFile, kx::IniFileName))
+        kx::ShowStartupFailure(error);
+}
+
 // The program body; answers the exit code. The application globals are initialised here and finalised by
 // the caller.
 int StartProgram()
@@ -151,6 +160,7 @@ int StartProgram()
     HostUiScope hostUi;
     AnalysisStateScope analysisState;
 
+    OpenSettingsFile();
     ReadAllInstancesSettings();
     SplashScope splash;
     if (kx::DisplaySplashScreen) ShowSplash();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +13,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/FileError.h"
+#include "core/testing/Unprivileged.h"
 
 namespace kx {
 namespace {
@@ -62,15 +63,53 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesThePreviousFile)
     AtomicFileWriter::FailWritesAfterForTesting(70000);
     {
         AtomicFileWriter w(target.string());
-        EXPECT_THROW(
-            {
-                for (int i = 0; i < 100; ++i) w.Write(std::string(1000, 'y'));
-                w.Commit();
-            },
-            std::runtime_error);
+        try {
+            for (int i = 0; i < 100; ++i) w.Write(std::string(1000, 'y'));
+            w.Commit();
+            ADD_FAILURE() << "the write did not fail";
+        } catch (const FileError& e) {
+            // The message says which save failed.
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write file \"" + target.string() + "\": " + std::strerror(ENOSPC));
+        }
     }
     EXPECT_EQ(Read(target), "previous contents");
     EXPECT_EQ(Entries(), 1u);  // no temporary file left behind
+}
+
+TEST_F(AtomicFileTest, ASaveThroughLinksReplacesTheFileTheyPointToAndKeepsTheLinks)
+{
+    // data.dta -> links/hop.dta -> ../real/data.dta: each relative link is read from its own folder.
+    fs::create_directories(dir_ / "real");
+    fs::create_directories(dir_ / "links");
+    const fs::path real = dir_ / "real" / "data.dta";
+    WriteFileAtomically(real.string(), "old\r\n");
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink("../real/data.dta", dir_ / "links" / "hop.dta");
+    const fs::path link = dir_ / "data.dta";
+    fs::create_symlink("links/hop.dta", link);
+
+    WriteFileAtomically(link.string(), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "links" / "hop.dta"));
+    EXPECT_EQ(Read(real), "new\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(real.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "real"), {}), 1);  // no temporary file left
+    EXPECT_EQ(Entries(), 3u);
+
+    // A link that leads round in a circle names the link in its error.
+    fs::create_symlink("loop.dta", dir_ / "loop.dta");
+    try {
+        WriteFileAtomically((dir_ / "loop.dta").string(), "x");
+        ADD_FAILURE() << "a loop of links was saved";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + (dir_ / "loop.dta").string() + "\": " +
+                                             std::strerror(ELOOP));
+    }
+    EXPECT_TRUE(fs::is_symlink(dir_ / "loop.dta"));
 }
 
 TEST_F(AtomicFileTest, UncreatableTargetsThrowFileError)
@@ -92,48 +131,36 @@ TEST_F(AtomicFileTest, AFileTheUserMayNotWriteIsNotReplaced)
     // The save must fail as a write in place would, although the folder allows the rename. Root may write
     // every file: as root the save runs in a child process that has become an unprivileged user, in a folder
     // of that user's own.
-    constexpr uid_t Nobody = 65534;
-    const bool root = ::geteuid() == 0;
     const fs::path folder = dir_ / "own";
     fs::create_directories(folder);
     const fs::path target = folder / "data.dta";
     WriteFileAtomically(target.string(), "kept\r\n");
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
-    if (root) {
-        ASSERT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
-        ASSERT_EQ(::chown(target.c_str(), Nobody, Nobody), 0);
-    }
+    ASSERT_TRUE(testing::HandToUnprivileged(folder));
 
-    enum : int { Refused = 0, Replaced = 1, OtherError = 2, CannotRunAsUser = 77 };
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(CannotRunAsUser);
+    enum : int { Refused = 0, Replaced = 1, OtherError = 2 };
+    const int result = testing::RunAsUnprivilegedChild([&]() -> int {
         // The folder must be the user's to write in, or the refusal would prove nothing.
         const std::string probe = (folder / "probe").string();
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) ::_exit(CannotRunAsUser);
+        if (fd < 0) return testing::CannotRunAsUser;
         ::close(fd);
         ::unlink(probe.c_str());
-        int result = Replaced;
         try {
             WriteFileAtomically(target.string(), "new contents\r\n");
         } catch (const FileError& e) {
-            result = std::string(e.what()).starts_with("Cannot create file \"" + target.string() + "\"") ? Refused
+            return std::string(e.what()).starts_with("Cannot create file \"" + target.string() + "\"") ? Refused
                                                                                                      : OtherError;
         } catch (...) {
-            result = OtherError;
+            return OtherError;
         }
-        ::_exit(result);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    if (WEXITSTATUS(status) == CannotRunAsUser)
-        GTEST_SKIP() << "cannot save as an unprivileged user (uid " << Nobody << ") in " << folder;
-    EXPECT_EQ(WEXITSTATUS(status), Refused);
+        return Replaced;
+    });
+    if (result == testing::CannotRunAsUser)
+        GTEST_SKIP() << "cannot save as an unprivileged user (uid " << testing::UnprivilegedUser << ") in "
+                     << folder;
+    EXPECT_EQ(result, Refused);
     EXPECT_EQ(Read(target), "kept\r\n");
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);

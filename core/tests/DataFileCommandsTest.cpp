@@ -395,7 +395,8 @@ TEST_F(DataFileCommandsTest, AFailedSaveKeepsThePreviousFileAndMarksTheDataUnsav
     EXPECT_FALSE(SaveDataFile(name));
     EXPECT_FALSE(DataSaved);
     EXPECT_EQ(ReadBytes(name), "previous");
-    EXPECT_EQ(Texts("Error"), std::vector<std::string>{std::strerror(ENOSPC)});
+    EXPECT_EQ(Texts("Error"),
+              std::vector<std::string>{"Cannot write file \"" + name + "\": " + std::strerror(ENOSPC)});
     AtomicFileWriter::FailWritesAfterForTesting(-1);
 
     fs::create_directories(Temp("folder.dta"));

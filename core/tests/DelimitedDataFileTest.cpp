@@ -354,7 +354,8 @@ TEST_F(DelimitedDataFileTest, WriteFailures)
     WriteBytes(Temp("keep.csv"), "previous");
     AtomicFileWriter::FailWritesAfterForTesting(5);
     EXPECT_FALSE(WriteDelimitedDataFile(Temp("keep.csv"), ',', '"'));
-    EXPECT_EQ(Texts("Error"), std::vector<std::string>{std::strerror(ENOSPC)});
+    EXPECT_EQ(Texts("Error"),
+              std::vector<std::string>{"Cannot write file \"" + Temp("keep.csv") + "\": " + std::strerror(ENOSPC)});
     EXPECT_EQ(ReadBytes(Temp("keep.csv")), "previous");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 2);  // the file and the config folder
     AtomicFileWriter::FailWritesAfterForTesting(-1);

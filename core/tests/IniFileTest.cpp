@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include "core/FileError.h"
 #include "core/IniFile.h"
 #include "core/NumberText.h"
+#include "core/testing/Unprivileged.h"
 
 namespace kx {
 namespace {
@@ -240,6 +245,74 @@ TEST_F(IniFileTest, AnUnreadableFileRaisesOnCreation)
     EXPECT_THROW(TqvrIniFile((dir_ / "adir").string()), FileError);
     // A missing file, also below a missing folder, is an empty object.
     EXPECT_FALSE(TqvrIniFile((dir_ / "no" / "such.ini").string()).SectionExists("S"));
+}
+
+// The text of the FileError in Error, empty for none or another kind.
+std::string FileErrorText(const std::exception_ptr& Error)
+{
+    try {
+        if (Error) std::rethrow_exception(Error);
+    } catch (const FileError& e) {
+        return e.what();
+    } catch (...) {
+    }
+    return {};
+}
+
+// A settings file that exists but cannot be read is reported by its first opening; the program runs on an
+// empty object, and nothing it writes replaces the file, whose settings would be lost to the defaults.
+TEST_F(IniFileTest, AFileThatCannotBeReadIsReportedOnceAndNeverReplaced)
+{
+    // A folder in the file's place (root cannot read it either).
+    const fs::path folder = dir_ / "adir";
+    fs::create_directories(folder);
+    std::unique_ptr<TqvrIniFile> ini;
+    const std::string failure = FileErrorText(EnsureIniFileKeepingUnreadable(ini, folder.string()));
+    EXPECT_EQ(failure, "Cannot open file \"" + folder.string() + "\": " + std::strerror(EISDIR));
+    ASSERT_NE(ini, nullptr);
+    EXPECT_TRUE(ini->SectionNames().empty());
+    EXPECT_EQ(EnsureIniFileKeepingUnreadable(ini, folder.string()), nullptr);  // the object stands
+    ini->WriteInteger("All Instances", "InstanceCount", 1);
+    EXPECT_EQ(ini->ReadInteger("All Instances", "InstanceCount", 0), 1);
+    try {
+        ini->UpdateFile();
+        ADD_FAILURE() << "the file was written";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), failure);  // the same text: shown once at start-up
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // A file the user may write but not read, in his own folder: a write would succeed and must not happen.
+    // As root this runs in a child process that has become an unprivileged user.
+    const fs::path own = dir_ / "own";
+    fs::create_directories(own);
+    const fs::path file = own / "kurvex.ini";
+    std::ofstream(file, std::ios::binary) << "[All Instances]\nInstanceCount=7\n";
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+    ASSERT_TRUE(testing::HandToUnprivileged(own));
+    enum : int { KeptAndReported = 0, Replaced = 1, OtherOutcome = 2 };
+    const int result = testing::RunAsUnprivilegedChild([&]() -> int {
+        if (::access(file.c_str(), R_OK) == 0 || ::access(own.c_str(), W_OK) != 0) return testing::CannotRunAsUser;
+        const std::string denied = "Cannot open file \"" + file.string() + "\": " + std::strerror(EACCES);
+        std::unique_ptr<TqvrIniFile> mine;
+        if (FileErrorText(EnsureIniFileKeepingUnreadable(mine, file.string())) != denied) return OtherOutcome;
+        mine->WriteInteger("All Instances", "InstanceCount", 1);
+        try {
+            mine->UpdateFile();
+        } catch (const FileError& e) {
+            return e.what() == denied ? KeptAndReported : OtherOutcome;
+        }
+        return Replaced;
+    });
+    if (result == testing::CannotRunAsUser)
+        GTEST_SKIP() << "cannot run as an unprivileged user (uid " << testing::UnprivilegedUser << ") in " << own;
+    EXPECT_EQ(result, KeptAndReported);
+    ::chmod(file.c_str(), 0600);
+    path_ = file.string();
+    EXPECT_EQ(Read(), "[All Instances]\nInstanceCount=7\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(own), {}), 1);  // no temporary file left
 }
 
 }  // namespace

@@ -465,7 +465,9 @@ TEST_F(NativeDataFileTest, AFailedWriteKeepsThePreviousFile)
     WriteBytes(Temp("keep.dta"), "previous\r\n");
     AtomicFileWriter::FailWritesAfterForTesting(20);
     EXPECT_FALSE(WriteNativeDataFile(Temp("keep.dta")));
-    EXPECT_EQ(Errors(), std::vector<std::string>{std::strerror(ENOSPC)});
+    // The message says which file the failed save was meant for.
+    EXPECT_EQ(Errors(),
+              std::vector<std::string>{"Cannot write file \"" + Temp("keep.dta") + "\": " + std::strerror(ENOSPC)});
     EXPECT_EQ(ReadBytes(Temp("keep.dta")), "previous\r\n");
     EXPECT_EQ(FilesInDir(), 2u);  // the file and the config folder: no temporary left
 

@@ -332,6 +332,23 @@ TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
     EXPECT_FALSE(std::filesystem::exists(Folder + "/MC_Results.txt"));
 }
 
+// The results go to a .dta file whatever extension the name was given: an existing .dta file is asked about
+// like any other, and the run takes the .dta name.
+TEST_F(AnalysisRuns, MonteCarloResultsNamedOtherThanDtaAskBeforeReplacingTheDtaFile)
+{
+    const std::string dta = Folder + "/MC_Results.dta";
+    WriteAll(dta, "9\r\nold\r\n");
+    MonteCarlo_ResultsDataSet_FileName = Folder + "/MC_Results.txt";
+    TKxMainForm& form = MakeRunWindow();
+    AnsweredBoxes boxes({mrCancel});
+    EXPECT_FALSE(form.PrepareMCResultsFile());
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].Text, QString::fromStdString("Append results to: " + dta + "?"));
+    EXPECT_EQ(ReadAll(dta), "9\r\nold\r\n");
+    EXPECT_EQ(MonteCarlo_ResultsDataSet_FileName, dta);
+    EXPECT_FALSE(std::filesystem::exists(Folder + "/MC_Results.txt"));
+}
+
 TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
 {
     WriteDataSet("base0000001.dta", 1);

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "core/IniFile.h"
+#include "core/testing/Unprivileged.h"
 
 namespace kx::testing {
 
@@ -90,6 +92,21 @@ public:
     // Made by the update checker of the copy; Start removes it.
     QString CheckerMark() const { return dir_.filePath("update-check-ran"); }
 
+    // The copies started from now on run as an ordinary user, for what such a user may not do. As root the
+    // folder and everything in it become the unprivileged user's, with a copy of the X server's authority
+    // file (XAUTHORITY), and each copy drops root before the program starts; an ordinary user's copies run
+    // as he is. False when that could not be arranged.
+    bool RunUnprivileged()
+    {
+        unprivileged_ = true;
+        const QString authority = qEnvironmentVariable("XAUTHORITY");
+        if (testing::RunningAsRoot() && !authority.isEmpty()) {
+            authority_ = dir_.filePath("Xauthority");
+            if (!QFile::copy(authority, authority_)) return false;
+        }
+        return testing::HandToUnprivileged(QFile::encodeName(dir_.path()).toStdString());
+    }
+
     bool WriteSettings(const char* Text) const
     {
         QFile f(SettingsPath());
@@ -104,8 +121,15 @@ public:
         env.insert("QT_QPA_PLATFORM", platform_);
         env.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
         env.insert("KURVEX_CONFIG_DIR", dir_.filePath("cfg"));
+        if (!authority_.isEmpty()) env.insert("XAUTHORITY", authority_);
+        // Root's home is closed to the unprivileged user.
+        if (unprivileged_ && testing::RunningAsRoot()) env.insert("HOME", dir_.path());
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (unprivileged_)
+            p->setChildProcessModifier([] {
+                if (!testing::BecomeUnprivileged()) ::_exit(127);
+            });
         QFile::remove(CheckerMark());
         p->start(Program_.isEmpty() ? Program() : Program_, Args);
         if (!p->waitForStarted(WaitMs)) return nullptr;
@@ -180,6 +204,8 @@ private:
     QString platform_;
     QTemporaryDir dir_;
     bool ok_ = false;
+    bool unprivileged_ = false;
+    QString authority_;  // the copies' X authority file, when they need one of their own
     std::vector<std::unique_ptr<QProcess>> copies_;
 };
 

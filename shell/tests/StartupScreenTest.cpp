@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -125,24 +126,45 @@ private:
     xcb_connection_t* c_;
 };
 
-// A failure before the event loop (here a settings file that cannot be read: a folder in its place) is
-// shown in an "Error" box; once the box is closed the program ends with exit code 1.
-TEST(StartupScreen, AStartupFailureIsShownInAnErrorBoxAndEndsWithExitCode1)
+// A settings file that the user may write but not read: its failure is shown in one "Error" box, the main
+// window comes up on the built-in settings, and the file is left as it was, also by the exit, which shows
+// that its settings cannot be saved. As root the copy runs as an unprivileged user.
+TEST(StartupScreen, ASettingsFileThatCannotBeReadIsShownOnceAndKept)
 {
     ProgramCopy copy(QStringLiteral("xcb"));
     ASSERT_TRUE(copy.Ok());
-    ASSERT_TRUE(QDir().mkdir(copy.SettingsPath()));
+    ASSERT_TRUE(copy.WriteSettings("[All Instances]\nInstanceCount=5\n"));
+    const std::string before = copy.SettingsSnapshot();
+    const QByteArray settings = QFile::encodeName(copy.SettingsPath());
+    ASSERT_EQ(::chmod(settings.constData(), 0200), 0);
+    ASSERT_TRUE(copy.RunUnprivileged());
     XDisplay x;
     ASSERT_TRUE(x.Ok());
     QProcess* p = copy.Start();
     ASSERT_NE(p, nullptr);
     uint32_t box = 0;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (box = x.FindWindow("Error")) != 0; }, ProgramCopy::WaitMs));
-    EXPECT_EQ(p->state(), QProcess::Running);  // the box waits for the user
+    ASSERT_TRUE(x.SendCloseBox(box));
+    // The start-up runs to its end, the update check included (a settings write that fails alike).
+    uint32_t window = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = x.FindWindow("Kurvex [0]");  // the first copy's window without data
+            return p->state() != QProcess::Running || (window != 0 && QFile::exists(copy.CheckerMark()));
+        },
+        ProgramCopy::WaitMs));
+    ASSERT_EQ(p->state(), QProcess::Running);
+    // The close box: the exit's write fails and is shown; once that box is closed the program ends. A second
+    // box of the start-up would still block the window, and the program would not end.
+    ASSERT_TRUE(x.SendCloseBox(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = x.FindWindow("Error")) != 0; }, ProgramCopy::WaitMs));
     ASSERT_TRUE(x.SendCloseBox(box));
     ASSERT_TRUE(p->waitForFinished(ProgramCopy::WaitMs));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p->exitCode(), 1);
+    EXPECT_EQ(p->exitCode(), 1);  // the settings were not saved
+
+    ASSERT_EQ(::chmod(settings.constData(), 0600), 0);
+    EXPECT_EQ(copy.SettingsSnapshot(), before);
 }
 
 // The whole way out: the close box runs Exit, the window closes, the event loop ends, the main window, the
