@@ -67,4 +67,16 @@ inline bool InputWaiting()
     return QWindowSystemInterface::windowSystemEventsQueued() > 0;
 }
 
+// Back in the event loop: the waiting input is delivered, and what its handlers posted (a cell editor's
+// commit on Enter is a queued call) runs, until nothing waits any more.
+inline void DeliverWaitingInput()
+{
+    for (int pass = 0; pass < 100; ++pass) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        if (!InputWaiting()) break;
+    }
+    QCoreApplication::processEvents();
+}
+
 }  // namespace kx::testing

@@ -1204,7 +1204,8 @@ TEST_F(DataPage, ClosingTheTabDuringAPasteIsSafe)
 TEST_F(DataPage, NothingTheUserDoesDuringASaveRunsInsideIt)
 {
     FHost.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
-    constexpr int32_t Points = 300;
+    static constexpr int32_t Points = 300;
+    ASSERT_TRUE(RecreateDataTables(Points + 10, 6));
     struct Case {
         const char* Name;
         std::function<void(TPgData&)> Queue;
@@ -1256,7 +1257,7 @@ TEST_F(DataPage, NothingTheUserDoesDuringASaveRunsInsideIt)
             EXPECT_EQ(ReadFile(file), ReadFile(QString::fromStdString(expected)));
             EXPECT_TRUE(DataSaved);
             EXPECT_EQ(GlobalVars.NPts, Points);
-            QApplication::processEvents();
+            DeliverWaitingInput();
             c.Check();
             RunDeferredDeletes();
         }
@@ -1319,8 +1320,7 @@ TEST_F(DataPage, KeysTypedAheadIntoTheGridAreAppliedInOrder)
     grid.setFocus();
     grid.FocusCell(1, 2);
     QueueText(grid, QStringLiteral("11\t12\t13\r"));
-    QApplication::processEvents();
-    QApplication::processEvents();
+    DeliverWaitingInput();
     EXPECT_EQ(GetX(2, 1), 11);
     EXPECT_EQ(GetY(2), 12);
     EXPECT_EQ(GetSigmaY(2), 13);
@@ -1330,7 +1330,7 @@ TEST_F(DataPage, KeysTypedAheadIntoTheGridAreAppliedInOrder)
     for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down,
                           Qt::Key_Left, Qt::Key_Down, Qt::Key_Down})
         QueueKey(grid, key);
-    QApplication::processEvents();
+    DeliverWaitingInput();
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 7, 2, 7}));
 }
 
