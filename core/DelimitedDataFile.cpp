@@ -182,6 +182,7 @@ bool WriteDelimitedDataFile(const std::string& FileName, char Sep, char Quote)
 {
     if (!HaveDataToSave()) return false;
     BusyCursor busy;
+    const DataFileWriteScope writing;
     AppProcessMessages();
     AtomicFileWriter out(FileName);
     return WriteDataSetLines(out, Sep, [&] {

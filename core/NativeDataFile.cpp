@@ -147,11 +147,16 @@ void FinishDataFileRead(bool Succeeded)
 
 namespace {
 int dataFileReads = 0;
+int dataFileWrites = 0;
 }  // namespace
 
 DataFileReadScope::DataFileReadScope() { ++dataFileReads; }
 DataFileReadScope::~DataFileReadScope() { --dataFileReads; }
 bool DataFileReadRunning() { return dataFileReads > 0; }
+
+DataFileWriteScope::DataFileWriteScope() { ++dataFileWrites; }
+DataFileWriteScope::~DataFileWriteScope() { --dataFileWrites; }
+bool DataFileWriteRunning() { return dataFileWrites > 0; }
 
 bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const std::function<bool()>& Changed,
                      const DataLineSource* Source)
@@ -221,11 +226,13 @@ bool HaveDataToSave()
 bool WriteDataSetLines(AtomicFileWriter& out, char Sep, const std::function<void()>& WriteHeader)
 {
     const kxl_global_vars& g = GlobalVars;
+    const DataFileWriteScope writing;
     try {
         WriteHeader();
         const int32_t nx = g.NC - 2;
+        const int32_t points = g.NPts;
         std::string line;
-        for (int32_t pt = 1; pt <= g.NPts; ++pt) {
+        for (int32_t pt = 1; pt <= points; ++pt) {
             line.clear();
             for (int32_t j = 1; j <= nx; ++j) {
                 line += Float2Str(GetX(pt, j));

@@ -7,6 +7,7 @@
 #include "report/lowriter/LoWriterClient.h"
 #include "report/WordProcessorProbes.h"
 #include "report/lowriter/ReportClipboard.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/MessageBoxes.h"
 
 namespace kx {
@@ -67,6 +68,9 @@ std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)
 {
     auto client = std::make_unique<lowriter::LoWriterClient>(Folder);
     if (!client->Load()) return nullptr;
+    // The wait for the office is part of the report's run: its status dialog's Cancel, Exit and the view
+    // commands reach the user as during the rest of the run.
+    client->ProcessEvents = [] { shell::AppProcessMessages(); };
     return std::make_unique<TLoWriterReportWriter>(std::move(client));
 }
 

@@ -47,12 +47,13 @@ std::unique_ptr<HourglassCursor> ReportCursor;
 void Process() { shell::AppProcessMessages(); }
 
 // The pause after a graph: a local event loop that a timer ends, so that the clipboard's requests are served.
+// It takes the user's input only when the message processing would.
 void Pause()
 {
     if (ReportSleepMs > 0) {
         QEventLoop loop;
         QTimer::singleShot(ReportSleepMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        loop.exec(shell::UserInputTakenNow() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     Process();
 }

@@ -22,6 +22,7 @@ namespace {
 // arrow while it is open and the hourglass returns when it closes.
 int ExecWithArrow(QDialog& Dialog)
 {
+    shell::DropHeldUserInput();
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     struct Restore {
         ~Restore() { QApplication::restoreOverrideCursor(); }

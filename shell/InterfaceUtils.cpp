@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -23,6 +25,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVariant>
+
+#include "shell/KxMainFormState.h"
 
 namespace kx {
 
@@ -43,13 +47,82 @@ int userInputExcluded = 0;
 UserInputExcluded::UserInputExcluded() { ++userInputExcluded; }
 UserInputExcluded::~UserInputExcluded() { --userInputExcluded; }
 bool UserInputExcludedNow() { return userInputExcluded > 0; }
+bool UserInputTakenNow() { return userInputExcluded == 0 && CommandsLocked(); }
+
+namespace {
+
+// Set when message processing has left the user's input waiting; cleared when an event loop runs dry (it
+// is about to wait for new events, so everything that waited has been delivered).
+bool inputHeld = false;
+
+void NoteInputHeld()
+{
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher != nullptr && watched != dispatcher) {
+        watched = dispatcher;
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { inputHeld = false; });
+    }
+    inputHeld = true;
+}
+
+bool IsUserInput(const QEvent& Event)
+{
+    if (!Event.spontaneous()) return false;
+    switch (Event.type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::Close: return true;
+        default: return false;
+    }
+}
+
+// Eats the user's input while it lives.
+class InputDrain : public QObject {
+public:
+    InputDrain() { QCoreApplication::instance()->installEventFilter(this); }
+    ~InputDrain() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        // Taken as the focus widget's own key, a shortcut does not fire either.
+        if (Event->type() == QEvent::ShortcutOverride) {
+            Event->accept();
+            return true;
+        }
+        return IsUserInput(*Event);
+    }
+};
+
+}  // namespace
 
 void AppProcessMessages()
 {
     if (paintDepth > 0) return;
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(userInputExcluded > 0 ? QEventLoop::ExcludeUserInputEvents
-                                                          : QEventLoop::AllEvents);
+    if (UserInputTakenNow()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    NoteInputHeld();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The event loop that runs next looks at the window system's queue again: otherwise the input that waited
+    // stays there until some other event wakes the loop.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+void DropHeldUserInput()
+{
+    if (!inputHeld || paintDepth > 0 || QCoreApplication::instance() == nullptr) return;
+    inputHeld = false;
+    const InputDrain drain;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 }  // namespace shell

@@ -33,6 +33,13 @@ namespace shell {
 // one pass of the event loop, which also delivers the events that those handlers posted. Never throttled:
 // "post, then process" must have delivered the event when it returns.
 //
+// Message processing only ever runs inside a handler's work (a command, a save, a page's stage, a cell
+// commit, a menu update), so the user's keys, clicks and close requests are not delivered by it: they wait in
+// the window system's queue and reach the windows in order once the work has returned to the event loop.
+// The one exception is a run (UserInputTakenNow): a fit, a Monte Carlo or multi-fit run, a generation, a
+// sort or a report, whose status dialog's Cancel, Exit, the close box and the view commands must reach the
+// user while it works; the commands stay locked then, and the data grid takes no change.
+//
 // core's kx::AppProcessMessages (core/HostUi.h) is a different call: it goes through the user-interface
 // seam, which runs the event loop at most every 20 ms because the fit engine calls it for every point.
 // Shell code that posts an event and relies on its delivery calls this one.
@@ -51,9 +58,9 @@ public:
 };
 
 // While a guard lives, both message-processing calls (AppProcessMessages above and the user-interface
-// seam's) skip user input: posted events and painting go on, clicks and keys wait until processing without a
-// guard. Long edits of the data set that process messages meanwhile run under it, so that a click cannot
-// start another edit inside them. Guards nest.
+// seam's) skip user input also during a run: posted events and painting go on, clicks and keys wait until
+// the guarded work has ended. Work that must not meet the user's input even inside a run (a data file read or
+// save, a page's stage, a menu update, an edit of the data set) runs under it. Guards nest.
 class UserInputExcluded {
 public:
     UserInputExcluded();
@@ -62,6 +69,13 @@ public:
     UserInputExcluded& operator=(const UserInputExcluded&) = delete;
 };
 bool UserInputExcludedNow();
+// True when message processing delivers the user's input now: a run is under way (CommandsLocked) and no
+// UserInputExcluded guard lives.
+bool UserInputTakenNow();
+// Called before a modal box or dialog of the program is shown: keys, clicks and close requests that wait
+// from work that processed messages without them (since the event loop last ran dry) are dropped, whole,
+// so that a key typed before the box appeared cannot answer it. Nothing when no input was held back.
+void DropHeldUserInput();
 
 }  // namespace shell
 

@@ -331,7 +331,7 @@ void TKGrid::SectionMoved(int LogicalIndex, int OldVisual, int NewVisual)
     static_cast<void>(LogicalIndex);
     const int32_t from = OldVisual + HeaderCols();
     const int32_t to = NewVisual + HeaderCols();
-    if (from != to) Fire(OnColumnMoved, from, to);
+    if (from != to && !Locked()) Fire(OnColumnMoved, from, to);
     FModel->Reset([] {});
     ApplyColWidths();
 }
@@ -775,6 +775,7 @@ bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
 bool TKGrid::edit(const QModelIndex& Index, EditTrigger Trigger, QEvent* Event)
 {
     const bool opening = FEditor == nullptr;
+    if (opening && Trigger != QAbstractItemView::NoEditTriggers && Locked()) return false;
     if (!QTableView::edit(Index, Trigger, Event)) return false;
     // The view has selected the new editor's text and given it the focus (and the key that opened it).
     if (opening && FEditor != nullptr) {
@@ -835,7 +836,8 @@ void TKGrid::HandleKey(QKeyEvent* Event)
     if (enter && FEditor == nullptr && currentIndex().isValid()) {
         // Enter moves down a row; on the last row it first appends one when the option says so.
         const TGridSelection sel = Selection();
-        if (sel.Row2 == FRowCount - 1 && (FOptions2 & go2EnterAppendsRow) != 0) InsertRows(FRowCount, 1);
+        if (sel.Row2 == FRowCount - 1 && (FOptions2 & go2EnterAppendsRow) != 0 && !Locked())
+            InsertRows(FRowCount, 1);
         if (sel.Row2 < FRowCount - 1) FocusCell(sel.Col2, sel.Row2 + 1);
         Event->accept();
         return;

@@ -227,6 +227,10 @@ public:
     TKGridRangeEvent OnColsInsert;
     TKGridRangeEvent OnColsDelete;
     TKGridMovedEvent OnColumnMoved;
+    // While it answers True, the user changes nothing through the grid: no cell editor opens, a column
+    // dragged by its heading goes back to its place and Enter on the last row appends no row. Scrolling,
+    // selecting and the program's own changes go on.
+    std::function<bool()> ChangesLocked;
 
     // ---- grid <-> model ----
     // Rows and columns drawn by the headers: the first fixed row, every fixed column.
@@ -263,6 +267,7 @@ private:
     void HandleKey(QKeyEvent* Event);
     // Fires OnSelectionChange when the selection or the current cell changed since the flag was cleared.
     void SelectionChangeNotice();
+    bool Locked() const { return ChangesLocked && ChangesLocked(); }
 
     TKGridModel* FModel;
     std::vector<TKGridCol> FCols;

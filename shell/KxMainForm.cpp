@@ -473,6 +473,12 @@ bool TKxMainForm::ExitApproved()
         if (FitRunning) FitAbortRequested = true;
         return false;
     }
+    if (CommandWorkRunning()) {
+        // Another command is still on the stack (its dialog open, its file being written): the window must
+        // not go under it. The close is carried out once that command has ended.
+        FCloseDeferred = true;
+        return false;
+    }
     return FHooks.ConfirmSaveCurrentData();
 }
 

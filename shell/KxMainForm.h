@@ -226,9 +226,12 @@ public:
 
     // ---- commands ----
     // Runs the command of that id as its action would, whatever the action's state, except that while a
-    // run flag is set only Exit, the view commands and the commands of the status dialog run. True when
-    // the command ran.
+    // run flag is set, or while another command's work is under way (a command posted meanwhile, or
+    // delivered by a message loop inside that work), only Exit and the view commands run. True when the
+    // command ran.
     bool ExecuteCommand(int32_t Id);
+    // True while a command, a recent-file open or a data file read or save is under way.
+    bool CommandWorkRunning() const;
     // Opens the page of a view command, or brings it to the front.
     void ViewCommand(int32_t Id);
     // The active page takes the keyboard focus: its first control that takes focus gets it.
@@ -296,8 +299,21 @@ private:
     // The page framework's close handler stays callable beside the window's own.
     void FormClose();
     // Exit's rule: False with the run flags cleared while a run is under way, False with a single fit asked to
-    // stop while Analyze is on the stack, else the unsaved-data answer.
+    // stop while Analyze is on the stack, False with the close kept for later while another command's work
+    // is under way, else the unsaved-data answer.
     bool ExitApproved();
+    // Marks a command's work for its lifetime; when the outermost one ends, a close that arrived during it
+    // is carried out from the event loop.
+    class TCommandScope {
+    public:
+        explicit TCommandScope(TKxMainForm& Form);
+        ~TCommandScope();
+        TCommandScope(const TCommandScope&) = delete;
+        TCommandScope& operator=(const TCommandScope&) = delete;
+
+    private:
+        TKxMainForm& FForm;
+    };
     // Message 2125: the library error of a fit.
     void FitErrorMessage(const QString& Text);
     // The commands that act on pages.
@@ -355,6 +371,9 @@ private:
     bool FClosing = false;
     bool FCloseApproved = false;
     bool FDestroyed = false;
+    int FCommandDepth = 0;
+    // A close (Exit, the close box) that arrived while a command's work was under way.
+    bool FCloseDeferred = false;
     // The library error the exception handler has shown; its fit-error notice does not show it again.
     QString FShownLibraryError;
     // The sizes the step-18 box names when the data tables could not be made.

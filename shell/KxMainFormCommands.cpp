@@ -8,6 +8,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
 #include "core/HostUi.h"
@@ -283,12 +286,33 @@ void TKxMainForm::PageControl1Change()
 
 // ---- commands ----
 
+TKxMainForm::TCommandScope::TCommandScope(TKxMainForm& Form) : FForm(Form)
+{
+    ++FForm.FCommandDepth;
+}
+
+TKxMainForm::TCommandScope::~TCommandScope()
+{
+    if (--FForm.FCommandDepth > 0 || !std::exchange(FForm.FCloseDeferred, false)) return;
+    // The close goes through Exit's rule again (the unsaved-data question) once nothing is on the stack.
+    QMetaObject::invokeMethod(&FForm, [form = &FForm] { form->close(); }, Qt::QueuedConnection);
+}
+
+bool TKxMainForm::CommandWorkRunning() const
+{
+    return FCommandDepth > 0 || DataFileReadRunning() || DataFileWriteRunning() || shell::UserInputExcludedNow();
+}
+
 bool TKxMainForm::ExecuteCommand(int32_t Id)
 {
     if (!CommandAvailable(Id)) return false;
-    // A data file read processes messages after every line: a command posted meanwhile would run inside the
-    // read, so it is refused as during a run (keys and clicks wait until the read has ended).
-    if ((CommandsLocked() || DataFileReadRunning()) && !CommandRunsDuringRun(Id)) return false;
+    // Work processes messages as it goes: a command posted meanwhile would run inside it (a New inside a save,
+    // an Open inside a read), so it is refused as during a run. The user's keys and clicks wait until the
+    // work has ended and then run as commands of their own.
+    if ((CommandsLocked() || CommandWorkRunning()) && !CommandRunsDuringRun(Id)) return false;
+    // Exit and the view commands may run inside other work; they are no work that a close has to wait for.
+    std::optional<TCommandScope> command;
+    if (!CommandRunsDuringRun(Id)) command.emplace(*this);
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;

@@ -5,15 +5,19 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <functional>
 
 #include "core/AnalysisState.h"
 #include "core/DataFileCommands.h"
 #include "core/DataStore.h"
+#include "core/FileError.h"
+#include "core/TextLineReader.h"
 #include "core/WindowMessages.h"
 #include "fitting/ShellText.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxMainForm.h"
+#include "shell/MessageBoxes.h"
 
 namespace kx {
 
@@ -156,8 +160,16 @@ void TKxMainForm::actFileSaveAsExecute()
 
 void TKxMainForm::RecentFileClick(const QString& FileName)
 {
-    // The entries are no commands of the table: the run lock is checked here.
-    if (CommandsLocked() || !FHooks.OpenDataFile) return;
+    // The entries are no commands of the table: the run lock and the rule for work under way are checked
+    // here, as ExecuteCommand checks them.
+    if (CommandsLocked() || CommandWorkRunning() || !FHooks.OpenDataFile) return;
+    const TCommandScope command(*this);
+    if (!FileExistsForReading(FileName.toStdString())) {
+        // A file gone since it entered the list is said so once; the list then drops it.
+        qvrErrorMsg(QString::fromStdString(FileError::CannotOpen(FileName.toStdString(), ENOENT).what()));
+        UpdateMenus();
+        return;
+    }
     if (!RunFileRead([&] { return FHooks.OpenDataFile(FileName); })) {
         UpdateMenus();
         return;

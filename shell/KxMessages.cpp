@@ -35,6 +35,9 @@ void PostKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, con
 void PostKxMsgAndProcess(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
 {
     PostKxMsg(Receiver, Msg, WParam, LParam, Text);
+    // The processing delivers the program's message; the user's input, even during a run, waits for the
+    // run's own message processing rather than running inside a menu update or a page's notice.
+    const shell::UserInputExcluded noInput;
     shell::AppProcessMessages();
 }
 

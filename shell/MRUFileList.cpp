@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace kx {
 
@@ -137,7 +138,12 @@ void TdfsMRUFileList::Detach()
     }
     FSubmenu->clear();
     // A clicked entry may still be on the stack (its click re-adds the name and rebuilds the list).
-    for (QAction* entry : FEntries) entry->deleteLater();
+    for (QAction* entry : FEntries) {
+        if (FClicks > 0)
+            FRetired.push_back(entry);
+        else
+            entry->deleteLater();
+    }
     FEntries.clear();
 }
 
@@ -160,6 +166,15 @@ void TdfsMRUFileList::Rebuild()
         entry->setData(name);
         entry->setEnabled(FEnabled);
         connect(entry, &QAction::triggered, this, [this, name] {
+            struct ClickScope {
+                TdfsMRUFileList& List;
+                explicit ClickScope(TdfsMRUFileList& L) : List(L) { ++List.FClicks; }
+                ~ClickScope()
+                {
+                    if (--List.FClicks > 0) return;
+                    for (QAction* retired : std::exchange(List.FRetired, {})) retired->deleteLater();
+                }
+            } click(*this);
             if (OnMRUItemClick) OnMRUItemClick(name);
         });
         FEntries.push_back(entry);

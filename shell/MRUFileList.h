@@ -98,6 +98,11 @@ private:
     QAction* FClear;
     QAction* FRemoveObsolete;
     std::vector<QAction*> FEntries;
+    // While an entry's click is handled (FClicks > 0), entries taken out of the menu wait in FRetired: the
+    // clicked one is still on the stack of its own activation, also through the message loops of its open.
+    // They are handed to deleteLater once the click has returned.
+    int FClicks = 0;
+    std::vector<QAction*> FRetired;
 };
 
 }  // namespace kx

@@ -42,6 +42,7 @@ QMessageBox::Icon IconOf(TMsgDlgType Type)
 int32_t RunBox(const MsgBoxRequest& Request, const TKxFont& Font)
 {
     if (Responders().MsgBox) return Responders().MsgBox(Request);
+    shell::DropHeldUserInput();
     // The main window may go while the box runs (and take its child with it): hold the box weakly.
     QPointer<KxMessageBox> box = new KxMessageBox(Request, Font.ToQFont(), MainFormWidget());
     struct Free {

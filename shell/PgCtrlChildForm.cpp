@@ -322,6 +322,9 @@ void TPgCtrlBaseChildForm::UpdateForm()
     // A page closed while a stage processed messages runs no further stage and touches no command.
     TFormSheet* sheet = Sheet();
     const TFormSheet::BusyScope busy(sheet);
+    // The stages compute from the data set and the analysis state: the user's input waits, also during a
+    // run, until they are done.
+    const shell::UserInputExcluded noInput;
     const auto closed = [sheet] { return sheet != nullptr && sheet->Releasing(); };
     {
         HourglassCursor hourglass;
@@ -380,6 +383,9 @@ void TPgCtrlBaseChildForm::UpdateFormRecalc()
 bool TPgCtrlBaseChildForm::event(QEvent* Event)
 {
     if (KxMsgEvent* msg = KxMsgEvent::From(Event)) {
+        // A page closed by something its handler let run (a save's message processing) goes once the handler
+        // has returned.
+        const TFormSheet::BusyScope busy(Sheet());
         HandleKxMsg(*msg);
         return true;
     }

@@ -68,6 +68,9 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
     Grid2->OnColumnMoved = [this](int32_t From, int32_t To) { Grid2ColumnMoved(From, To); };
     Grid2->OnRowsDelete = [this](int32_t At, int32_t Count) { Grid2RowsDelete(At, Count); };
     Grid2->OnRowsInsert = [this](int32_t At, int32_t Count) { Grid2RowsInsert(At, Count); };
+    // A fit, a run or a generation reads the data set as it goes: while one is under way the grid only
+    // shows it.
+    Grid2->ChangesLocked = [] { return CommandsLocked(); };
     Grid2->OnMouseClickCellFixed = [this](int32_t, int32_t) { MenuNotice(); };
     // An editor opened with its text selected enables Copy and Delete at once.
     Grid2->OnEditorSelect = [this](QWidget*, int32_t, int32_t) { MenuNoticeHoldingInput(); };
@@ -183,6 +186,11 @@ void TPgData::Grid2EditorDataToGrid(QWidget* AEditor, int32_t ACol, int32_t ARow
     // The editor shows the value rounded to 15 digits: an untouched text stores nothing, so a cell only
     // opened and left keeps its full value.
     if (edit->text() == FEditorStartText) return;
+    // An editor still open when a run began stores nothing under the run.
+    if (CommandsLocked()) {
+        Beep();
+        return;
+    }
     Extended v = 0;
     try {
         v = Str2Float(edit->text().trimmed().toStdString());

@@ -9,8 +9,6 @@ namespace kx::lowriter {
 
 namespace {
 
-void ProcessEvents() { QCoreApplication::processEvents(); }
-
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 }  // namespace
@@ -46,6 +44,11 @@ bool LoWriterClient::Answer(bool ok, const std::string& error)
 {
     Error = ok ? QString() : QString::fromStdString(error);
     return ok;
+}
+
+void LoWriterClient::ProcessEventsWithoutInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPid)

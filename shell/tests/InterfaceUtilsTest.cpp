@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,11 +16,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/AnalysisState.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/tests/QueuedInput.h"
 
 namespace kx {
 namespace {
@@ -54,6 +59,60 @@ TEST(InterfaceUtils, AppProcessMessagesDeliversPostedEventsAndThosePostedByTheir
     QCoreApplication::postEvent(&receiver, new Receiver::Numbered(3));
     shell::AppProcessMessages();
     EXPECT_EQ(receiver.Handled, (std::vector<int>{1, 2, 3}));
+}
+
+// Counts the keys and close requests a window receives.
+class InputLog : public QWidget {
+public:
+    std::vector<int> Keys;
+    int Closes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override { Keys.push_back(Event->key()); }
+    void closeEvent(QCloseEvent* Event) override
+    {
+        ++Closes;
+        Event->ignore();
+    }
+};
+
+// Message processing runs inside some handler's work: the user's keys and close requests wait for the work
+// to end, in order, except during a run whose own processing is not fenced off.
+TEST(InterfaceUtils, AppProcessMessagesHoldsTheUsersInputUnlessARunTakesIt)
+{
+    InputLog window;
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    struct Case {
+        const char* Name;
+        bool Run;
+        bool Fenced;
+        bool Taken;
+    };
+    for (const Case& c : {Case{"work", false, false, false}, Case{"fenced work", false, true, false},
+                          Case{"run", true, false, true}, Case{"fenced work in a run", true, true, false}}) {
+        SCOPED_TRACE(c.Name);
+        window.Keys.clear();
+        window.Closes = 0;
+        MonteCarloRunning = c.Run;
+        {
+            std::optional<shell::UserInputExcluded> fence;
+            if (c.Fenced) fence.emplace();
+            testing::QueueKey(window, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+            testing::QueueKey(window, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+            testing::QueueClose(window);
+            EXPECT_EQ(shell::UserInputTakenNow(), c.Taken);
+            shell::AppProcessMessages();
+            EXPECT_EQ(window.Keys.size(), c.Taken ? 2u : 0u);
+            EXPECT_EQ(window.Closes, c.Taken ? 1 : 0);
+        }
+        MonteCarloRunning = false;
+        // Back in the event loop, what waited arrives whole and in order.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.Keys, (std::vector<int>{Qt::Key_1, Qt::Key_2}));
+        EXPECT_EQ(window.Closes, 1);
+    }
 }
 
 QAction* AddItem(QMenu* menu, const char* text, int32_t tag)

@@ -3,7 +3,10 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <string>
@@ -234,6 +237,78 @@ TEST_F(MainFormFileCommands, NothingRunsInsideARead)
     // After the read the commands run again.
     form.ExecuteCommand(2141);
     EXPECT_EQ(titles, 1);
+}
+
+// A recent file that is gone, clicked in File > Reopen as the menu does (from the event loop, its error box
+// running an event loop of its own): the box comes once, the list drops the file, and the data set, its name
+// and the clicked entry's menu survive the click.
+TEST_F(MainFormFileCommands, ARecentFileThatIsGoneIsReportedAndTheListFollows)
+{
+    TKxMainForm& form = MakeReal();
+    const QString gone = WriteData("a.dta", 5);
+    const QString kept = WriteData("b.dta", 7);
+    form.RecentFileClick(gone);
+    form.RecentFileClick(kept);
+    ASSERT_EQ(form.dfsMRUFileList1->Items(), (QStringList{kept, gone}));
+    ASSERT_TRUE(QFile::remove(gone));
+    QAction* entry = nullptr;
+    for (QAction* action : form.dfsMRUFileList1->EntryActions())
+        if (action->data().toString() == gone) entry = action;
+    ASSERT_NE(entry, nullptr);
+
+    int boxes = 0;
+    QPointer<QAction> clicked = entry;
+    bool clickedAlive = false;
+    ResponderGuard box(Responders().MsgBox, [&](const MsgBoxRequest& Request) {
+        ++boxes;
+        EXPECT_TRUE(Request.Text.contains(gone)) << Request.Text.toStdString();
+        // A modal box runs the event loop until it is answered; a page's menu notice handled meanwhile drops
+        // the entry from the list while its click is still on the stack.
+        PostKxMsgAndProcess(&form, QVRM_UPDATEMENU, 0, 0);
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        clickedAlive = !clicked.isNull();
+        return mrOk;
+    });
+    QEventLoop main;
+    QTimer::singleShot(0, &main, [&] {
+        entry->activate(QAction::Trigger);
+        main.quit();
+    });
+    main.exec();
+    QCoreApplication::processEvents();
+    RunDeferredDeletes();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(clickedAlive);
+    EXPECT_TRUE(clicked.isNull());  // gone once the click has returned
+    EXPECT_EQ(GlobalVars.NPts, 7);
+    EXPECT_EQ(QString::fromStdString(DataFileName), kept);
+    EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{kept});
+}
+
+// A close of the window (the close box, Exit) that arrives while a command is still on the stack, here with
+// its Open dialog up, leaves the window in place; once the command has ended, the close runs with Exit's rule.
+TEST_F(MainFormFileCommands, ACloseDuringACommandWaitsForItsEnd)
+{
+    TKxMainForm& form = MakeReal();
+    form.show();
+    const QString file = WriteData("c.dta", 4);
+    DataSaved = true;
+    bool closedInside = true;
+    ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+        EXPECT_FALSE(form.close());
+        form.ExecuteCommand(2136);  // Exit
+        closedInside = !form.isVisible();
+        Call.FileName = file;
+        return true;
+    });
+    ASSERT_TRUE(form.ExecuteCommand(2142));
+    EXPECT_FALSE(closedInside);
+    EXPECT_EQ(GlobalVars.NPts, 4);
+    EXPECT_TRUE(form.isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(MainFormFileCommands, NewImportAndPreferencesNeedTheirDialogs)

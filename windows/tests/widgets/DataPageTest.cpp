@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/AnalysisState.h"
+#include "core/DataFileCommands.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/WindowMessages.h"
@@ -32,6 +33,7 @@
 #include "shell/QtHostUi.h"
 #include "shell/QvrEditNum.h"
 #include "shell/tests/MainFormTestSupport.h"
+#include "shell/tests/QueuedInput.h"
 #include "windows/DataDialogs.h"
 #include "windows/DlgGenData.h"
 #include "windows/PgData.h"
@@ -1190,6 +1192,146 @@ TEST_F(DataPage, ClosingTheTabDuringAPasteIsSafe)
     RunDeferredDeletes();
     EXPECT_EQ(PgData.data(), nullptr);
     EXPECT_EQ(GlobalVars.NPts, 30);
+}
+
+
+// ---- the user's input during long work ----
+
+// A save of many points processes messages after every line. Whatever the user does meanwhile waits: keys run
+// once the save has ended, a command posted to the window is refused as during a run. The file holds the
+// data set as it was when the save began, and the data set counts as saved unless the waiting input then
+// changed it.
+TEST_F(DataPage, NothingTheUserDoesDuringASaveRunsInsideIt)
+{
+    FHost.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    static constexpr int32_t Points = 300;
+    ASSERT_TRUE(RecreateDataTables(Points + 10, 6));
+    struct Case {
+        const char* Name;
+        std::function<void(TPgData&)> Queue;
+        std::function<void()> Check;  // after the waiting input has run
+    };
+    const auto unchanged = [] {
+        EXPECT_EQ(GlobalVars.NPts, Points);
+        EXPECT_TRUE(DataSaved);
+    };
+    const auto post = [this](std::vector<int32_t> Ids) {
+        return [this, Ids](TPgData&) {
+            for (const int32_t id : Ids) PostKxMsg(Form.get(), QVRM_CLICKCOMMAND, id, 0);
+        };
+    };
+    const std::vector<Case> cases = {
+        // New, Open, Join, data Sort, Row(s) Delete, column Insert: none runs, none opens its dialog.
+        {"posted commands", post({2141, 2142, 2140, 2100, 2113, 2088}), unchanged},
+        {"a value typed into a cell",
+         [](TPgData& Page) {
+             Page.Grid2->FocusCell(1, 3);
+             QueueText(*Page.Grid2, QStringLiteral("9\r"));
+         },
+         [] {
+             EXPECT_EQ(GetX(3, 1), 9);
+             EXPECT_FALSE(DataSaved);
+         }},
+        {"Close current tab",
+         [](TPgData& Page) { QueueKey(Page, Qt::Key_L, Qt::ControlModifier); },
+         [] {
+             RunDeferredDeletes();
+             EXPECT_EQ(PgData.data(), nullptr);
+             EXPECT_EQ(GlobalVars.NPts, Points);
+         }},
+    };
+    for (const char* ext : {".dta", ".csv"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + " " + ext);
+            TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(Points));
+            Form->activateWindow();
+            QApplication::setActiveWindow(Form.get());
+            page.Grid2->setFocus();
+            std::string expected = Dir.filePath(QStringLiteral("expected") + ext).toStdString();
+            ASSERT_TRUE(SaveDataFile(expected));
+            const QString file = Dir.filePath(QStringLiteral("saved") + ext);
+            DataFileName = file.toStdString();
+            DataSaved = false;
+            c.Queue(page);
+            ASSERT_TRUE(Form->ExecuteCommand(QVRM_FILESAVE));
+            EXPECT_EQ(ReadFile(file), ReadFile(QString::fromStdString(expected)));
+            EXPECT_TRUE(DataSaved);
+            EXPECT_EQ(GlobalVars.NPts, Points);
+            DeliverWaitingInput();
+            c.Check();
+            RunDeferredDeletes();
+        }
+    }
+}
+
+// While a fit, a run or a generation is under way the data grid only shows the data set: typing, a column
+// dragged by its heading and Enter on the last row change nothing; scrolling and selecting go on.
+TEST_F(DataPage, TheDataGridChangesNothingWhileARunIsUnderWay)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    grid.setFocus();
+    const Rows before = Values();
+    struct Flag {
+        const char* Name;
+        std::function<void(bool)> Set;
+    };
+    const std::vector<Flag> flags = {
+        {"FitRunning", [](bool On) { FitRunning = On; }},
+        {"MonteCarloRunning", [](bool On) { MonteCarloRunning = On; }},
+        {"MultiFitRunning", [](bool On) { MultiFitRunning = On; }},
+        {"GeneratingDataSet", [](bool On) { GlobalVars.GeneratingDataSet = On ? 1 : 0; }},
+        {"GeneratingMCDataSets", [](bool On) { GlobalVars.GeneratingMCDataSets = On ? 1 : 0; }},
+        {"GeneratingMFConfigs", [](bool On) { GlobalVars.GeneratingMFConfigs = On ? 1 : 0; }},
+        {"DataSortRunning", [](bool On) { DataSortRunning = On; }},
+        {"ReportRunning", [](bool On) { ReportRunning = On; }},
+    };
+    for (const Flag& f : flags) {
+        SCOPED_TRACE(f.Name);
+        DataSaved = true;
+        f.Set(true);
+        grid.FocusCell(1, 1);
+        QTest::keyClick(&grid, Qt::Key_7);
+        EXPECT_EQ(grid.Editor(), nullptr);
+        grid.horizontalHeader()->moveSection(0, 1);  // X dragged right of Y
+        grid.FocusCell(2, 3);
+        QTest::keyClick(&grid, Qt::Key_Return);  // on the last row
+        EXPECT_EQ(grid.RowCount(), 4);
+        grid.FocusCell(1, 2);  // selecting goes on
+        EXPECT_EQ(grid.Selection(), (TGridSelection{1, 2, 1, 2}));
+        f.Set(false);
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"X", "Y", "SigmaY"}));
+        EXPECT_TRUE(DataSaved);
+    }
+    // Without a run the same keys edit again.
+    grid.FocusCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_7);
+    EXPECT_NE(grid.Editor(), nullptr);
+}
+
+// Keys typed faster than the grid handles them wait in the queue and are all applied, in order: values typed
+// with Tab between cells are stored whole, and a burst of arrow keys ends where it leads.
+TEST_F(DataPage, KeysTypedAheadIntoTheGridAreAppliedInOrder)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(20));
+    TKGrid& grid = *page.Grid2;
+    Form->activateWindow();
+    grid.setFocus();
+    grid.FocusCell(1, 2);
+    QueueText(grid, QStringLiteral("11\t12\t13\r"));
+    DeliverWaitingInput();
+    EXPECT_EQ(GetX(2, 1), 11);
+    EXPECT_EQ(GetY(2), 12);
+    EXPECT_EQ(GetSigmaY(2), 13);
+    EXPECT_EQ(grid.Editor(), nullptr);
+
+    grid.FocusCell(1, 1);
+    for (const int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down,
+                          Qt::Key_Left, Qt::Key_Down, Qt::Key_Down})
+        QueueKey(grid, key);
+    DeliverWaitingInput();
+    EXPECT_EQ(grid.Selection(), (TGridSelection{2, 7, 2, 7}));
 }
 
 }  // namespace
