@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -16,7 +17,10 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "core/FormatFloat.h"
 
 namespace kx {
 
@@ -654,11 +658,39 @@ void TKGrid::AutoSizeCol(int32_t ACol)
     SetColWidths(ACol, width + 2 * DfltHPadding + 1);
 }
 
+void TKGrid::WidenColTo(int32_t ACol, int TextWidth)
+{
+    const int32_t width = TextWidth + 2 * DfltHPadding + 1;
+    if (ColWidths(ACol) < width) SetColWidths(ACol, width);
+}
+
 void TKGrid::WidenColFor(int32_t ACol, const QString& Text)
 {
     if (ACol < 0 || ACol >= ColCount()) return;
-    const int32_t width = QFontMetrics(font()).horizontalAdvance(Text) + 2 * DfltHPadding + 1;
-    if (ColWidths(ACol) < width) SetColWidths(ACol, width);
+    WidenColTo(ACol, QFontMetrics(font()).horizontalAdvance(Text));
+}
+
+void TKGrid::WidenColsForNumbers()
+{
+    const QFontMetrics metrics(font());
+    QHash<QString, int> formatWidths;  // the columns mostly share one format
+    for (int32_t col = 0; col < ColCount(); ++col) {
+        if (col < FFixedCols) {
+            if (FRowCount > FFixedRows) WidenColFor(col, GetCellText(col, FRowCount - 1, true));
+            continue;
+        }
+        const QString& format = FCols[static_cast<size_t>(col)].FmtStr4FmtFlt.isEmpty()
+                                    ? DfltFmtStr4FmtFlt
+                                    : FCols[static_cast<size_t>(col)].FmtStr4FmtFlt;
+        auto known = formatWidths.constFind(format);
+        if (known == formatWidths.constEnd()) {
+            int width = 0;
+            for (const std::string& text : FormatFloatWidestTexts(format.toStdString()))
+                width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(text)));
+            known = formatWidths.insert(format, width);
+        }
+        WidenColTo(col, *known);
+    }
 }
 
 int32_t TKGrid::MeasureRowHeight(int32_t ARow) const

@@ -159,6 +159,10 @@ public:
     void AutoSizeCol(int32_t ACol);
     // The column is widened, if need be, to hold Text as AutoSizeCol measures it.
     void WidenColFor(int32_t ACol, const QString& Text);
+    // For a grid too long to measure cell by cell: each column is widened, if need be, to hold any text its
+    // number format (FmtStr4FmtFlt, else the grid's default) can write, each fixed column to hold its last
+    // row's text (the largest point number). No other cell is asked for its text, however many rows there are.
+    void WidenColsForNumbers();
     // The tallest text of the row at the columns' widths plus the padding.
     void AutoSizeRow(int32_t ARow);
     int32_t MeasureRowHeight(int32_t ARow) const;
@@ -253,6 +257,8 @@ private:
     friend class TKGridDelegate;
 
     void ApplyHeaders();
+    // Widens the column, if need be, to hold a text TextWidth pixels wide.
+    void WidenColTo(int32_t ACol, int TextWidth);
     void ApplyColWidths();
     // The row header's width: the fixed columns' widths together.
     void ApplyHeaderColsWidth();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,7 @@
 #include "shell/KxMessages.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrEditNum.h"
+#include "shell/tests/GridCellFit.h"
 #include "shell/tests/MainFormTestSupport.h"
 #include "windows/DataDialogs.h"
 #include "windows/DlgGenData.h"
@@ -439,6 +441,37 @@ TEST_F(DataPage, ThePointNumberColumnHoldsTheLargestPointNumber)
     EXPECT_GE(page.Grid2->ColWidths(0), QFontMetrics(page.Grid2->font()).horizontalAdvance(QString::number(Many)));
     // The cells moved over with it: none lies under the wider column.
     EXPECT_GT(page.Grid2->viewport()->x(), page.Grid2->verticalHeader()->geometry().right());
+}
+
+// Above AutoAdjRowCount rows every number still shows whole: each column is as wide as the widest text its
+// format can write, found without asking the cells for their texts; a column made wider stays so.
+TEST_F(DataPage, AboveAutoAdjRowCountEveryNumberFitsItsColumn)
+{
+    AutoAdjRowCount = 10;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    constexpr int32_t Many = 200;
+    Rows rows;
+    for (int32_t i = 1; i <= Many; ++i)
+        rows.push_back({i * 1.5L, -5.51L * std::pow(10.0L, (i % 9) * 500 - 2000), i % 2 ? 1234567.891L : -0.5L});
+    ASSERT_TRUE(RecreateDataTables(Many, 6));
+    SetSet({"X", "Y", "SigmaY"}, rows);
+    TKGrid& grid = *page.Grid2;
+    grid.Cols(3).FmtStr4FmtFlt = QStringLiteral("#,##0.00");
+    grid.SetColWidths(1, 400);
+    // Number cells asked for below the first screenful, which no paint asks for.
+    int32_t askedBelow = 0;
+    const TKGridGetTextDataEvent texts = grid.OnGetTextData;
+    grid.OnGetTextData = [&](int32_t Col, int32_t Row, QString& Text, bool ForDisplay) {
+        if (Col > 0 && Row > 60) ++askedBelow;
+        texts(Col, Row, Text, ForDisplay);
+    };
+    page.ContentsPending = true;
+    page.UpdateFormContents();
+    ASSERT_EQ(grid.RowCount(), Many + 1);
+    EXPECT_EQ(askedBelow, 0);
+    grid.OnGetTextData = texts;
+    EXPECT_EQ(CutCells(grid), std::vector<std::string>{});
+    EXPECT_EQ(grid.ColWidths(1), 400);
 }
 
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
