@@ -198,9 +198,16 @@ public:
     int32_t DfltVPadding = 0;
     void SetDfltTextAttributes(uint32_t Value);
 
-    // The text DefaultDrawCell draws into a text rectangle Width pixels wide: a word-wrapped text as it is;
-    // a single-line text as it is while it fits, else its beginning with an ellipsis at the end, so that a
-    // number too wide for its cell keeps its sign and leading digits and shows that it was cut.
+    // What the grid measures and draws of a text at most: a longer one is cut there and ends in an ellipsis,
+    // so that a cell or heading holding megabytes (a column name read whole from a file) costs no more to
+    // lay out and paint than a line that fills a screen. The text itself is left as it is.
+    static constexpr int MaxDrawnTextLength = 256;
+    static QString DrawnText(const QString& Text);
+
+    // The text DefaultDrawCell draws into a text rectangle Width pixels wide, of DrawnText(Text): a
+    // word-wrapped text as it is; a single-line text as it is while it fits, else its beginning with an
+    // ellipsis at the end, so that a number too wide for its cell keeps its sign and leading digits and
+    // shows that it was cut.
     static QString CellDrawText(const QFontMetrics& Metrics, const QString& Text, int Width, uint32_t Attributes);
     // Draws a cell as the grid does: background by state and row, then Text with the defaults.
     void DefaultDrawCell(QPainter& Painter, int32_t ACol, int32_t ARow, const QRect& R, TKGridDrawState State,

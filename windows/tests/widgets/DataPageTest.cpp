@@ -474,6 +474,30 @@ TEST_F(DataPage, AboveAutoAdjRowCountEveryNumberFitsItsColumn)
     EXPECT_EQ(grid.ColWidths(1), 400);
 }
 
+// A column name of a million characters is shown cut and fitted to its first characters, so the page lays
+// out and paints at once; the data set and the saved file keep it whole.
+TEST_F(DataPage, AMillionCharacterColumnNameIsShownCutAndSavedWhole)
+{
+    const std::string name(1000000, 'N');
+    TPgData& page = Open({name, "Y", "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    const QFontMetrics metrics(grid.font());
+    const QString shown = grid.model()->headerData(0, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, QString(TKGrid::MaxDrawnTextLength, QLatin1Char('N')) + QChar(0x2026));
+    EXPECT_LE(grid.ColWidths(1), metrics.horizontalAdvance(shown) + 2 * grid.DfltHPadding + 1);
+    EXPECT_FALSE(page.grab().isNull());
+    const QString chosen = Dir.filePath(QStringLiteral("long.dta"));
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            Call.FileName = chosen;
+            return true;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVEAS);
+    }
+    EXPECT_EQ(ColName(1), name);
+    EXPECT_TRUE(ReadFile(chosen).contains(QByteArray("\r\n") + QByteArray::fromStdString(name) + "\r\nY\r\n"));
+}
+
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
 {
     TPgData& page = Open({"X", "Y", "SigmaY"}, {});
