@@ -658,19 +658,27 @@ void TKGrid::AutoSizeCol(int32_t ACol)
     int width = 0;
     for (int32_t row = 0; row < FRowCount; ++row)
         width = std::max(width, metrics.horizontalAdvance(DrawnText(GetCellText(ACol, row, true))));
-    SetColWidths(ACol, width + 2 * DfltHPadding + 1);
+    SetFittedColWidth(ACol, width + 2 * DfltHPadding + 1);
 }
 
-void TKGrid::WidenColTo(int32_t ACol, int TextWidth)
+void TKGrid::SetFittedColWidth(int32_t ACol, int32_t Value)
+{
+    SetColWidths(ACol, Value);
+    FCols[static_cast<size_t>(ACol)].FittedWidth = Value;
+}
+
+void TKGrid::FitColTo(int32_t ACol, int TextWidth, bool MayNarrow)
 {
     const int32_t width = TextWidth + 2 * DfltHPadding + 1;
-    if (ColWidths(ACol) < width) SetColWidths(ACol, width);
+    const int32_t now = ColWidths(ACol);
+    if (now < width || (MayNarrow && now > width && now == FCols[static_cast<size_t>(ACol)].FittedWidth))
+        SetFittedColWidth(ACol, width);
 }
 
 void TKGrid::WidenColFor(int32_t ACol, const QString& Text)
 {
     if (ACol < 0 || ACol >= ColCount()) return;
-    WidenColTo(ACol, QFontMetrics(font()).horizontalAdvance(DrawnText(Text)));
+    FitColTo(ACol, QFontMetrics(font()).horizontalAdvance(DrawnText(Text)), false);
 }
 
 void TKGrid::WidenColsForNumbers()
@@ -679,7 +687,8 @@ void TKGrid::WidenColsForNumbers()
     QHash<QString, int> formatWidths;  // the columns mostly share one format
     for (int32_t col = 0; col < ColCount(); ++col) {
         if (col < FFixedCols) {
-            if (FRowCount > FFixedRows) WidenColFor(col, GetCellText(col, FRowCount - 1, true));
+            if (FRowCount > FFixedRows)
+                FitColTo(col, metrics.horizontalAdvance(DrawnText(GetCellText(col, FRowCount - 1, true))), true);
             continue;
         }
         const QString& format = FCols[static_cast<size_t>(col)].FmtStr4FmtFlt.isEmpty()
@@ -692,7 +701,7 @@ void TKGrid::WidenColsForNumbers()
                 width = std::max(width, metrics.horizontalAdvance(DrawnText(QString::fromStdString(text))));
             known = formatWidths.insert(format, width);
         }
-        WidenColTo(col, *known);
+        FitColTo(col, *known, true);
     }
 }
 

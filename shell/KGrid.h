@@ -64,6 +64,7 @@ using TKGridDrawState = uint32_t;
 // One column's settings.
 struct TKGridCol {
     int32_t Width = 64;
+    int32_t FittedWidth = 0;  // the width the grid's own size fitting last gave the column; 0 before any
     int32_t InitialPos = 0;  // the column's index when it was made; exchanges carry it along
     QString FmtStr4Fmt;
     QString FmtStr4FmtFlt;
@@ -159,9 +160,11 @@ public:
     void AutoSizeCol(int32_t ACol);
     // The column is widened, if need be, to hold Text as AutoSizeCol measures it.
     void WidenColFor(int32_t ACol, const QString& Text);
-    // For a grid too long to measure cell by cell: each column is widened, if need be, to hold any text its
-    // number format (FmtStr4FmtFlt, else the grid's default) can write, each fixed column to hold its last
-    // row's text (the largest point number). No other cell is asked for its text, however many rows there are.
+    // For a grid too long to measure cell by cell: each column is fitted to the widest text its number format
+    // (FmtStr4FmtFlt, else the grid's default) can write, each fixed column to its last row's text (the
+    // largest point number). No other cell is asked for its text, however many rows there are. A column is
+    // made narrower only while it has the width an earlier fitting gave it, never below a width the user,
+    // the page or the stored settings set.
     void WidenColsForNumbers();
     // The tallest text of the row at the columns' widths plus the padding.
     void AutoSizeRow(int32_t ARow);
@@ -264,8 +267,11 @@ private:
     friend class TKGridDelegate;
 
     void ApplyHeaders();
-    // Widens the column, if need be, to hold a text TextWidth pixels wide.
-    void WidenColTo(int32_t ACol, int TextWidth);
+    // Gives the column room for a text TextWidth pixels wide. A wider column keeps its width, unless
+    // MayNarrow and its width is still the one the last fitting gave it.
+    void FitColTo(int32_t ACol, int TextWidth, bool MayNarrow);
+    // Sets the width as the grid's own fitting.
+    void SetFittedColWidth(int32_t ACol, int32_t Value);
     void ApplyColWidths();
     // The row header's width: the fixed columns' widths together.
     void ApplyHeaderColsWidth();

@@ -444,18 +444,22 @@ TEST_F(DataPage, ThePointNumberColumnHoldsTheLargestPointNumber)
 }
 
 // Above AutoAdjRowCount rows every number still shows whole: each column is as wide as the widest text its
-// format can write, found without asking the cells for their texts; a column made wider stays so.
+// format can write, found without asking the cells for their texts. A column the user made wider stays so;
+// one fitted to a long name of the set before takes the width its numbers need.
 TEST_F(DataPage, AboveAutoAdjRowCountEveryNumberFitsItsColumn)
 {
     AutoAdjRowCount = 10;
-    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    const std::string longName = "a name far wider than any number of the column";
+    TPgData& page = Open({"X", longName, "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    const int32_t nameWidth = QFontMetrics(grid.font()).horizontalAdvance(QString::fromStdString(longName));
+    ASSERT_GT(grid.ColWidths(2), nameWidth);
     constexpr int32_t Many = 200;
     Rows rows;
     for (int32_t i = 1; i <= Many; ++i)
         rows.push_back({i * 1.5L, -5.51L * std::pow(10.0L, (i % 9) * 500 - 2000), i % 2 ? 1234567.891L : -0.5L});
     ASSERT_TRUE(RecreateDataTables(Many, 6));
     SetSet({"X", "Y", "SigmaY"}, rows);
-    TKGrid& grid = *page.Grid2;
     grid.Cols(3).FmtStr4FmtFlt = QStringLiteral("#,##0.00");
     grid.SetColWidths(1, 400);
     // Number cells asked for below the first screenful, which no paint asks for.
@@ -472,6 +476,7 @@ TEST_F(DataPage, AboveAutoAdjRowCountEveryNumberFitsItsColumn)
     grid.OnGetTextData = texts;
     EXPECT_EQ(CutCells(grid), std::vector<std::string>{});
     EXPECT_EQ(grid.ColWidths(1), 400);
+    EXPECT_LT(grid.ColWidths(2), nameWidth);
 }
 
 // A column name of a million characters is shown cut and fitted to its first characters, so the page lays
