@@ -3,7 +3,11 @@
 //   ratio is the price of the grid's text event and the export's checks);
 // - creating, updating and showing a grid page of 10^6 rows against one of 10^3 rows (the grid is virtual,
 //   so the ratio should stay near 1);
-// - GridAutoSizeCols on 10000 x 8 cells.
+// - GridAutoSizeCols on 10000 x 8 cells;
+// - fitting and painting a grid page whose column heading holds 10 or 10^6 characters (a name read whole
+//   from a file: the ratio should stay near 1);
+// - GridAutoSizeCols on 10^6 rows above AutoAdjRowCount (no cell is measured: the time must not depend on
+//   the number of rows).
 
 #include <QApplication>
 #include <QMainWindow>
@@ -115,5 +119,42 @@ void BM_GridAutoSizeCols(benchmark::State& state)
     for (auto _ : state) page->GridAutoSizeCols(*page->Grid2);
 }
 BENCHMARK(BM_GridAutoSizeCols)->Unit(benchmark::kMillisecond);
+
+void BM_LongHeadingFitAndPaint(benchmark::State& state)
+{
+    const QString heading(static_cast<qsizetype>(state.range(0)), QLatin1Char('N'));
+    kx::AutoAdjRowCount = 10000;
+    BenchHost host;
+    host.resize(800, 600);
+    host.show();
+    auto* page = static_cast<kx::TPg1Grid*>(
+        kx::AddPage(kx::PageFactory<kx::TPg1Grid>(), host.PageControl1, QStringLiteral("Data"), 0, nullptr));
+    page->Grid2->SetColCount(4);
+    page->Grid2->SetRowCount(100);
+    page->Grid2->OnGetTextData = [&heading](int32_t Col, int32_t Row, QString& Text, bool) {
+        Text = Row == 0 ? heading : QString::number(Row * 0.001 + Col, 'g', 12);
+    };
+    for (auto _ : state) {
+        page->GridAutoSizeCols(*page->Grid2);
+        benchmark::DoNotOptimize(page->grab());
+    }
+}
+BENCHMARK(BM_LongHeadingFitAndPaint)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_GridAutoSizeColsAboveAutoAdjRowCount(benchmark::State& state)
+{
+    kx::AutoAdjRowCount = 10000;
+    BenchHost host;
+    auto* page = static_cast<kx::TPg1Grid*>(
+        kx::AddPage(kx::PageFactory<kx::TPg1Grid>(), host.PageControl1, QStringLiteral("Data"), 0, nullptr));
+    page->Grid2->SetColCount(8);
+    page->Grid2->SetFixedCols(1);
+    page->Grid2->SetRowCount(static_cast<int32_t>(state.range(0)));
+    page->Grid2->OnGetTextData = [](int32_t Col, int32_t Row, QString& Text, bool) {
+        Text = QString::number(Row * 0.001 + Col, 'g', 12);
+    };
+    for (auto _ : state) page->GridAutoSizeCols(*page->Grid2);
+}
+BENCHMARK(BM_GridAutoSizeColsAboveAutoAdjRowCount)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -312,6 +313,41 @@ std::string FormatFloat(std::string_view format, Extended value)
     if (magnitude == 0) return formatWith(zeroSection.empty() ? positive : zeroSection, false);
     if (isNegative) return negative.empty() ? formatWith(positive, true) : formatWith(negative, false);
     return formatWith(positive, false);
+}
+
+std::vector<std::string> FormatFloatWidestTexts(std::string_view format)
+{
+    // Every significant digit an 8, so that no '#' placeholder drops a trailing zero.
+    constexpr Extended Eights = 8.88888888888888888888L;
+    // The most fraction digits any section shows: small values fill them with leading zeros and digits.
+    // Far more than 18 of them add nothing but more of the same texts.
+    int fracPlaces = 0;
+    for (const std::string_view section : SplitSections(format))
+        fracPlaces = std::max(fracPlaces, ReadLayout(section).fracPlaceholders);
+    fracPlaces = std::min(fracPlaces, 2 * SignificantDigits);
+
+    std::vector<Extended> values{0, std::numeric_limits<Extended>::infinity(),
+                                 -std::numeric_limits<Extended>::infinity(),
+                                 std::numeric_limits<Extended>::quiet_NaN()};
+    const auto both = [&values](Extended v) {
+        values.push_back(v);
+        values.push_back(-v);
+    };
+    // Four exponent digits either way (a fixed-point section writes these in the general format).
+    both(Eights * 1e4931L);
+    both(Eights * 1e-4931L);
+    // Fixed point: each weight of the leading digit from below the last fraction place to 10^17.
+    for (int e = -(fracPlaces + 1); e < SignificantDigits; ++e) both(Eights * std::pow(10.0L, e));
+    // Just below 1E18 the rounding to 18 digits gives 1E18 itself, which still takes the fixed-point form:
+    // the one integer part of 19 digits.
+    both(std::nextafter(1e18L, 0.0L));
+
+    std::vector<std::string> texts;
+    for (const Extended v : values) {
+        std::string text = FormatFloat(format, v);
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
+    }
+    return texts;
 }
 
 }  // namespace kx

@@ -26,11 +26,18 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Extended.h"
 
 namespace kx {
 
 std::string FormatFloat(std::string_view format, Extended value);
+
+// The distinct texts FormatFloat writes with this format for the values whose texts are the longest: either
+// sign with the largest exponent both ways, each length of the integer and fraction part a fixed-point
+// section can show, zero, the infinities and NaN. The widest text the format can write, in any font whose
+// digits share one width, is among them: a column of many rows is sized by these instead of by its cells.
+std::vector<std::string> FormatFloatWidestTexts(std::string_view format);
 
 }  // namespace kx

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -16,7 +17,10 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+
+#include "core/FormatFloat.h"
 
 namespace kx {
 
@@ -40,7 +44,8 @@ public:
         int32_t col = 0;
         int32_t row = 0;
         FGrid->GridCellOf(Index, col, row);
-        return FGrid->GetCellText(col, row, Role == Qt::DisplayRole);
+        if (Role == Qt::EditRole) return FGrid->GetCellText(col, row, false);
+        return TKGrid::DrawnText(FGrid->GetCellText(col, row, true));
     }
     // The grid keeps no text: the editor events move it.
     bool setData(const QModelIndex& Index, const QVariant&, int) override
@@ -51,8 +56,10 @@ public:
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override
     {
         if (Role != Qt::DisplayRole) return {};
-        if (Orientation == Qt::Horizontal) return FGrid->GetCellText(Section + FGrid->HeaderCols(), 0, true);
-        return FGrid->GetCellText(0, Section + FGrid->HeaderRows(), true);
+        // The headers measure and draw what they are given.
+        if (Orientation == Qt::Horizontal)
+            return TKGrid::DrawnText(FGrid->GetCellText(Section + FGrid->HeaderCols(), 0, true));
+        return TKGrid::DrawnText(FGrid->GetCellText(0, Section + FGrid->HeaderRows(), true));
     }
     Qt::ItemFlags flags(const QModelIndex& Index) const override
     {
@@ -650,15 +657,52 @@ void TKGrid::AutoSizeCol(int32_t ACol)
     const QFontMetrics metrics(font());
     int width = 0;
     for (int32_t row = 0; row < FRowCount; ++row)
-        width = std::max(width, metrics.horizontalAdvance(GetCellText(ACol, row, true)));
-    SetColWidths(ACol, width + 2 * DfltHPadding + 1);
+        width = std::max(width, metrics.horizontalAdvance(DrawnText(GetCellText(ACol, row, true))));
+    SetFittedColWidth(ACol, width + 2 * DfltHPadding + 1);
+}
+
+void TKGrid::SetFittedColWidth(int32_t ACol, int32_t Value)
+{
+    SetColWidths(ACol, Value);
+    FCols[static_cast<size_t>(ACol)].FittedWidth = Value;
+}
+
+void TKGrid::FitColTo(int32_t ACol, int TextWidth, bool MayNarrow)
+{
+    const int32_t width = TextWidth + 2 * DfltHPadding + 1;
+    const int32_t now = ColWidths(ACol);
+    if (now < width || (MayNarrow && now > width && now == FCols[static_cast<size_t>(ACol)].FittedWidth))
+        SetFittedColWidth(ACol, width);
 }
 
 void TKGrid::WidenColFor(int32_t ACol, const QString& Text)
 {
     if (ACol < 0 || ACol >= ColCount()) return;
-    const int32_t width = QFontMetrics(font()).horizontalAdvance(Text) + 2 * DfltHPadding + 1;
-    if (ColWidths(ACol) < width) SetColWidths(ACol, width);
+    FitColTo(ACol, QFontMetrics(font()).horizontalAdvance(DrawnText(Text)), false);
+}
+
+void TKGrid::WidenColsForNumbers()
+{
+    const QFontMetrics metrics(font());
+    QHash<QString, int> formatWidths;  // the columns mostly share one format
+    for (int32_t col = 0; col < ColCount(); ++col) {
+        if (col < FFixedCols) {
+            if (FRowCount > FFixedRows)
+                FitColTo(col, metrics.horizontalAdvance(DrawnText(GetCellText(col, FRowCount - 1, true))), true);
+            continue;
+        }
+        const QString& format = FCols[static_cast<size_t>(col)].FmtStr4FmtFlt.isEmpty()
+                                    ? DfltFmtStr4FmtFlt
+                                    : FCols[static_cast<size_t>(col)].FmtStr4FmtFlt;
+        auto known = formatWidths.constFind(format);
+        if (known == formatWidths.constEnd()) {
+            int width = 0;
+            for (const std::string& text : FormatFloatWidestTexts(format.toStdString()))
+                width = std::max(width, metrics.horizontalAdvance(DrawnText(QString::fromStdString(text))));
+            known = formatWidths.insert(format, width);
+        }
+        FitColTo(col, *known, true);
+    }
 }
 
 int32_t TKGrid::MeasureRowHeight(int32_t ARow) const
@@ -667,8 +711,9 @@ int32_t TKGrid::MeasureRowHeight(int32_t ARow) const
     const bool wrap = (DfltTextAttributes & taWordBreak) != 0;
     int height = metrics.height();
     for (int32_t col = 0; col < ColCount(); ++col) {
-        const QString text = GetCellText(col, ARow, true);
-        if (!wrap || text.isEmpty()) continue;
+        if (!wrap) break;
+        const QString text = DrawnText(GetCellText(col, ARow, true));
+        if (text.isEmpty()) continue;
         const int width = std::max(1, ColWidths(col) - 2 * DfltHPadding);
         height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20),
                                                        Qt::TextWordWrap, text).height());
@@ -739,11 +784,21 @@ void TKGrid::DefaultDrawCell(QPainter& Painter, int32_t /*ACol*/, int32_t ARow, 
                      CellDrawText(Painter.fontMetrics(), Text, textRect.width(), DfltTextAttributes));
 }
 
+QString TKGrid::DrawnText(const QString& Text)
+{
+    if (Text.size() <= MaxDrawnTextLength) return Text;
+    // Never between the two halves of a surrogate pair.
+    qsizetype keep = MaxDrawnTextLength;
+    if (Text.at(keep - 1).isHighSurrogate()) --keep;
+    return Text.left(keep) + QChar(0x2026);
+}
+
 QString TKGrid::CellDrawText(const QFontMetrics& Metrics, const QString& Text, int Width, uint32_t Attributes)
 {
+    const QString drawn = DrawnText(Text);
     // A right-aligned text clipped by its cell would lose its first characters, a minus sign among them.
-    if ((Attributes & taWordBreak) != 0 || Metrics.horizontalAdvance(Text) <= Width) return Text;
-    return Metrics.elidedText(Text, Qt::ElideRight, Width);
+    if ((Attributes & taWordBreak) != 0 || Metrics.horizontalAdvance(drawn) <= Width) return drawn;
+    return Metrics.elidedText(drawn, Qt::ElideRight, Width);
 }
 
 bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
@@ -762,7 +817,7 @@ bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
         option.state |= QStyle::State_Enabled;  // the corner takes no clicks, but it is no disabled cell
         option.rect = QRect(x, all.top(), last ? all.right() - x + 1 : ColWidths(col), all.height());
         option.position = QStyleOptionHeader::OnlyOneSection;
-        option.text = GetCellText(col, 0, true);
+        option.text = DrawnText(GetCellText(col, 0, true));
         option.textAlignment = Qt::AlignCenter;
         painter.drawControl(QStyle::CE_Header, option);
         x += option.rect.width();

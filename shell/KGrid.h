@@ -64,6 +64,7 @@ using TKGridDrawState = uint32_t;
 // One column's settings.
 struct TKGridCol {
     int32_t Width = 64;
+    int32_t FittedWidth = 0;  // the width the grid's own size fitting last gave the column; 0 before any
     int32_t InitialPos = 0;  // the column's index when it was made; exchanges carry it along
     QString FmtStr4Fmt;
     QString FmtStr4FmtFlt;
@@ -159,6 +160,12 @@ public:
     void AutoSizeCol(int32_t ACol);
     // The column is widened, if need be, to hold Text as AutoSizeCol measures it.
     void WidenColFor(int32_t ACol, const QString& Text);
+    // For a grid too long to measure cell by cell: each column is fitted to the widest text its number format
+    // (FmtStr4FmtFlt, else the grid's default) can write, each fixed column to its last row's text (the
+    // largest point number). No other cell is asked for its text, however many rows there are. A column is
+    // made narrower only while it has the width an earlier fitting gave it, never below a width the user,
+    // the page or the stored settings set.
+    void WidenColsForNumbers();
     // The tallest text of the row at the columns' widths plus the padding.
     void AutoSizeRow(int32_t ARow);
     int32_t MeasureRowHeight(int32_t ARow) const;
@@ -194,9 +201,16 @@ public:
     int32_t DfltVPadding = 0;
     void SetDfltTextAttributes(uint32_t Value);
 
-    // The text DefaultDrawCell draws into a text rectangle Width pixels wide: a word-wrapped text as it is;
-    // a single-line text as it is while it fits, else its beginning with an ellipsis at the end, so that a
-    // number too wide for its cell keeps its sign and leading digits and shows that it was cut.
+    // What the grid measures and draws of a text at most: a longer one is cut there and ends in an ellipsis,
+    // so that a cell or heading holding megabytes (a column name read whole from a file) costs no more to
+    // lay out and paint than a line that fills a screen. The text itself is left as it is.
+    static constexpr int MaxDrawnTextLength = 256;
+    static QString DrawnText(const QString& Text);
+
+    // The text DefaultDrawCell draws into a text rectangle Width pixels wide, of DrawnText(Text): a
+    // word-wrapped text as it is; a single-line text as it is while it fits, else its beginning with an
+    // ellipsis at the end, so that a number too wide for its cell keeps its sign and leading digits and
+    // shows that it was cut.
     static QString CellDrawText(const QFontMetrics& Metrics, const QString& Text, int Width, uint32_t Attributes);
     // Draws a cell as the grid does: background by state and row, then Text with the defaults.
     void DefaultDrawCell(QPainter& Painter, int32_t ACol, int32_t ARow, const QRect& R, TKGridDrawState State,
@@ -257,6 +271,11 @@ private:
     friend class TKGridDelegate;
 
     void ApplyHeaders();
+    // Gives the column room for a text TextWidth pixels wide. A wider column keeps its width, unless
+    // MayNarrow and its width is still the one the last fitting gave it.
+    void FitColTo(int32_t ACol, int TextWidth, bool MayNarrow);
+    // Sets the width as the grid's own fitting.
+    void SetFittedColWidth(int32_t ACol, int32_t Value);
     void ApplyColWidths();
     // The row header's width: the fixed columns' widths together.
     void ApplyHeaderColsWidth();

@@ -228,6 +228,9 @@ void TPg1Grid::GridAutoSizeCols(TKGrid& Grid)
     {
         HourglassCursor hourglass;
         if (Grid.RowCount() > AutoAdjRowCount) {
+            // Too many rows to measure: the columns make room for any number their formats write, and the
+            // heading row is fitted to the widths they then have.
+            Grid.WidenColsForNumbers();
             if (Grid.RowCount() > 0) Grid.SetDefaultRowHeight(Grid.MeasureRowHeight(0));
         } else {
             for (int32_t col = 0; col < Grid.ColCount(); ++col) Grid.AutoSizeCol(col);

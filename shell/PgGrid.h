@@ -44,8 +44,10 @@ public:
 
     // The grid's OnGetTextData answer; empty without a handler.
     static QString CellText(const TKGrid& Grid, int32_t Col, int32_t Row, bool ForDisplay);
-    // Pending messages; above AutoAdjRowCount rows only row 0's height is fitted and becomes the default
-    // row height, otherwise every column's width is fitted (hourglass meanwhile); pending messages.
+    // Pending messages; above AutoAdjRowCount rows no cell is measured: the columns are widened for the
+    // numbers their formats can write (TKGrid::WidenColsForNumbers) and only row 0's height is fitted and
+    // becomes the default row height; otherwise every column's width is fitted (hourglass meanwhile);
+    // pending messages.
     void GridAutoSizeCols(TKGrid& Grid);
     // Only with at most AutoAdjRowCount rows: every row's height fitted, then a repaint.
     void GridAutoSizeRows(TKGrid& Grid);

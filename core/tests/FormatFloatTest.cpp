@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,49 @@ TEST(FormatFloat, InjectedDecimalSeparator)
         {"0.00", 2.5L, "2,50"}, {"0.00E+0000", 12.5L, "1,25E+0001"}, {"#,##0.00", 1234567.891L, "1.234.567,89"},
         {"#.##", 1, "1"}, {"", 0.5L, "0,5"},
     });
+}
+
+// The characters of a text with every digit counted as '0': a text with at least as many of each is at
+// least as wide in every font whose digits share one width.
+std::map<char, int> Census(const std::string& Text)
+{
+    std::map<char, int> counts;
+    for (const char c : Text) ++counts[std::isdigit(static_cast<unsigned char>(c)) != 0 ? '0' : c];
+    return counts;
+}
+
+bool AtLeastAsWide(const std::map<char, int>& A, const std::map<char, int>& B)
+{
+    return std::all_of(B.begin(), B.end(), [&A](const auto& b) {
+        const auto a = A.find(b.first);
+        return a != A.end() && a->second >= b.second;
+    });
+}
+
+// Whatever value a column holds, one of the format's widest texts is at least as wide as its text: values of
+// every sign, mantissa and decimal exponent from the smallest subnormal to the largest Extended.
+TEST(FormatFloat, WidestTextsCoverEveryValue)
+{
+    const char* const formats[] = {"0.000E+0000", "0.000E+0", "0.00E-00", "#.##E+0", "0",        "0.00",
+                                   "#,##0.00",    "0.###",    "#.####################",       "",
+                                   "0.00;(0.00);'zero'",      "0.0;;'none at all'",   "'$'#,##0;'-$'#,##0"};
+    std::vector<Extended> values{std::numeric_limits<Extended>::max(), std::numeric_limits<Extended>::denorm_min(),
+                                 std::numeric_limits<Extended>::min(), 0, 999999999999999999.5L};
+    for (int e = -4951; e <= 4931; e += e < -40 || e > 40 ? 97 : 1)
+        for (const Extended m : {1.0L, 1.5L, 5.55555555555555555L, 9.99999999999999999L})
+            values.push_back(m * std::pow(10.0L, e));
+    for (const char* format : formats) {
+        std::vector<std::map<char, int>> widest;
+        for (const std::string& text : FormatFloatWidestTexts(format)) widest.push_back(Census(text));
+        for (const Extended magnitude : values)
+            for (const Extended v : {magnitude, -magnitude}) {
+                const std::string text = FormatFloat(format, v);
+                const std::map<char, int> census = Census(text);
+                EXPECT_TRUE(std::any_of(widest.begin(), widest.end(),
+                                        [&census](const auto& w) { return AtLeastAsWide(w, census); }))
+                    << "format \"" << format << "\" of " << v << ": \"" << text << "\"";
+            }
+    }
 }
 
 }  // namespace

@@ -568,17 +568,20 @@ TEST_F(GridPages, AboveAutoAdjRowCountOnlyRowZerosHeightIsFitted)
     GridPage* page = Add();
     TKGrid& grid = *page->Grid2;
     grid.SetDfltTextAttributes(taWordBreak);
-    grid.OnGetTextData = [](int32_t Col, int32_t Row, QString& Text, bool) {
-        Text = Row == 0 ? QStringLiteral("a heading far wider than sixty-four pixels") : QString::number(Col);
+    const QString heading = QStringLiteral("a heading far wider than sixty-four pixels and any number");
+    grid.OnGetTextData = [&heading](int32_t Col, int32_t Row, QString& Text, bool) {
+        Text = Row == 0 ? heading : QString::number(Col);
     };
     grid.SetRowCount(11);
     page->GridAutoSizeCols(grid);
-    EXPECT_EQ(grid.ColWidths(1), 64);
+    // The width is not fitted to the heading, which wraps instead.
+    const int32_t unfitted = grid.ColWidths(1);
+    EXPECT_LT(unfitted, QFontMetrics(grid.font()).horizontalAdvance(heading));
     EXPECT_EQ(grid.DefaultRowHeight(), grid.MeasureRowHeight(0));
     EXPECT_GT(grid.DefaultRowHeight(), QFontMetrics(grid.font()).height() + 1);  // the heading wraps
     grid.SetRowCount(10);
     page->GridAutoSizeCols(grid);
-    EXPECT_GT(grid.ColWidths(1), 64);
+    EXPECT_GT(grid.ColWidths(1), unfitted);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

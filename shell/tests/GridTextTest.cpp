@@ -404,6 +404,60 @@ private:
     mutable Engine FEngine;
 };
 
+// What the grid measures and draws of a text is cut after MaxDrawnTextLength characters, never inside a
+// surrogate pair; shorter texts are left whole.
+TEST(KGridDrawing, DrawnTextsEndAfterMaxDrawnTextLengthCharacters)
+{
+    constexpr int Max = TKGrid::MaxDrawnTextLength;
+    const QString ellipsis(QChar(0x2026));
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two UTF-16 units
+    const struct {
+        const char* Name;
+        QString Text;
+        QString Drawn;
+    } cases[] = {
+        {"short", QStringLiteral("abc"), QStringLiteral("abc")},
+        {"at the limit", QString(Max, QLatin1Char('a')), QString(Max, QLatin1Char('a'))},
+        {"one more", QString(Max + 1, QLatin1Char('a')), QString(Max, QLatin1Char('a')) + ellipsis},
+        {"pair across the limit", QString(Max - 1, QLatin1Char('a')) + face + QStringLiteral("b"),
+         QString(Max - 1, QLatin1Char('a')) + ellipsis},
+        {"pair before the limit", QString(Max - 2, QLatin1Char('a')) + face + QStringLiteral("bc"),
+         QString(Max - 2, QLatin1Char('a')) + face + ellipsis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TKGrid::DrawnText(c.Text), c.Drawn);
+    }
+}
+
+// A text of a million characters (a column name read whole from a file) is measured and drawn as its
+// first characters and an ellipsis, in the cells and in both headers; the editor still gets all of it.
+TEST(KGridDrawing, AMillionCharacterTextIsMeasuredAndDrawnOnlyToItsBeginning)
+{
+    const QString huge(1000000, QLatin1Char('W'));
+    const QString shown = TKGrid::DrawnText(huge);
+    TKGrid grid;
+    grid.SetFixedCols(1);
+    grid.SetFixedRows(1);
+    grid.SetColCount(2);
+    grid.SetRowCount(3);
+    grid.SetDfltTextAttributes(taWordBreak);
+    grid.OnGetTextData = [&huge](int32_t, int32_t, QString& Text, bool) { Text = huge; };
+    const QFontMetrics metrics(grid.font());
+    const int32_t fitted = metrics.horizontalAdvance(shown) + 2 * grid.DfltHPadding + 1;
+    grid.AutoSizeCol(1);
+    EXPECT_EQ(grid.ColWidths(1), fitted);
+    grid.WidenColFor(0, huge);
+    EXPECT_EQ(grid.ColWidths(0), fitted);
+    grid.SetColWidths(1, 100);  // wrapped, at most a character a line
+    EXPECT_LE(grid.MeasureRowHeight(1), (TKGrid::MaxDrawnTextLength + 1) * (metrics.height() + 1));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), shown);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toString(), shown);
+    EXPECT_EQ(grid.model()->data(grid.ModelIndexOf(1, 1)).toString(), shown);
+    EXPECT_EQ(grid.model()->data(grid.ModelIndexOf(1, 1), Qt::EditRole).toString(), huge);
+    EXPECT_EQ(TKGrid::CellDrawText(metrics, huge, 1 << 20, taWordBreak), shown);
+}
+
 // A right-aligned cell fitted to "2.240E+0002" that then holds "-1.066E+0003" (a fit's new parameter value)
 // shows the minus sign.
 TEST(KGridDrawing, ARightAlignedCellFittedToANarrowerValueShowsTheNewValuesSign)

@@ -19,6 +19,7 @@
 #include "results/tests/LineModelFixture.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/tests/FormTestSupport.h"
+#include "shell/tests/GridCellFit.h"
 
 namespace kx::testing {
 namespace {
@@ -79,6 +80,17 @@ TEST_F(ResultPagesTest, ResidualAndDistributionTables)
     // Residuals of +-1 SD: five points in each of the bins -1 and +1.
     EXPECT_EQ(Line(d, 6), "-1.5 to -0.5\t5\t5.000E+0001");
     EXPECT_EQ(Line(d, 8), " 0.5 to  1.5\t5\t5.000E+0001");
+}
+
+// A residual table longer than AutoAdjRowCount is not measured cell by cell, yet every number shows whole.
+TEST_F(ResultPagesTest, ResidualsBeyondAutoAdjRowCountFitTheirColumns)
+{
+    AutoAdjRowCount = 3;
+    SetY(4, -5.51e-300L);
+    auto* resid = Open<TPgResid>();
+    AutoAdjRowCount = 10000;
+    ASSERT_GT(resid->Grid2->RowCount(), 3);
+    EXPECT_EQ(CutCells(*resid->Grid2), std::vector<std::string>{});
 }
 
 TEST_F(ResultPagesTest, AModelErrorShowsOneBoxAndClosesTheResidualPage)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,7 @@
 #include "shell/KxMessages.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrEditNum.h"
+#include "shell/tests/GridCellFit.h"
 #include "shell/tests/MainFormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
 #include "windows/DataDialogs.h"
@@ -441,6 +443,66 @@ TEST_F(DataPage, ThePointNumberColumnHoldsTheLargestPointNumber)
     EXPECT_GE(page.Grid2->ColWidths(0), QFontMetrics(page.Grid2->font()).horizontalAdvance(QString::number(Many)));
     // The cells moved over with it: none lies under the wider column.
     EXPECT_GT(page.Grid2->viewport()->x(), page.Grid2->verticalHeader()->geometry().right());
+}
+
+// Above AutoAdjRowCount rows every number still shows whole: each column is as wide as the widest text its
+// format can write, found without asking the cells for their texts. A column the user made wider stays so;
+// one fitted to a long name of the set before takes the width its numbers need.
+TEST_F(DataPage, AboveAutoAdjRowCountEveryNumberFitsItsColumn)
+{
+    AutoAdjRowCount = 10;
+    const std::string longName = "a name far wider than any number of the column";
+    TPgData& page = Open({"X", longName, "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    const int32_t nameWidth = QFontMetrics(grid.font()).horizontalAdvance(QString::fromStdString(longName));
+    ASSERT_GT(grid.ColWidths(2), nameWidth);
+    constexpr int32_t Many = 200;
+    Rows rows;
+    for (int32_t i = 1; i <= Many; ++i)
+        rows.push_back({i * 1.5L, -5.51L * std::pow(10.0L, (i % 9) * 500 - 2000), i % 2 ? 1234567.891L : -0.5L});
+    ASSERT_TRUE(RecreateDataTables(Many, 6));
+    SetSet({"X", "Y", "SigmaY"}, rows);
+    grid.Cols(3).FmtStr4FmtFlt = QStringLiteral("#,##0.00");
+    grid.SetColWidths(1, 400);
+    // Number cells asked for below the first screenful, which no paint asks for.
+    int32_t askedBelow = 0;
+    const TKGridGetTextDataEvent texts = grid.OnGetTextData;
+    grid.OnGetTextData = [&](int32_t Col, int32_t Row, QString& Text, bool ForDisplay) {
+        if (Col > 0 && Row > 60) ++askedBelow;
+        texts(Col, Row, Text, ForDisplay);
+    };
+    page.ContentsPending = true;
+    page.UpdateFormContents();
+    ASSERT_EQ(grid.RowCount(), Many + 1);
+    EXPECT_EQ(askedBelow, 0);
+    grid.OnGetTextData = texts;
+    EXPECT_EQ(CutCells(grid), std::vector<std::string>{});
+    EXPECT_EQ(grid.ColWidths(1), 400);
+    EXPECT_LT(grid.ColWidths(2), nameWidth);
+}
+
+// A column name of a million characters is shown cut and fitted to its first characters, so the page lays
+// out and paints at once; the data set and the saved file keep it whole.
+TEST_F(DataPage, AMillionCharacterColumnNameIsShownCutAndSavedWhole)
+{
+    const std::string name(1000000, 'N');
+    TPgData& page = Open({name, "Y", "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    const QFontMetrics metrics(grid.font());
+    const QString shown = grid.model()->headerData(0, Qt::Horizontal).toString();
+    EXPECT_EQ(shown, QString(TKGrid::MaxDrawnTextLength, QLatin1Char('N')) + QChar(0x2026));
+    EXPECT_LE(grid.ColWidths(1), metrics.horizontalAdvance(shown) + 2 * grid.DfltHPadding + 1);
+    EXPECT_FALSE(page.grab().isNull());
+    const QString chosen = Dir.filePath(QStringLiteral("long.dta"));
+    {
+        ResponderGuard dialog(Responders().FileDialog, [&](FileDialogCall& Call) {
+            Call.FileName = chosen;
+            return true;
+        });
+        Form->ExecuteCommand(QVRM_FILESAVEAS);
+    }
+    EXPECT_EQ(ColName(1), name);
+    EXPECT_TRUE(ReadFile(chosen).contains(QByteArray("\r\n") + QByteArray::fromStdString(name) + "\r\nY\r\n"));
 }
 
 TEST_F(DataPage, PasteThroughTheClipboardNamesAndFocusesTheNewPoints)
