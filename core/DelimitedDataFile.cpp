@@ -182,7 +182,7 @@ bool WriteDelimitedDataFile(const std::string& FileName, char Sep, char Quote)
 {
     if (!HaveDataToSave()) return false;
     BusyCursor busy;
-    const DataFileWriteScope writing;
+    const UserInputExcludedScope noInput;  // from before the file is made (the save's own message pass)
     AppProcessMessages();
     AtomicFileWriter out(FileName);
     return WriteDataSetLines(out, Sep, [&] {

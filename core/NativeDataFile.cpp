@@ -147,16 +147,11 @@ void FinishDataFileRead(bool Succeeded)
 
 namespace {
 int dataFileReads = 0;
-int dataFileWrites = 0;
 }  // namespace
 
 DataFileReadScope::DataFileReadScope() { ++dataFileReads; }
 DataFileReadScope::~DataFileReadScope() { --dataFileReads; }
 bool DataFileReadRunning() { return dataFileReads > 0; }
-
-DataFileWriteScope::DataFileWriteScope() { ++dataFileWrites; }
-DataFileWriteScope::~DataFileWriteScope() { --dataFileWrites; }
-bool DataFileWriteRunning() { return dataFileWrites > 0; }
 
 bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged, const std::function<bool()>& Changed,
                      const DataLineSource* Source)
@@ -226,7 +221,7 @@ bool HaveDataToSave()
 bool WriteDataSetLines(AtomicFileWriter& out, char Sep, const std::function<void()>& WriteHeader)
 {
     const kxl_global_vars& g = GlobalVars;
-    const DataFileWriteScope writing;
+    const UserInputExcludedScope noInput;
     try {
         WriteHeader();
         const int32_t nx = g.NC - 2;

@@ -113,22 +113,6 @@ private:
 // True while a data file is read (any DataFileReadScope lives).
 bool DataFileReadRunning();
 
-// Held for the whole of a data file save, as DataFileReadScope for a read: the messages the writer processes
-// after each line start no command and take no key or click (not even during a run), so the file holds the
-// data set as it was when the save began, and DataSaved speaks of exactly those data.
-class DataFileWriteScope {
-public:
-    DataFileWriteScope();
-    ~DataFileWriteScope();
-    DataFileWriteScope(const DataFileWriteScope&) = delete;
-    DataFileWriteScope& operator=(const DataFileWriteScope&) = delete;
-
-private:
-    UserInputExcludedScope noInput_;
-};
-// True while a data file is written (any DataFileWriteScope lives).
-bool DataFileWriteRunning();
-
 // Runs Read, the body of a read of an opened data file, within a DataFileReadScope, and ends it with
 // FinishDataFileRead: a number that does not convert, a DataLineError or a read error gives False, with one
 // error box naming the file, the line and the failure when Source is given and silently otherwise; any other
@@ -140,10 +124,11 @@ bool RunDataFileRead(const std::function<bool()>& Read, bool* DataChanged = null
 // False, after "No data to save!" (not while Monte Carlo data sets are being generated), when the data set
 // has no points.
 bool HaveDataToSave();
-// Writes the data set to out and commits it within a DataFileWriteScope: WriteHeader writes the lines
-// before the points, then one line per point follows, X1 .. X(NC-2) Y SigmaY in Float2Str form separated by Sep and ended by CR LF, letting
-// pending messages run after each. A failure shows its message and answers False (throws while Monte Carlo
-// data sets are being generated).
+// Writes the data set to out and commits it: WriteHeader writes the lines before the points, then one line
+// per point follows, X1 .. X(NC-2) Y SigmaY in Float2Str form separated by Sep and ended by CR LF, letting
+// pending messages run after each, without the user's keys and clicks (UserInputExcludedScope, also during a
+// run), so that the file holds the data set as it was when the save began. A failure shows its message and
+// answers False (throws while Monte Carlo data sets are being generated).
 bool WriteDataSetLines(AtomicFileWriter& out, char Sep, const std::function<void()>& WriteHeader);
 
 }  // namespace kx

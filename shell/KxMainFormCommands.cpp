@@ -300,7 +300,8 @@ TKxMainForm::TCommandScope::~TCommandScope()
 
 bool TKxMainForm::CommandWorkRunning() const
 {
-    return FCommandDepth > 0 || DataFileReadRunning() || DataFileWriteRunning() || shell::UserInputExcludedNow();
+    // Saves and every fenced work hold a UserInputExcluded guard.
+    return FCommandDepth > 0 || DataFileReadRunning() || shell::UserInputExcludedNow();
 }
 
 bool TKxMainForm::ExecuteCommand(int32_t Id)
@@ -309,10 +310,11 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
     // Work processes messages as it goes: a command posted meanwhile would run inside it (a New inside a save,
     // an Open inside a read), so it is refused as during a run. The user's keys and clicks wait until the
     // work has ended and then run as commands of their own.
-    if ((CommandsLocked() || CommandWorkRunning()) && !CommandRunsDuringRun(Id)) return false;
+    const bool runCommand = CommandRunsDuringRun(Id);
+    if ((CommandsLocked() || CommandWorkRunning()) && !runCommand) return false;
     // Exit and the view commands may run inside other work; they are no work that a close has to wait for.
     std::optional<TCommandScope> command;
-    if (!CommandRunsDuringRun(Id)) command.emplace(*this);
+    if (!runCommand) command.emplace(*this);
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;
