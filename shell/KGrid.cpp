@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QAbstractButton>
 #include <QStyleOptionHeader>
@@ -153,7 +154,10 @@ public:
         int32_t row = 0;
         FGrid->GridCellOf(Index, col, row);
         bool assign = true;
+        // The handler processes messages: the editor may be closed and freed meanwhile.
+        const QPointer<QWidget> editor(Editor);
         Fire(FGrid->OnEditorDataToGrid, Editor, col, row, assign);
+        if (editor == nullptr) return;
         if (auto* edit = qobject_cast<QLineEdit*>(Editor); assign && edit != nullptr)
             Model->setData(Index, edit->text(), Qt::EditRole);
     }
@@ -528,6 +532,16 @@ void TKGrid::SetEditorMode(bool Value)
     if (QWidget* editor = FEditor) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TKGrid::CompleteQueuedEdit()
+{
+    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
+        if (auto* grid = qobject_cast<TKGrid*>(w)) {
+            if (grid->FEditor != nullptr) QCoreApplication::sendPostedEvents(grid->itemDelegate(), QEvent::MetaCall);
+            return;
+        }
     }
 }
 

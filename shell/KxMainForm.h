@@ -321,6 +321,9 @@ private:
     void MarkPages(int32_t StageMsg);
     void CloseSheetsWhere(const std::function<bool(TFormSheet*)>& Predicate);
     bool DataPageActive() const;
+    // A value still being typed into the data page is stored (FormDataValidate of the page); false when it
+    // could not be.
+    bool DataPageEditStored();
     void ApplyCommandState(const TCommandState& State);
     // The command's work exists and the dialog it needs is supplied.
     bool CommandAvailable(int32_t Id) const;

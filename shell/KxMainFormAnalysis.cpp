@@ -49,9 +49,15 @@ inline constexpr const char* rscsearchingmfconfig = "Searching for multi-fit con
 inline constexpr const char* rscfmt_processingconfig = "Processing configuration: %d of %d";
 inline constexpr const char* rscfmt_mfconfigfilenotexist = "The Multi-Fit configuration file %s does not exist.";
 inline constexpr const char* rscfmt_overwriteresults = "Overwrite results file: %s?";
-inline constexpr const char* rscerrresultscolumnsdiffer =
+// The question names the file it would replace.
+inline constexpr const char* rscfmt_resultscolumnsdiffer =
     "Number of data colums in the results file is different\r\nfrom the number of columns that will be in the "
-    "results.\r\nOverwrite the results file?";
+    "results.\r\nOverwrite the results file: %s?";
+inline constexpr const char* rscerrnomcresultsfile =
+    "Results file: choose the file that the Monte Carlo results are written to (Analysis Set-Up, Monte Carlo "
+    "tab).";
+inline constexpr const char* rscerrnomfresultsfile =
+    "Results file: choose the file that the Multi-Fit results are written to (Analysis Set-Up, Multi-Fit tab).";
 inline constexpr int32_t QVRM_VIEWFIT = 2315;
 
 QString Q(const std::string& Text) { return QString::fromStdString(Text); }
@@ -239,6 +245,9 @@ bool TKxMainForm::LoadRunResults(const std::string& FileName)
 void TKxMainForm::actAnalyzeAnalyzeExecute()
 {
     if (AnalyzeRunning) return;
+    // The run fits the data as the user sees them: a value still being typed is stored first (the grid
+    // takes no edit once the run has begun).
+    if (!DataPageEditStored()) return;
     {
         TAnalyzeGuard guard;
         StatusLine->SetCaption(QString());
@@ -308,6 +317,11 @@ bool TKxMainForm::PrepareMCResultsFile()
     const kxl_global_vars& g = GlobalVars;
     std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
     std::string& name = MonteCarlo_ResultsDataSet_FileName;
+    // Without a name the results would go to a hidden ".dta" of the current folder.
+    if (name.empty()) {
+        qvrErrorMsg(QString::fromUtf8(rscerrnomcresultsfile));
+        return false;
+    }
     // The results are always written under the ".dta" form of the name: that is the file to ask about, so
     // that another extension never replaces an existing .dta without a question.
     name = ChangeFileExt(name, ".dta");
@@ -324,7 +338,8 @@ bool TKxMainForm::PrepareMCResultsFile()
             default: return false;
         }
     }
-    return RunQuestion(rscerrconfirm, QString::fromUtf8(rscerrresultscolumnsdiffer), mbYes | mbNo, mrYes) == mrYes &&
+    // A file that is not a results file of this run may be anything of the user's: replaced only on a Yes.
+    return RunQuestion(rscerrconfirm, WithName(rscfmt_resultscolumnsdiffer, name), mbYes | mbNo, mrNo) == mrYes &&
            CreateMCResultsFile(name);
 }
 
@@ -442,19 +457,25 @@ bool TKxMainForm::PrepareMFResultsFile()
     g.MF_NTerms = head.MF_NTerms;
     std::string& results = MultiFit_ResultsDataSet_FileName;
     const std::string ext = LowerFileExt(results);
-    if (ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
+    if (!results.empty() && ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
     // The function of the configuration file decides the iterations column, as for the header and the rows.
     CurFtnIsLinear = GetFtnIsLinear(head.FtnNum);
     if (MFConfigNumberFirst == MFConfigNumberLast) return true;
+    // Without a name the results would go to a hidden ".tdf" of the current folder.
+    if (results.empty()) {
+        qvrErrorMsg(QString::fromUtf8(rscerrnomfresultsfile));
+        return false;
+    }
     if (!FileExists(results)) return ReadMFConfig(results);
     const int32_t expected = g.MF_NFVS + 8 + g.MF_NKonsts + 2 * g.MF_NTerms + (CurFtnIsLinear ? 0 : 1);
     if (ReadMFResultsFieldCount(results) == expected) {
         if (RunQuestion(rscerrconfirm, WithName(rscfmt_appendresults, results), mbYes | mbNo, mrYes) == mrYes)
             return true;
-        return RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, results), mbYes | mbNo, mrYes) == mrYes &&
+        return RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, results), mbYes | mbNo, mrNo) == mrYes &&
                ReadMFConfig(results);
     }
-    return RunQuestion(rscerrconfirm, QString::fromUtf8(rscerrresultscolumnsdiffer), mbYes | mbNo, mrYes) == mrYes &&
+    return RunQuestion(rscerrconfirm, WithName(rscfmt_resultscolumnsdiffer, results), mbYes | mbNo, mrNo) ==
+               mrYes &&
            ReadMFConfig(results);
 }
 

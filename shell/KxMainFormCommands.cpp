@@ -25,6 +25,7 @@
 #include "shell/GeneralSettings.h"
 #include "shell/HelpSupport.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KGrid.h"
 #include "shell/KxMainForm.h"
 #include "shell/KxMainFormIcons.h"
 #include "shell/KxMainFormInternal.h"
@@ -104,6 +105,13 @@ bool TKxMainForm::DataPageActive() const
 {
     const TFormSheet* sheet = SheetAt(PageControl1, PageControl1->currentIndex());
     return sheet != nullptr && sheet->Tag == QVRM_VIEWDATA;
+}
+
+bool TKxMainForm::DataPageEditStored()
+{
+    for (TFormSheet* sheet : Sheets())
+        if (sheet->Tag == QVRM_VIEWDATA && sheet->Form() != nullptr) return sheet->Form()->FormDataValidate();
+    return true;
 }
 
 void TKxMainForm::MarkPages(int32_t StageMsg)
@@ -288,6 +296,8 @@ void TKxMainForm::PageControl1Change()
 
 TKxMainForm::TCommandScope::TCommandScope(TKxMainForm& Form) : FForm(Form)
 {
+    // A value whose Enter came just before the command's key is stored before the command begins.
+    if (FForm.FCommandDepth == 0) TKGrid::CompleteQueuedEdit();
     ++FForm.FCommandDepth;
 }
 

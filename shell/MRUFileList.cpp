@@ -40,18 +40,29 @@ TdfsMRUFileList::TdfsMRUFileList(QObject* Parent)
     FRemoveObsolete->setObjectName(QStringLiteral("mnuMRURemoveObsolete"));
     connect(FClear, &QAction::triggered, this, [this] { ClearItems(); });
     connect(FRemoveObsolete, &QAction::triggered, this, [this] { RemoveObsoleteItems(); });
+    connect(FSubmenu.get(), &QMenu::aboutToShow, this, [this] { FreeRetired(); });
 }
 
 TdfsMRUFileList::~TdfsMRUFileList()
 {
     Detach();
+    FClicks = 0;
+    FreeRetired();
+}
+
+void TdfsMRUFileList::FreeRetired()
+{
+    if (FClicks > 0) return;
+    for (QAction* retired : std::exchange(FRetired, {})) delete retired;
 }
 
 void TdfsMRUFileList::SetFileMenu(QMenu* Menu, QAction* At)
 {
     Detach();
+    if (FFileMenu != nullptr) disconnect(FFileMenu, &QMenu::aboutToShow, this, nullptr);
     FFileMenu = Menu;
     FAt = At;
+    if (FFileMenu != nullptr) connect(FFileMenu, &QMenu::aboutToShow, this, [this] { FreeRetired(); });
     Rebuild();
 }
 
@@ -137,13 +148,8 @@ void TdfsMRUFileList::Detach()
         for (QAction* entry : FEntries) FFileMenu->removeAction(entry);
     }
     FSubmenu->clear();
-    // A clicked entry may still be on the stack (its click re-adds the name and rebuilds the list).
-    for (QAction* entry : FEntries) {
-        if (FClicks > 0)
-            FRetired.push_back(entry);
-        else
-            entry->deleteLater();
-    }
+    // An entry may be on its way to activation or on the stack of its own click (see FRetired).
+    FRetired.insert(FRetired.end(), FEntries.begin(), FEntries.end());
     FEntries.clear();
 }
 
@@ -169,11 +175,7 @@ void TdfsMRUFileList::Rebuild()
             struct ClickScope {
                 TdfsMRUFileList& List;
                 explicit ClickScope(TdfsMRUFileList& L) : List(L) { ++List.FClicks; }
-                ~ClickScope()
-                {
-                    if (--List.FClicks > 0) return;
-                    for (QAction* retired : std::exchange(List.FRetired, {})) retired->deleteLater();
-                }
+                ~ClickScope() { --List.FClicks; }
             } click(*this);
             if (OnMRUItemClick) OnMRUItemClick(name);
         });

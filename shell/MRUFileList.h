@@ -98,9 +98,12 @@ private:
     QAction* FClear;
     QAction* FRemoveObsolete;
     std::vector<QAction*> FEntries;
-    // While an entry's click is handled (FClicks > 0), entries taken out of the menu wait in FRetired: the
-    // clicked one is still on the stack of its own activation, also through the message loops of its open.
-    // They are handed to deleteLater once the click has returned.
+    // Entries taken out of the menu wait in FRetired until a menu of the list is next about to show (or the
+    // list goes), never freed where they are taken out: a click closes its popup before it activates the
+    // entry, and whatever the closing runs (a focus notice that updates the menus and rebuilds the list) must
+    // leave the entry alive for the activation that follows. While a click is handled (FClicks > 0) they wait
+    // on, since the click's own message loops may show a menu.
+    void FreeRetired();
     int FClicks = 0;
     std::vector<QAction*> FRetired;
 };

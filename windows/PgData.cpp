@@ -80,6 +80,14 @@ TPgData::TPgData(TFormSheet* Sheet, void* TransferRec) : TPg1Grid(Sheet, Transfe
         if (enter) enter();
         UpdateMenu();
     };
+    // Work on the data set (a fit) first stores a value still being typed, as leaving its cell does; a text
+    // that is no number fails the check (with the cell's beep) and keeps the work from starting.
+    OnFormDataValidate = [this](bool& AIsValid) {
+        if (Grid2->Editor() == nullptr) return;
+        FEditRejected = false;
+        Grid2->SetEditorMode(false);
+        AIsValid = !FEditRejected;
+    };
     OnUpdateFormContents = [this] { FormUpdateFormContents(); };
     OnFormDataSave = [] { SaveCurrentData(); };
     OnFormDataSaveAs = [] { SaveDataFileAsDialog(); };
@@ -195,6 +203,7 @@ void TPgData::Grid2EditorDataToGrid(QWidget* AEditor, int32_t ACol, int32_t ARow
     try {
         v = Str2Float(edit->text().trimmed().toStdString());
     } catch (const ConversionError&) {
+        FEditRejected = true;
         Beep();
         return;
     }

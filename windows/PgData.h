@@ -82,6 +82,8 @@ private:
 
     // The text the cell editor started with.
     QString FEditorStartText;
+    // Set when an edited text could not be stored (it is no number).
+    bool FEditRejected = false;
 };
 
 }  // namespace kx

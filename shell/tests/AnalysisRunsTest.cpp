@@ -2,13 +2,18 @@
 // first-order exponential with one background term, nonlinear; function 11, a polynomial, linear), data-set
 // and configuration files written into a temporary folder and the fit either the real one or a script.
 
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +33,7 @@
 #include "shell/QvrStatusLine.h"
 #include "shell/tests/FunctionOneSetup.h"
 #include "shell/tests/MainFormTestSupport.h"
+#include "shell/tests/QueuedInput.h"
 
 namespace kx::testing {
 namespace {
@@ -70,6 +76,31 @@ private:
     std::vector<int32_t> FAnswers;
     std::vector<MsgBoxRequest> FRequests;
     ResponderGuard<MsgBoxResponder> FGuard;
+};
+
+// Answers every real message box that comes up as the user does, through the window system (Answer queues
+// a key or a click), and records its texts.
+class UserAnswersBoxes {
+public:
+    explicit UserAnswersBoxes(std::function<void(KxMessageBox&)> Answer) : FRealBoxes(Responders().MsgBox, {})
+    {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, Answer = std::move(Answer)] {
+            auto* box = qobject_cast<KxMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box == FAnswered) return;
+            FAnswered = box;
+            FTexts.push_back(box->text());
+            Answer(*box);
+        });
+        FTimer.start();
+    }
+    const std::vector<QString>& Texts() const { return FTexts; }
+
+private:
+    ResponderGuard<MsgBoxResponder> FRealBoxes;
+    QTimer FTimer;
+    QPointer<KxMessageBox> FAnswered;
+    std::vector<QString> FTexts;
 };
 
 class AnalysisRuns : public MainFormFixture {
@@ -278,8 +309,9 @@ TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
     const std::string name = Folder + "/MC_Results.dta";
     const QString append = QString::fromStdString("Append results to: " + name + "?");
     const QString overwrite = QString::fromStdString("Overwrite results file: " + name + "?");
-    const QString columns = QStringLiteral("Number of data colums in the results file is different\r\nfrom the number "
-                                           "of columns that will be in the results.\r\nOverwrite the results file?");
+    const QString columns = QString::fromStdString("Number of data colums in the results file is different\r\nfrom the "
+                                                   "number of columns that will be in the results.\r\nOverwrite the "
+                                                   "results file: " + name + "?");
     struct Box {
         const char* Caption;
         QString Text;
@@ -288,7 +320,7 @@ TEST_F(AnalysisRuns, MonteCarloResultsFileQuestions)
     };
     const Box verifyAppend{"Verify", append, mbYes | mbNo | mbCancel, mrYes};
     const Box confirmOverwrite{"Confirm", overwrite, mbYes | mbNo, mrNo};
-    const Box confirmColumns{"Confirm", columns, mbYes | mbNo, mrYes};
+    const Box confirmColumns{"Confirm", columns, mbYes | mbNo, mrNo};
     struct Case {
         const char* Existing;
         std::vector<int32_t> Answers;
@@ -910,20 +942,24 @@ TEST_F(AnalysisRuns, MultiFitResultsFileQuestions)
     const std::string& name = MultiFit_ResultsDataSet_FileName;
     const QString append = QString::fromStdString("Append results to: " + name + "?");
     const QString overwrite = QString::fromStdString("Overwrite results file: " + name + "?");
+    const QString columns = QString::fromStdString("Number of data colums in the results file is different\r\nfrom the "
+                                                   "number of columns that will be in the results.\r\nOverwrite the "
+                                                   "results file: " + name + "?");
     struct Case {
         std::string Existing;
         std::vector<int32_t> Answers;
         std::vector<QString> Texts;
+        std::vector<int32_t> Defaults;  // a question that replaces the file defaults to No
         bool Result;
         bool Replaced;
     };
     const std::string old = header + "1\t2\r\n";
     const Case cases[] = {
-        {old, {mrYes}, {append}, true, false},
-        {old, {mrNo, mrNo}, {append, overwrite}, false, false},
-        {old, {mrNo, mrYes}, {append, overwrite}, true, true},
-        {"T\r\nA\tB\r\n", {mrNo}, {QStringLiteral("Number of data colums")}, false, false},
-        {"T\r\nA\tB\r\n", {mrYes}, {QStringLiteral("Number of data colums")}, true, true},
+        {old, {mrYes}, {append}, {mrYes}, true, false},
+        {old, {mrNo, mrNo}, {append, overwrite}, {mrYes, mrNo}, false, false},
+        {old, {mrNo, mrYes}, {append, overwrite}, {mrYes, mrNo}, true, true},
+        {"T\r\nA\tB\r\n", {mrNo}, {columns}, {mrNo}, false, false},
+        {"T\r\nA\tB\r\n", {mrYes}, {columns}, {mrNo}, true, true},
     };
     for (const Case& c : cases) {
         WriteAll(name, c.Existing);
@@ -932,9 +968,9 @@ TEST_F(AnalysisRuns, MultiFitResultsFileQuestions)
         ASSERT_EQ(boxes.Requests().size(), c.Texts.size());
         for (size_t i = 0; i < c.Texts.size(); ++i) {
             EXPECT_EQ(boxes.Requests()[i].Caption, QStringLiteral("Confirm"));
-            EXPECT_TRUE(boxes.Requests()[i].Text.startsWith(c.Texts[i])) << boxes.Requests()[i].Text.toStdString();
+            EXPECT_EQ(boxes.Requests()[i].Text, c.Texts[i]);
             EXPECT_EQ(boxes.Requests()[i].Buttons, mbYes | mbNo);
-            EXPECT_EQ(boxes.Requests()[i].DefaultResult, mrYes);
+            EXPECT_EQ(boxes.Requests()[i].DefaultResult, c.Defaults[i]);
         }
         EXPECT_EQ(ReadAll(name), c.Replaced ? header : c.Existing);
     }
@@ -943,6 +979,102 @@ TEST_F(AnalysisRuns, MultiFitResultsFileQuestions)
     MFConfigNumberFirst = MFConfigNumberLast = 3;
     EXPECT_TRUE(form.PrepareMFResultsFile());
     EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+// A file in the place of the results that is no results file of this run (another column count; here the
+// user's own data set under the results name) is asked about by name, and the question is answered as the
+// user answers it: Enter, its default, keeps the file byte for byte; a click on Yes replaces it.
+TEST_F(AnalysisRuns, AFileOfAnotherColumnCountIsKeptOnEnterAndReplacedOnYes)
+{
+    TKxMainForm& form = MakeRunWindow();
+    WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 3));
+    const std::string userData = "3\r\nMine\r\nX\r\nY\r\nSigmaY\r\n1 2 1\r\n";
+    struct Run {
+        const char* Name;
+        std::string File;
+        std::function<bool()> Prepare;
+    };
+    const Run runs[] = {
+        {"Monte Carlo", Folder + "/res.dta",
+         [&] {
+             MonteCarlo_ResultsDataSet_FileName = Folder + "/res.txt";
+             return form.PrepareMCResultsFile();
+         }},
+        {"multi-fit", Folder + "/res.tdf",
+         [&] {
+             MultiFit_ResultsDataSet_FileName = Folder + "/res.tdf";
+             return form.PrepareMFResultsFile();
+         }},
+    };
+    for (const Run& run : runs) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(run.Name) + (yes ? ": Yes clicked" : ": Enter"));
+            WriteAll(run.File, userData);
+            const UserAnswersBoxes user([yes](KxMessageBox& Box) {
+                if (yes)
+                    QueueClick(*Box.ButtonOf(mrYes), Box.ButtonOf(mrYes)->rect().center());
+                else
+                    QueueKey(Box, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            });
+            EXPECT_EQ(run.Prepare(), yes);
+            ASSERT_EQ(user.Texts().size(), 1u);
+            EXPECT_TRUE(user.Texts()[0].endsWith(QString::fromStdString("Overwrite the results file: " + run.File + "?")))
+                << user.Texts()[0].toStdString();
+            if (yes)
+                EXPECT_NE(ReadAll(run.File), userData);
+            else
+                EXPECT_EQ(ReadAll(run.File), userData);
+        }
+    }
+}
+
+// Analyze of a run whose results file has no name: one box says which field is missing, before anything is
+// written or read, and the data set stays as it was.
+TEST_F(AnalysisRuns, ARunWithoutAResultsNameIsRefusedBeforeItStarts)
+{
+    WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 3));
+    WriteDataSet("base0000001.dta", 1);
+    WriteDataSet("data.dta", 2);
+    struct Case {
+        int32_t Type;
+        std::string* Name;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {1, &MonteCarlo_ResultsDataSet_FileName,
+         "Results file: choose the file that the Monte Carlo results are written to (Analysis Set-Up, Monte Carlo "
+         "tab)."},
+        {2, &MultiFit_ResultsDataSet_FileName,
+         "Results file: choose the file that the Multi-Fit results are written to (Analysis Set-Up, Multi-Fit "
+         "tab)."},
+    };
+    TKxMainForm& form = MakeRunWindow();
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Folder)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+        DataFileName = Folder + "/data.dta";
+        const Extended y1 = GetDataValue(1, 2);
+        AnalysisType = c.Type;
+        c.Name->clear();
+        const QStringList files = QDir(QString::fromStdString(Folder)).entryList(QDir::AllEntries | QDir::Hidden);
+        ScriptedMsgBoxes boxes;
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QueueKey(form, Qt::Key_N, Qt::AltModifier);
+        DeliverWaitingInput();
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), c.Text);
+        EXPECT_EQ(FitCalls, 0);
+        EXPECT_TRUE(c.Name->empty());
+        EXPECT_EQ(DataFileName, Folder + "/data.dta");
+        EXPECT_EQ(GetDataValue(1, 2), y1);
+        EXPECT_EQ(QDir(QString::fromStdString(Folder)).entryList(QDir::AllEntries | QDir::Hidden), files);
+        ExpectEndedClean();
+    }
+    QDir::setCurrent(cwd);
 }
 
 }  // namespace

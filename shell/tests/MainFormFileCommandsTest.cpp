@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -281,7 +282,11 @@ TEST_F(MainFormFileCommands, ARecentFileThatIsGoneIsReportedAndTheListFollows)
     RunDeferredDeletes();
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(clickedAlive);
-    EXPECT_TRUE(clicked.isNull());  // gone once the click has returned
+    EXPECT_FALSE(clicked.isNull());  // kept until a menu of the list is next shown
+    QMenu* file = form.Menu(TMainMenu::File);
+    file->popup(QPoint());
+    EXPECT_TRUE(clicked.isNull());
+    file->hide();
     EXPECT_EQ(GlobalVars.NPts, 7);
     EXPECT_EQ(QString::fromStdString(DataFileName), kept);
     EXPECT_EQ(form.dfsMRUFileList1->Items(), QStringList{kept});

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QtTest/QTest>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -31,6 +34,8 @@
 #include "shell/KGrid.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxMessages.h"
+#include "shell/MRUFileList.h"
+#include "shell/MessageBoxes.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrEditNum.h"
 #include "shell/tests/GridCellFit.h"
@@ -1394,6 +1399,184 @@ TEST_F(DataPage, KeysTypedAheadIntoTheGridAreAppliedInOrder)
         QueueKey(grid, key);
     DeliverWaitingInput();
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 7, 2, 7}));
+}
+
+// A command key typed right behind the Enter that ends an edit: the value is stored first, then the command
+// runs, also with a second value typed between two commands (the Enter's commit is still queued when the
+// command's key arrives).
+TEST_F(DataPage, ACommandKeyTypedBehindAnEditRunsAfterTheValueIsStored)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TKGrid&)> Keys;
+        std::function<void()> Check;
+    };
+    const std::vector<Case> cases = {
+        {"2 Enter Ins 3 Ins",
+         [](TKGrid& G) {
+             QueueText(G, QStringLiteral("2\r"));
+             QueueKey(G, Qt::Key_Insert);
+             QueueText(G, QStringLiteral("3"));
+             QueueKey(G, Qt::Key_Insert);
+         },
+         [] {
+             EXPECT_EQ(GetX(1, 1), 2);
+             EXPECT_EQ(GlobalVars.NPts, 7);
+             EXPECT_EQ(GetX(6, 1), 3);  // the first added row had the focus when 3 was typed
+         }},
+        {"2 Enter Ctrl+Del",
+         [](TKGrid& G) {
+             QueueText(G, QStringLiteral("2\r"));
+             QueueKey(G, Qt::Key_Delete, Qt::ControlModifier);
+         },
+         [] {
+             EXPECT_EQ(GlobalVars.NPts, 4);  // the focused point, 1, goes
+             EXPECT_EQ(GetX(1, 1), 21);
+         }},
+        {"2 Enter Del",
+         [](TKGrid& G) {
+             QueueText(G, QStringLiteral("2\r"));
+             QueueKey(G, Qt::Key_Delete);
+         },
+         [] {
+             EXPECT_EQ(GetX(1, 1), 2);
+             EXPECT_EQ(GlobalVars.NPts, 5);
+         }},
+        {"2 Enter Ctrl+S",
+         [](TKGrid& G) {
+             QueueText(G, QStringLiteral("2\r"));
+             QueueKey(G, Qt::Key_S, Qt::ControlModifier);
+         },
+         [] { EXPECT_EQ(GetX(1, 1), 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(5));
+        DataFileName = Dir.filePath(QStringLiteral("typed.dta")).toStdString();
+        TKGrid& grid = *page.Grid2;
+        Form->activateWindow();
+        grid.setFocus();
+        grid.FocusCell(1, 1);
+        c.Keys(grid);
+        DeliverWaitingInput();
+        RunDeferredDeletes();
+        c.Check();
+        Form->ExecuteCommand(2131);  // the page closes: the next case opens a new one
+        RunDeferredDeletes();
+    }
+}
+
+// File > Reopen clicked with the mouse while a listed file is gone. The click closes the popups first; the
+// data grid then gets the focus back and its notice updates the menus, which drops the gone file and rebuilds
+// the list before the clicked entry is activated. The entry the user clicked still runs: the gone file is
+// reported once, the existing one opens.
+TEST_F(DataPage, ReopenClickedWithAListedFileGoneOpensOrReportsTheClickedFile)
+{
+    for (const bool clickGone : {true, false}) {
+        SCOPED_TRACE(clickGone ? "the gone file clicked" : "the existing file clicked");
+        const QString gone = WriteFile(QStringLiteral("a.dta"), "3\nT\nX\nY\nSigmaY\n1 2 1\n");
+        const QString kept = WriteFile(QStringLiteral("b.dta"), "3\nT\nX\nY\nSigmaY\n1 2 1\n");
+        TdfsMRUFileList& list = *Form->dfsMRUFileList1;
+        list.ClearItems();
+        list.AddItem(gone);
+        list.AddItem(kept);
+        TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+        Form->activateWindow();
+        page.Grid2->setFocus();
+        DeliverWaitingInput();
+        // The file goes while the program waits: the list still shows it.
+        ASSERT_TRUE(QFile::remove(gone));
+        Events.clear();
+        std::vector<QString> boxes;
+        ResponderGuard box(Responders().MsgBox, [&](const MsgBoxRequest& Request) {
+            boxes.push_back(Request.Text);
+            return mrOk;
+        });
+
+        QMenuBar& bar = *Form->MainMenu;
+        QMenu& file = *Form->Menu(TMainMenu::File);
+        QueueClick(bar, bar.actionGeometry(file.menuAction()).center());
+        DeliverWaitingInput();
+        ASSERT_EQ(QApplication::activePopupWidget(), &file);
+        QMenu& reopen = *list.Submenu();
+        QueueClick(file, file.actionGeometry(reopen.menuAction()).center());
+        DeliverWaitingInput();
+        ASSERT_EQ(QApplication::activePopupWidget(), &reopen);
+        QAction* entry = nullptr;
+        for (QAction* action : list.EntryActions())
+            if (action->data().toString() == (clickGone ? gone : kept)) entry = action;
+        ASSERT_NE(entry, nullptr);
+        QueueClick(reopen, reopen.actionGeometry(entry).center());
+        DeliverWaitingInput();
+        RunDeferredDeletes();
+
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(list.Items(), QStringList{kept});
+        if (clickGone) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_TRUE(boxes[0].contains(gone)) << boxes[0].toStdString();
+            EXPECT_EQ(std::count(Events.begin(), Events.end(), "Open " + kept.toStdString()), 0);
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(std::count(Events.begin(), Events.end(), "Open " + kept.toStdString()), 1);
+        }
+        // The menu shows the list as it is now.
+        QueueClick(bar, bar.actionGeometry(file.menuAction()).center());
+        DeliverWaitingInput();
+        EXPECT_EQ(list.EntryActions().size(), 1u);
+        QueueKey(*QApplication::activePopupWidget(), Qt::Key_Escape);
+        DeliverWaitingInput();
+    }
+}
+
+// Analyze pressed while a value is still being typed into a cell: the value is stored first, as leaving the
+// cell stores it, and the fit sees it; a text that is no number keeps the fit from starting.
+TEST_F(DataPage, AnalyzeStoresTheValueBeingTypedBeforeTheFit)
+{
+    std::vector<Extended> fitted;  // Y of point 2 as each fit saw it
+    Form.reset();
+    TMainFormHooks hooks = Hooks();
+    hooks.RunFit = [&](TDynamic2DArray*, TDynamic2DArray*, TDynamic2DArray*, TVarExtValues, TVarExtValues, bool,
+                       TExtValues, TExtValues, Extended&, Extended&, Extended, int32_t&, TExtValues, int32_t,
+                       int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
+        fitted.push_back(GetY(2));
+        return true;
+    };
+    Form = std::make_unique<TKxMainForm>(hooks);
+    Form->show();
+    GlobalVars.FtnNum = 1, GlobalVars.NIV = 1, GlobalVars.NTerms = 2;
+    AnalysisType = 0;
+    struct Case {
+        const char* Typed;
+        std::vector<Extended> Fitted;
+        Extended Stored;
+        int Beeps;
+    };
+    const Case cases[] = {
+        {"8", {8}, 8, 0},
+        {"8e", {}, 22, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        fitted.clear();
+        TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(5));
+        int beeps = 0;
+        ResponderGuard beep(Responders().Beep, [&] { ++beeps; });
+        TKGrid& grid = *page.Grid2;
+        Form->activateWindow();
+        grid.setFocus();
+        grid.FocusCell(2, 2);
+        QueueText(grid, QString::fromLatin1(c.Typed));
+        QueueKey(grid, Qt::Key_N, Qt::AltModifier);
+        DeliverWaitingInput();
+        EXPECT_EQ(fitted, c.Fitted);
+        EXPECT_EQ(GetY(2), c.Stored);
+        EXPECT_EQ(DataSaved, false);
+        EXPECT_EQ(beeps, c.Beeps);
+        EXPECT_EQ(grid.Editor(), nullptr);
+        Form->ExecuteCommand(2131);
+        RunDeferredDeletes();
+    }
 }
 
 }  // namespace
