@@ -635,9 +635,9 @@ TEST_F(AnalysisRuns, CancelClickedInTheFitsStatusDialogStopsTheFit)
     ASSERT_TRUE(kx::OpenDataFile(Folder + "/one.dta"));
     AnalysisType = 0;
     StatusDlgDisplayFitting = true;
-    // Every message-processing call of the fit runs the event loop.
-    int64_t now = 0;
-    Host.SetClock([&now] { return now += QtHostUi::ProcessMessagesInterval; });
+    // Every message-processing call of the fit runs the event loop: a clock far ahead of the real one that
+    // the fixture's set-up may have run by, moving on by the interval at every call.
+    Host.SetClock([now = int64_t{1} << 40]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
     for (const bool click : {false, true}) {
         SCOPED_TRACE(click ? "Cancel clicked" : "no click");
         TKxMainForm& form = MakeRunWindow();

@@ -147,7 +147,9 @@ TEST_F(SetupWithMdul001, MultiFitConfigsAreWrittenWithoutChoosingTheFunctionAgai
     // enumeration before its last configuration.
     MultiFit_Configs_FileName = FConfig.path().toStdString() + "/cancelled.fmc";
     StatusDlgDisplayMFGenerating = true;
-    FHost.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    // Every message-processing call runs the event loop: a clock far ahead of the real one that the first
+    // generation ran by, moving on by the interval at every call.
+    FHost.SetClock([now = int64_t{1} << 40]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
     {
         CancelStatusDialogsOnShow cancel;
         GenerateMultiFitConfigs(ShowGenDataMFDlg);
