@@ -334,12 +334,20 @@ TEST_F(ReportGenerator, StatusDialogHidesForGraphsAndDataAndComesBackAfterAGraph
 // The user's input, queued through the window system while the report runs.
 enum class StopInput { CancelClick, CloseBox, ExitKey };
 
+// One way to stop a report, with the status dialog or without it.
+struct StopCase {
+    const char* Name;
+    bool Dialog;
+    StopInput Input;
+};
+
 void QueueStop(StopInput Input, TKxMainForm& Form)
 {
     switch (Input) {
         case StopInput::CancelClick:
             // No dialog, no click: the report then writes every element.
-            if (ReportStatusDlg != nullptr) QueueClick(*ReportStatusDlg->btnCancel, ReportStatusDlg->btnCancel->rect().center());
+            if (QPushButton* cancel = ReportStatusDlg != nullptr ? ReportStatusDlg->btnCancel : nullptr)
+                QueueClick(*cancel, cancel->rect().center());
             break;
         case StopInput::CloseBox: QueueClose(Form); break;
         case StopInput::ExitKey: QueueKey(Form, Qt::Key_F4, Qt::AltModifier); break;
@@ -348,11 +356,7 @@ void QueueStop(StopInput Input, TKxMainForm& Form)
 
 TEST_F(ReportGenerator, CancelExitOrCloseDuringAnElementStopsBeforeTheNext)
 {
-    const struct {
-        const char* Name;
-        bool Dialog;
-        StopInput Input;
-    } cases[] = {
+    const StopCase cases[] = {
         {"Cancel in the status dialog", true, StopInput::CancelClick},
         {"close box with the dialog", true, StopInput::CloseBox},
         {"Exit key with the dialog", true, StopInput::ExitKey},
@@ -387,11 +391,7 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
 {
     static StopInput input;
     static int givenUpAt;
-    const struct {
-        const char* Name;
-        bool Dialog;
-        StopInput Input;
-    } cases[] = {
+    const StopCase cases[] = {
         {"Cancel in the status dialog", true, StopInput::CancelClick},
         {"close box with the dialog", true, StopInput::CloseBox},
         {"Exit key without a dialog", false, StopInput::ExitKey},

@@ -751,7 +751,8 @@ TEST_F(AnalysisRuns, MultiFitRunsWriteOneRowPerConfigurationAndResumeAfterTheLas
         FitCalls = 0;
         TKxMainForm& form = MakeRunWindow();
         Script = [&](int Call) {
-            if (Call == c.CancelAt) QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center());
+            if (Call == c.CancelAt)
+                QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center());
             return ScriptedSuccess();
         };
         ScriptedMsgBoxes boxes;

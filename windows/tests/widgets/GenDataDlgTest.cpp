@@ -248,6 +248,10 @@ TEST_F(GenDataDlg, CancelClickedInTheStatusDialogStopsMonteCarloGeneration)
     // Every message-processing call of the run runs the event loop.
     host.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
     SetHostUi(&host);
+    struct Restore {
+        FakeHostUi& Fake;
+        ~Restore() { SetHostUi(&Fake); }
+    } restore{Ui};
     for (const bool click : {true, false}) {
         SCOPED_TRACE(click ? "Cancel clicked" : "no click");
         std::optional<CancelStatusDialogsOnShow> cancel;
@@ -261,13 +265,14 @@ TEST_F(GenDataDlg, CancelClickedInTheStatusDialogStopsMonteCarloGeneration)
             },
             {});
         EXPECT_EQ(ok, !click);
-        EXPECT_EQ(cancel.has_value() ? cancel->Clicks : 1, 1);
-        for (int32_t n = 1; n <= 3; ++n)
-            EXPECT_EQ(QFileInfo::exists(QString::fromStdString(MCDataFileName(MonteCarlo_DataPathName, "mc", MCNumberDigits, n))),
-                      !click)
-                << n;
+        if (cancel) {
+            EXPECT_EQ(cancel->Clicks, 1);
+        }
+        for (int32_t n = 1; n <= 3; ++n) {
+            const std::string name = MCDataFileName(MonteCarlo_DataPathName, "mc", MCNumberDigits, n);
+            EXPECT_EQ(QFileInfo::exists(QString::fromStdString(name)), !click) << name;
+        }
     }
-    SetHostUi(&Ui);
     RunDeferredDeletes();
 }
 
