@@ -339,13 +339,14 @@ bool OpenReportDocument()
                 installed = IsLibreOfficeInstalled() && open(2);
                 missing = rscReportNoLibreOffice;
             }
-            if (installed && !ReportStopRequested()) {
+            if (installed) {
                 // The word processor may take its time to answer (an office that starts): the dialog's
-                // Cancel is there for the wait already.
+                // Cancel is there for the wait already. A stop asked for before it is reached asks nothing
+                // of it.
                 if (InProgress) ShowReportStatusDlg();
                 StatusDlgSetText(ReportStatusDlg, 1, QString::fromLatin1(rscReportWaiting));
                 try {
-                    result = ReportWriter->OpenDocument(RptAppendToExistingDoc);
+                    result = !ReportStopRequested() && ReportWriter->OpenDocument(RptAppendToExistingDoc);
                 } catch (...) {
                     result = false;
                 }

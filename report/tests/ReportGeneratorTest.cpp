@@ -425,6 +425,17 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
         DeliverWaitingInput();
         EXPECT_TRUE(Form->isVisible());
     }
+    // A close that waits from before the report: the office is not asked at all.
+    office = {};
+    office.WaitPolls = 50;
+    QueueClose(*Form);
+    {
+        ScriptedMsgBoxes boxes;
+        GenerateReport();
+        EXPECT_TRUE(office.Calls.empty());
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), rscReportGivenUp);
+    }
     // Unless given up, the wait ends when the office answers and the report is written.
     office = {};
     office.WaitPolls = 5;
