@@ -7,6 +7,7 @@
 #include "report/lowriter/LoWriterClient.h"
 #include "report/WordProcessorProbes.h"
 #include "report/lowriter/ReportClipboard.h"
+#include "report/ReportGenerator.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/MessageBoxes.h"
 
@@ -28,7 +29,8 @@ bool TLoWriterReportWriter::OpenDocument(bool Append)
 {
     // The office the probe found installed, so that the report goes where the Info page says.
     if (!FClient->Connect(LibreOfficeProgramDir())) {
-        if (!MonteCarloRunning && !MultiFitRunning) qvrErrorMsg(FClient->LastError());
+        // A wait that the user gave up is no failure of the office; the report says so itself.
+        if (!MonteCarloRunning && !MultiFitRunning && !ReportStopRequested()) qvrErrorMsg(FClient->LastError());
         return false;
     }
     return FClient->OpenReportDocument(Append, [] { qvrInfoMsg(rscReportClickIntoTextDocument); });
@@ -68,9 +70,13 @@ std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)
 {
     auto client = std::make_unique<lowriter::LoWriterClient>(Folder);
     if (!client->Load()) return nullptr;
-    // The wait for the office is part of the report's run: its status dialog's Cancel, Exit and the view
-    // commands reach the user as during the rest of the run.
-    client->ProcessEvents = [] { shell::AppProcessMessages(); };
+    // The wait for the office is part of the report's run: its status dialog's Cancel, Exit, the close box
+    // and the view commands reach the program as during the rest of the run, and a stop that the user asks
+    // for gives the wait up.
+    client->ProcessEvents = [] {
+        shell::AppProcessMessages();
+        return !ReportStopRequested();
+    };
     return std::make_unique<TLoWriterReportWriter>(std::move(client));
 }
 

@@ -213,18 +213,44 @@ void WriteElement(TReportHost& Host, int32_t Kind)
 
 void TakeCancelState()
 {
-    if (ReportStatusDlg != nullptr) {
-        ReportCancelled = ReportStatusDlg->Cancelled;
-        ReportStatusDlg->repaint();
-    } else {
-        ReportCancelled = !ReportRunning;
-    }
+    ReportCancelled = ReportStopRequested();
+    if (ReportStatusDlg != nullptr) ReportStatusDlg->repaint();
 }
 
+// With the preference, the report's status dialog; it is shown once, before the word processor is reached.
+void ShowReportStatusDlg()
+{
+    if (StatusDlgDisplayReporting && ReportStatusDlg == nullptr)
+        ReportStatusDlg = ShowStatusDlg(QString::fromLatin1(rscReportStatusCaption));
+}
+
+void FreeReportStatusDlg()
+{
+    if (ReportStatusDlg == nullptr) return;
+    // The main window takes the activation before the dialog goes, so that no activation change still to be
+    // delivered names the deleted dialog's window.
+    ReportHost().BringToFront();
+    Process();
+    TqvrDlgStatus* dlg = ReportStatusDlg.data();
+    ReportStatusDlg = nullptr;
+    FreeStatusDlg(dlg);
+}
+
+// The report is a run from its start to its end, the wait for the word processor included: ReportRunning
+// is set for the scope's lifetime, so that message processing hands the user's Cancel, Exit and close box
+// to it, and Exit (which clears the flag) stops it.
 class InProgressScope {
 public:
-    InProgressScope() { InProgress = true; }
-    ~InProgressScope() { InProgress = false; }
+    InProgressScope()
+    {
+        InProgress = true;
+        ReportRunning = true;
+    }
+    ~InProgressScope()
+    {
+        InProgress = false;
+        ReportRunning = false;
+    }
     InProgressScope(const InProgressScope&) = delete;
     InProgressScope& operator=(const InProgressScope&) = delete;
 };
@@ -274,6 +300,11 @@ void SetReportHost(TReportHost* Host) { CustomHost = Host; }
 
 bool ReportInProgress() { return InProgress; }
 
+bool ReportStopRequested()
+{
+    return InProgress && (!ReportRunning || (ReportStatusDlg != nullptr && ReportStatusDlg->Cancelled));
+}
+
 bool OpenReportDocument()
 {
     TReportHost& host = ReportHost();
@@ -309,11 +340,17 @@ bool OpenReportDocument()
                 missing = rscReportNoLibreOffice;
             }
             if (installed) {
+                // The word processor may take its time to answer (an office that starts): the dialog's
+                // Cancel is there for the wait already. A stop asked for before it is reached asks nothing
+                // of it.
+                if (InProgress) ShowReportStatusDlg();
+                StatusDlgSetText(ReportStatusDlg, 1, QString::fromLatin1(rscReportWaiting));
                 try {
-                    result = ReportWriter->OpenDocument(RptAppendToExistingDoc);
+                    result = !ReportStopRequested() && ReportWriter->OpenDocument(RptAppendToExistingDoc);
                 } catch (...) {
                     result = false;
                 }
+                StatusDlgSetText(ReportStatusDlg, 1, QString());
             } else if (missing != nullptr && !silent) {
                 qvrInfoMsg(missing);
             }
@@ -329,15 +366,7 @@ void CloseReportSession()
 {
     TReportHost& host = ReportHost();
     host.SetStatusText(QString());
-    if (ReportStatusDlg != nullptr) {
-        // The main window takes the activation before the dialog goes, so that no activation change still
-        // to be delivered names the deleted dialog's window.
-        host.BringToFront();
-        Process();
-        TqvrDlgStatus* dlg = ReportStatusDlg.data();
-        ReportStatusDlg = nullptr;
-        FreeStatusDlg(dlg);
-    }
+    FreeReportStatusDlg();
     ReportRunning = false;
     ReportCursor.reset();
     // The application comes to the front before the writer closes its session, which shows the word
@@ -359,16 +388,18 @@ void CloseReportSession()
 void GenerateReport()
 {
     if (InProgress) return;
+    const bool silent = RunSilent();
     const InProgressScope scope;
-    if (!OpenReportDocument()) return;
+    if (!OpenReportDocument()) {
+        const bool givenUp = ReportStopRequested();
+        FreeReportStatusDlg();
+        if (givenUp && !silent) qvrInfoMsg(rscReportGivenUp);
+        return;
+    }
     try {
         ReportCursor = std::make_unique<HourglassCursor>();
         Process();
-        if (StatusDlgDisplayReporting) {
-            if (ReportStatusDlg == nullptr) ReportStatusDlg = ShowStatusDlg(QString::fromLatin1(rscReportStatusCaption));
-        } else {
-            ReportRunning = true;
-        }
+        ShowReportStatusDlg();
         TakeCancelState();
         Process();
         TReportHost& host = ReportHost();

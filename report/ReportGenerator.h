@@ -5,10 +5,12 @@
 // graph (a picture) or its grids (tab-separated text) on the clipboard, and the report writer adds a heading
 // and pastes the clipboard. The clipboard is the only transport between the pages and the writer.
 //
-// One report at a time, on the GUI thread; pending events run after every step. Cancel in the status
-// dialog, or Exit when no dialog is shown (it clears ReportRunning), stops the report after the current
-// element. An exception of a page or the writer ends the report: the session is closed and the exception
-// passes to the caller.
+// One report at a time, on the GUI thread; pending events run after every step. The report is a run from
+// its start, the wait for the word processor included (ReportRunning is set throughout): the user's input
+// reaches the program meanwhile, and Cancel in the status dialog, Exit or the close box (both clear
+// ReportRunning) stop the report after the current element. During the wait for the word processor they
+// give the report up before anything is written. An exception of a page or the writer ends the report: the
+// session is closed and the exception passes to the caller.
 
 #include <QPointer>
 #include <QSize>
@@ -84,6 +86,9 @@ inline constexpr const char* rscReportNoLibreOffice =
     "LibreOffice is NOT installed.\r\nThe report will NOT be generated.";
 inline constexpr const char* rscReportStatusCaption = "Generating Report...";
 inline constexpr const char* rscReportGenerating = "Generating: ";
+inline constexpr const char* rscReportWaiting = "Waiting for the word processor...";
+inline constexpr const char* rscReportGivenUp =
+    "The report was cancelled while waiting for the word processor.\r\nNothing was written.";
 
 // True when the chosen word processor has a document ready to write into (ReportWriter is set).
 bool OpenReportDocument();
@@ -93,5 +98,8 @@ void GenerateReport();
 void CloseReportSession();
 // True from GenerateReport's start to its end.
 bool ReportInProgress();
+// True when the user has asked the report under way to stop: Cancel in its status dialog, or Exit or the
+// close box, which clear ReportRunning. False outside a report.
+bool ReportStopRequested();
 
 }  // namespace kx

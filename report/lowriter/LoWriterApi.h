@@ -12,11 +12,13 @@
 
 namespace kx::lowriter {
 
-constexpr int kLoWriterApiVersion = 2;
+constexpr int kLoWriterApiVersion = 3;
 constexpr const char kLoWriterEntryPoint[] = "kurvex_lowriter_api";
 
 // The text of a failed connection.
 constexpr const char kConnectionImpossible[] = "OpenOffice connection is impossible";
+// The text of a wait for a starting office that the program gave up.
+constexpr const char kConnectionGivenUp[] = "The wait for the office was given up";
 
 // Table writers, in the order of TableKind (WriterPlans.h).
 enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
@@ -31,9 +33,11 @@ struct LoWriterApi {
     // --- Connection (per-user pipe "kurvex_<uid>", or KURVEX_LO_PIPE) ---
     // Connects to the office listening on the pipe; when none listens and mayStart is set, starts soffice
     // from programFolder (empty: the office the plug-in was built against) and polls for up to 30 s,
-    // calling processEvents (may be null) between tries. *startedPid (may be null) receives the started
-    // office's process id, or 0 when an office was already listening. Connected already: true at once.
-    bool (*Connect)(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid,
+    // calling processEvents (may be null) between tries; when it answers false the wait is given up and
+    // Connect answers false with kConnectionGivenUp (the started office goes on starting). *startedPid (may
+    // be null) receives the started office's process id, or 0 when an office was already listening.
+    // Connected already: true at once.
+    bool (*Connect)(const std::string& programFolder, bool mayStart, bool (*processEvents)(), long* startedPid,
                     std::string* error);
     bool (*IsConnected)();
     // Disposes the bridge and drops every reference, the report document's too; the office keeps running.

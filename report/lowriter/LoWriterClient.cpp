@@ -46,9 +46,10 @@ bool LoWriterClient::Answer(bool ok, const std::string& error)
     return ok;
 }
 
-void LoWriterClient::ProcessEventsWithoutInput()
+bool LoWriterClient::ProcessEventsWithoutInput()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
 }
 
 bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPid)

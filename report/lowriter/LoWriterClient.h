@@ -28,11 +28,12 @@ public:
     // Connects to the office on the per-user pipe, starting one from officeProgramFolder (empty: the office
     // the plug-in was built for) when none listens; events are processed while it waits (through
     // ProcessEvents; by default without the user's input, which waits until the connection is made). *startedPid
-    // receives the process id of an office started here (0 when one was listening). The folder is kept for
-    // OpenReportDocument's own connection.
+    // receives the process id of an office started here (0 when one was listening). ProcessEvents answers
+    // whether to go on waiting: false gives the wait up, and Connect answers false with the plug-in's
+    // kConnectionGivenUp. The folder is kept for OpenReportDocument's own connection.
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
-    void (*ProcessEvents)() = ProcessEventsWithoutInput;
-    static void ProcessEventsWithoutInput();
+    bool (*ProcessEvents)() = ProcessEventsWithoutInput;
+    static bool ProcessEventsWithoutInput();
     // Connects only to an office that listens already.
     bool ConnectRunning();
     bool IsConnected();

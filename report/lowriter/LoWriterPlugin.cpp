@@ -47,12 +47,12 @@ bool NeedReport(std::string* error)
     return false;
 }
 
-bool Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid,
+bool Connect(const std::string& programFolder, bool mayStart, bool (*processEvents)(), long* startedPid,
              std::string* error)
 {
     const bool ok =
         Guarded(error, [&] { return Session().Connect(programFolder, mayStart, processEvents, startedPid); });
-    if (!ok && error != nullptr) *error = kConnectionImpossible;
+    if (!ok && error != nullptr) *error = Session().WaitGivenUp() ? kConnectionGivenUp : kConnectionImpossible;
     return ok;
 }
 

@@ -154,10 +154,11 @@ bool OfficeSession::ConnectOnce(const std::string& pipe)
     return true;
 }
 
-bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(),
+bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, bool (*processEvents)(),
                             long* startedPid)
 {
     if (startedPid != nullptr) *startedPid = 0;
+    GivenUp = false;
     IgnoreBrokenPipes();
     if (IsConnected()) {
         // An office that was closed meanwhile leaves a dead bridge: its first call fails.
@@ -180,7 +181,10 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, voi
         if (startedPid != nullptr) *startedPid = pid;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (processEvents != nullptr) processEvents();
+            if (processEvents != nullptr && !processEvents()) {
+                GivenUp = true;
+                return false;
+            }
             if (ConnectOnce(pipe)) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

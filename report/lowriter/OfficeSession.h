@@ -37,7 +37,10 @@ public:
     static OfficeSession& Instance();
 
     // Connection
-    bool Connect(const std::string& programFolder, bool mayStart, void (*processEvents)(), long* startedPid);
+    // processEvents runs between the tries while a started office comes up; its false gives up the wait.
+    bool Connect(const std::string& programFolder, bool mayStart, bool (*processEvents)(), long* startedPid);
+    // Whether the last Connect ended because processEvents gave up the wait.
+    bool WaitGivenUp() const { return GivenUp; }
     bool IsConnected() const { return Desktop.is(); }
     void Disconnect();
     uno::Reference<uno::XComponentContext> Context() const { return RemoteContext; }
@@ -94,6 +97,7 @@ private:
     uno::Reference<css::text::XText> ReportOfficeText;
     uno::Reference<css::text::XTextViewCursor> ReportViewCursor;
     int ShownSteps = 0;
+    bool GivenUp = false;
 };
 
 }  // namespace kx::lowriter

@@ -7,12 +7,17 @@
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 
 #include "report/WordProcessorProbes.h"
+#include "report/lowriter/LoWriterClient.h"
+#include "report/lowriter/tests/FakePlugin.h"
 
 namespace kx::testing {
 
@@ -96,5 +101,15 @@ public:
 private:
     EnvScope FDirVariable;
 };
+
+// The script of the stand-in Writer plug-in in KX_FAKE_PLUGIN_DIR, the one the writers made there load.
+inline lowriter::FakePluginScript& FakePlugin()
+{
+    QLibrary fake(QStringLiteral(KX_FAKE_PLUGIN_DIR "/") + lowriter::LoWriterClient::PluginFileName());
+    const auto script =
+        reinterpret_cast<lowriter::FakePluginScript* (*)()>(fake.resolve("kurvex_lowriter_fake_script"));
+    EXPECT_NE(script, nullptr) << fake.errorString().toStdString();
+    return *script();
+}
 
 }  // namespace kx::testing

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
-#include <QLibrary>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@
 #include "core/AnalysisState.h"
 #include "core/Preferences.h"
 #include "report/LoWriterReportWriter.h"
-#include "report/lowriter/LoWriterClient.h"
 #include "report/lowriter/tests/FakePlugin.h"
 #include "report/tests/FakeOffice.h"
 #include "shell/MessageBoxes.h"
@@ -22,15 +20,6 @@ namespace kx::testing {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-lowriter::FakePluginScript& Script()
-{
-    QLibrary fake(QStringLiteral(KX_FAKE_PLUGIN_DIR "/") + lowriter::LoWriterClient::PluginFileName());
-    const auto script =
-        reinterpret_cast<lowriter::FakePluginScript* (*)()>(fake.resolve("kurvex_lowriter_fake_script"));
-    EXPECT_NE(script, nullptr) << fake.errorString().toStdString();
-    return *script();
-}
 
 TEST(LoWriterReportWriter, WithoutThePluginTheFactoryAnswersNothing)
 {
@@ -57,7 +46,7 @@ TEST(LoWriterReportWriter, OpeningShowsItsBoxesOutsideRunsOnly)
         {"asked, and still none", true, true, false, false, false, false, false, rscerrinformation,
          "Click in active Text Document and\r\n\r\nthen click the OK button."},
     };
-    lowriter::FakePluginScript& script = Script();
+    lowriter::FakePluginScript& script = FakePlugin();
     for (const auto& c : cases) {
         const auto writer = CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
         ASSERT_NE(writer, nullptr);
@@ -80,7 +69,7 @@ TEST(LoWriterReportWriter, OpeningShowsItsBoxesOutsideRunsOnly)
 // The report connects to the office the probe found, not to the one the program was built against.
 TEST(LoWriterReportWriter, ConnectsToTheOfficeTheProbeFound)
 {
-    lowriter::FakePluginScript& script = Script();
+    lowriter::FakePluginScript& script = FakePlugin();
     const auto writer = CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
     ASSERT_NE(writer, nullptr);
     script = {};
@@ -93,7 +82,7 @@ TEST(LoWriterReportWriter, ConnectsToTheOfficeTheProbeFound)
 
 TEST(LoWriterReportWriter, WritersHandTheClipboardAndHeadingLevelToThePlugin)
 {
-    lowriter::FakePluginScript& script = Script();
+    lowriter::FakePluginScript& script = FakePlugin();
     script = {};
     const auto writer = CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
     ASSERT_NE(writer, nullptr);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "fitting/ExportWrappers.h"
 #include "fitting/FitDriver.h"
 #include "fitting/ModuleHost.h"
+#include "report/LoWriterReportWriter.h"
 #include "report/ReportGenerator.h"
 #include "report/ReportWriter.h"
 #include "report/tests/FakeOffice.h"
@@ -37,6 +39,7 @@
 #include "shell/QvrStatusLine.h"
 #include "shell/tests/FunctionOneSetup.h"
 #include "shell/tests/MainFormTestSupport.h"
+#include "shell/tests/QueuedInput.h"
 #include "windows/PgData.h"
 
 namespace kx::testing {
@@ -324,32 +327,122 @@ TEST_F(ReportGenerator, StatusDialogHidesForGraphsAndDataAndComesBackAfterAGraph
                                             "Heading-", "Left-",  "RightBold-", "Heading+", "Graph+",
                                             "Heading+", "Left+",  "Right+"};
     EXPECT_EQ(visible, expected);
-    EXPECT_FALSE(runningSeen);  // the dialog, not the run flag
+    EXPECT_TRUE(runningSeen);  // a run with its dialog too
     EXPECT_EQ(ReportStatusDlg, nullptr);
 }
 
-TEST_F(ReportGenerator, CancelOrExitDuringElementKStopsBeforeTheNext)
+// The user's input, queued through the window system while the report runs.
+enum class StopInput { CancelClick, CloseBox, ExitKey };
+
+// One way to stop a report, with the status dialog or without it.
+struct StopCase {
+    const char* Name;
+    bool Dialog;
+    StopInput Input;
+};
+
+void QueueStop(StopInput Input, TKxMainForm& Form)
 {
-    for (const bool dialog : {true, false}) {
-        SCOPED_TRACE(dialog ? "Cancel in the status dialog" : "Exit without a dialog");
-        StatusDlgDisplayReporting = dialog;
-        if (Form == nullptr) FittedWindow();
+    switch (Input) {
+        case StopInput::CancelClick:
+            // No dialog, no click: the report then writes every element.
+            if (QPushButton* cancel = ReportStatusDlg != nullptr ? ReportStatusDlg->btnCancel : nullptr)
+                QueueClick(*cancel, cancel->rect().center());
+            break;
+        case StopInput::CloseBox: QueueClose(Form); break;
+        case StopInput::ExitKey: QueueKey(Form, Qt::Key_F4, Qt::AltModifier); break;
+    }
+}
+
+TEST_F(ReportGenerator, CancelExitOrCloseDuringAnElementStopsBeforeTheNext)
+{
+    const StopCase cases[] = {
+        {"Cancel in the status dialog", true, StopInput::CancelClick},
+        {"close box with the dialog", true, StopInput::CloseBox},
+        {"Exit key with the dialog", true, StopInput::ExitKey},
+        {"close box without a dialog", false, StopInput::CloseBox},
+        {"Exit key without a dialog", false, StopInput::ExitKey},
+    };
+    FittedWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StatusDlgDisplayReporting = c.Dialog;
         Log.Calls.clear();
         Check({2, 3, 5});  // Fit Graph, Fit, Residuals
         Log.Before = [&](size_t, const WriterCall& Call) {
-            if (Call.Kind != "Heading" || Call.Text != "Fit") return;
-            if (dialog)
-                ReportStatusDlg->btnCancelClick();
-            else
-                EXPECT_FALSE(Form->actFileExitExecute());  // clears the run flags, the window stays
+            if (Call.Kind == "Heading" && Call.Text == "Fit") QueueStop(c.Input, *Form);
         };
         GenerateReport();
         const std::vector<std::string> expected{"Open",  "H:Fit Graph", "Graph", "H:Fit",
                                                 "Left", "RightBold",   "Close"};
         EXPECT_EQ(Log.Kinds(), expected);
         EXPECT_TRUE(ReportCancelled);
+        EXPECT_FALSE(ReportRunning);
+        EXPECT_EQ(ReportStatusDlg, nullptr);
+        // Exit and the close box stopped the report only: none of them waits to act afterwards.
+        DeliverWaitingInput();
         EXPECT_TRUE(Form->isVisible());
     }
+}
+
+// A starting office: the user's Cancel, Exit or close box during the wait gives the report up with a
+// message; nothing is written.
+TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
+{
+    static StopInput input;
+    static int givenUpAt;
+    const StopCase cases[] = {
+        {"Cancel in the status dialog", true, StopInput::CancelClick},
+        {"close box with the dialog", true, StopInput::CloseBox},
+        {"Exit key without a dialog", false, StopInput::ExitKey},
+    };
+    FittedWindow();
+    Check({3, 5});
+    LibreOfficeWriterFactory() = [] { return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR)); };
+    lowriter::FakePluginScript& office = FakePlugin();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        StatusDlgDisplayReporting = c.Dialog;
+        input = c.Input;
+        givenUpAt = 0;
+        office = {};
+        office.WaitPolls = 50;
+        office.OnWait = [](int Poll) {
+            givenUpAt = Poll;
+            if (Poll == 3) QueueStop(input, *TKxMainForm::Instance());
+        };
+        ScriptedMsgBoxes boxes;
+        GenerateReport();
+        EXPECT_EQ(givenUpAt, 3);
+        EXPECT_EQ(office.Calls, (std::vector<std::string>{"Connect", "GivenUp"}));
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Information"));
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), rscReportGivenUp);
+        EXPECT_FALSE(ReportRunning);
+        EXPECT_FALSE(ReportInProgress());
+        EXPECT_EQ(ReportStatusDlg, nullptr);
+        EXPECT_EQ(ReportWriter, nullptr);
+        DeliverWaitingInput();
+        EXPECT_TRUE(Form->isVisible());
+    }
+    // A close that waits from before the report: the office is not asked at all.
+    office = {};
+    office.WaitPolls = 50;
+    QueueClose(*Form);
+    {
+        ScriptedMsgBoxes boxes;
+        GenerateReport();
+        EXPECT_TRUE(office.Calls.empty());
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), rscReportGivenUp);
+    }
+    // Unless given up, the wait ends when the office answers and the report is written.
+    office = {};
+    office.WaitPolls = 5;
+    ScriptedMsgBoxes boxes;
+    GenerateReport();
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Heading"), 2);
 }
 
 TEST_F(ReportGenerator, AWriterExceptionEndsTheReportCleanAndReachesTheCaller)

@@ -274,9 +274,9 @@ TEST_F(AnalysisRuns, MonteCarloCancelOrExitFinishesTheCurrentSetThenStops)
         Script = [&](int Call) {
             if (Call == 2) {
                 if (exitCommand)
-                    form.ExecuteCommand(2136);
+                    QueueClose(form);  // the close box goes through Exit's rule
                 else
-                    RunStatusDlg->btnCancelClick();
+                    QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center());
             }
             return ScriptedSuccess();
         };
@@ -657,6 +657,50 @@ TEST_F(AnalysisRuns, ExitDuringASingleFitKeepsTheWindowUntilAnalyzeHasReturned)
     }
 }
 
+// Cancel of the fit's status dialog, clicked while the real fit runs (its 50th model evaluation), stops the
+// fit at its next poll.
+TEST_F(AnalysisRuns, CancelClickedInTheFitsStatusDialogStopsTheFit)
+{
+    AddTestModule();
+    WriteDataSet("one.dta", 1);
+    ASSERT_TRUE(kx::OpenDataFile(Folder + "/one.dta"));
+    AnalysisType = 0;
+    StatusDlgDisplayFitting = true;
+    // Every message-processing call of the fit runs the event loop: a clock far ahead of the real one that
+    // the fixture's set-up may have run by, moving on by the interval at every call.
+    Host.SetClock([now = int64_t{1} << 40]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "Cancel clicked" : "no click");
+        TKxMainForm& form = MakeRunWindow();
+        GlobalVars.FtnNum = TestFtnFirst;
+        TestModels::evaluations = 0;
+        bool dialogSeen = false;
+        TestModels::model = [&](int32_t, const Extended* X, Extended* P) {
+            if (TestModels::evaluations == 50) {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* dialog = qobject_cast<TqvrDlgStatus*>(w);
+                    if (dialog == nullptr || !dialog->isVisible()) continue;
+                    dialogSeen = true;
+                    if (click) QueueClick(*dialog->btnCancel, dialog->btnCancel->rect().center());
+                }
+            }
+            return P[0] * std::exp(-P[1] * X[0]) + P[2];
+        };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        TestModels::model = nullptr;
+        EXPECT_TRUE(dialogSeen);
+        EXPECT_EQ(FitSucceeded, !click);
+        if (click) {
+            EXPECT_LT(TestModels::evaluations, 200);
+        }
+        EXPECT_FALSE(FitRunning);
+        Form.reset();
+        RunDeferredDeletes();
+    }
+    StatusDlgDisplayFitting = false;
+}
+
 TEST_F(AnalysisRuns, ASecondAnalyzeIsRefusedWhileOneIsUnderWay)
 {
     for (const int type : {0, 1}) {
@@ -738,7 +782,8 @@ TEST_F(AnalysisRuns, MultiFitRunsWriteOneRowPerConfigurationAndResumeAfterTheLas
         FitCalls = 0;
         TKxMainForm& form = MakeRunWindow();
         Script = [&](int Call) {
-            if (Call == c.CancelAt) RunStatusDlg->btnCancelClick();
+            if (Call == c.CancelAt)
+                QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center());
             return ScriptedSuccess();
         };
         ScriptedMsgBoxes boxes;

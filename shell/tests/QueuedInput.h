@@ -5,9 +5,13 @@
 // event loop, or AppProcessMessages during a run), exactly as a real key typed during long work does.
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+
+#include "shell/QvrDlgStatus.h"
 
 namespace kx::testing {
 
@@ -60,6 +64,26 @@ inline void QueueClose(QWidget& Widget)
 {
     QWindowSystemInterface::handleCloseEvent<QueuedDelivery>(WindowOf(Widget));
 }
+
+// For its lifetime, a click on Cancel of every status dialog is queued as soon as the dialog shows: the
+// user's click that waits for the work's next message processing.
+class CancelStatusDialogsOnShow : public QObject {
+public:
+    CancelStatusDialogsOnShow() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CancelStatusDialogsOnShow() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Clicks = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        auto* dialog = qobject_cast<TqvrDlgStatus*>(Watched);
+        if (dialog != nullptr && Event->type() == QEvent::Show) {
+            QueueClick(*dialog->btnCancel, dialog->btnCancel->rect().center());
+            ++Clicks;
+        }
+        return false;
+    }
+};
 
 // Whether input is still waiting in the queue.
 inline bool InputWaiting()

@@ -16,9 +16,17 @@ bool Answer(const char* call, bool ok, std::string* error)
 
 const LoWriterApi Table = {
     kLoWriterApiVersion,
-    [](const std::string& folder, bool, void (*)(), long*, std::string* error) {
+    [](const std::string& folder, bool, bool (*processEvents)(), long*, std::string* error) {
         Script.Calls.push_back("Connect");
         Script.ConnectFolder = folder;
+        for (int poll = 1; poll <= Script.WaitPolls && processEvents != nullptr; ++poll) {
+            if (Script.OnWait != nullptr) Script.OnWait(poll);
+            if (!processEvents()) {
+                Script.Calls.push_back("GivenUp");
+                if (error != nullptr) *error = kConnectionGivenUp;
+                return false;
+            }
+        }
         if (!Script.ConnectOk && error != nullptr) *error = kConnectionImpossible;
         return Script.ConnectOk;
     },

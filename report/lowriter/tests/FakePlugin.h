@@ -20,6 +20,10 @@ struct FakePluginScript {
     std::string ConnectFolder;
     // Whether showing the report document's window succeeds.
     bool ShowOk = true;
+    // A starting office: Connect calls the program's processEvents this many times before the office
+    // answers, and OnWait (when set) before each call with the call's number from 1.
+    int WaitPolls = 0;
+    void (*OnWait)(int Poll) = nullptr;
 };
 
 }  // namespace kx::lowriter

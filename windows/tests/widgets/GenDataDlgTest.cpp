@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -15,6 +16,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
@@ -26,7 +28,10 @@
 #include "shell/KGrid.h"
 #include "shell/QvrComboBox.h"
 #include "shell/QvrEditNum.h"
+#include "shell/QtHostUi.h"
 #include "shell/Responders.h"
+#include "shell/tests/FormTestSupport.h"
+#include "shell/tests/QueuedInput.h"
 #include "shell/tests/ResponderGuard.h"
 #include "windows/DlgGenData.h"
 #include "windows/PgGenData.h"
@@ -229,6 +234,46 @@ TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
     EXPECT_EQ(GlobalVars.NC, 3);
     EXPECT_EQ(GlobalVars.NPts, 10);
     for (int32_t pt = 1; pt <= 10; ++pt) EXPECT_EQ(GetX(pt, 1), pt);
+}
+
+// Cancel of the run's status dialog, clicked through the window system as soon as the dialog shows, stops the
+// run before its first set is saved.
+TEST_F(GenDataDlg, CancelClickedInTheStatusDialogStopsMonteCarloGeneration)
+{
+    MonteCarlo_DataPathName = FConfig.path().toStdString();
+    MonteCarlo_BaseDataFileName = "mc";
+    MonteCarlo_DataSetNum_First = 1, MonteCarlo_DataSetNum_Last = 3;
+    StatusDlgDisplayMCGenerating = true;
+    QtHostUi host;
+    // Every message-processing call of the run runs the event loop.
+    host.SetClock([now = int64_t{0}]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    SetHostUi(&host);
+    struct Restore {
+        FakeHostUi& Fake;
+        ~Restore() { SetHostUi(&Fake); }
+    } restore{Ui};
+    for (const bool click : {true, false}) {
+        SCOPED_TRACE(click ? "Cancel clicked" : "no click");
+        std::optional<CancelStatusDialogsOnShow> cancel;
+        if (click) cancel.emplace();
+        const bool ok = GenerateMonteCarloDataSets(
+            [&] {
+                return Run(ShowGenDataMCDlg, [&](TDlgGenDataBase& dlg) {
+                    Choose(Page<TPgGenDataFtn>(dlg, 0), "Exponential");
+                    return ClickOk(dlg);
+                });
+            },
+            {});
+        EXPECT_EQ(ok, !click);
+        if (cancel) {
+            EXPECT_EQ(cancel->Clicks, 1);
+        }
+        for (int32_t n = 1; n <= 3; ++n) {
+            const std::string name = MCDataFileName(MonteCarlo_DataPathName, "mc", MCNumberDigits, n);
+            EXPECT_EQ(QFileInfo::exists(QString::fromStdString(name)), !click) << name;
+        }
+    }
+    RunDeferredDeletes();
 }
 
 // On a first start no folder and no base name are stored: the edit shows "abcd", and OK is refused, naming the

@@ -26,6 +26,7 @@
 #include "windows/logic/DataGeneration.h"
 #include "windows/logic/GenData.h"
 #include "windows/WindowsRegistration.h"
+#include "shell/tests/QueuedInput.h"
 #include "windows/tests/widgets/SetupDialogFixture.h"
 
 namespace kx::testing {
@@ -141,6 +142,24 @@ TEST_F(SetupWithMdul001, MultiFitConfigsAreWrittenWithoutChoosingTheFunctionAgai
     int lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;
     EXPECT_EQ(lines, 7);
+
+    // With the status dialog, its Cancel clicked through the window system as soon as it shows stops the
+    // enumeration before its last configuration.
+    MultiFit_Configs_FileName = FConfig.path().toStdString() + "/cancelled.fmc";
+    StatusDlgDisplayMFGenerating = true;
+    // Every message-processing call runs the event loop: a clock far ahead of the real one that the first
+    // generation ran by, moving on by the interval at every call.
+    FHost.SetClock([now = int64_t{1} << 40]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+    {
+        CancelStatusDialogsOnShow cancel;
+        GenerateMultiFitConfigs(ShowGenDataMFDlg);
+        EXPECT_EQ(cancel.Clicks, 1);
+    }
+    std::ifstream cancelled(MultiFit_Configs_FileName);
+    lines = 0;
+    for (std::string line; std::getline(cancelled, line);) ++lines;
+    EXPECT_LT(lines, 7);
+    EXPECT_EQ(g.GeneratingMFConfigs, 0);
     ResetGenDataRec();
     MultiFit_Configs_FileName.clear();
 }
