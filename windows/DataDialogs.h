@@ -93,7 +93,7 @@ public:
     QPushButton* const btnCancel;
     void btnUpClick();
     void btnDownClick();
-    // The list in its present order.
+    // The list in its present order, with the names whole as they came (the entries show them cut).
     TTaggedNames Items() const;
 
 private:
