@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "core/AnalysisState.h"
@@ -493,8 +494,24 @@ TDlgDtaTitles::TDlgDtaTitles(const QString& Caption, bool IsNewData)
     OnCreateChildForms = [this] {
         AddPage(PageFactory<TPgTitles>(), PageControl1, QString(), 0, &DataTitlesRec());
         PageControl1->setCurrentIndex(0);
+        SetKeyboardOrder();
     };
     OnTransferDataFromTransferRec = [] { ApplyDataTitlesRec(DataTitlesRec()); };
+}
+
+void TDlgDtaTitles::SetKeyboardOrder()
+{
+    // With its tab bar hidden the notebook must not take the keyboard: it hands it on to the hidden bar,
+    // where typing and Tab reach nothing and Enter confirms a set without its title.
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    TPgTitles* page = Page();
+    if (page == nullptr) return;
+    const std::array<QWidget*, 7> order = {page->edtTitle, page->edtSubTitle, page->spedtNumOfCols,
+                                           page->ColNamesGrid, btnReset, btnOK, btnCancel};
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    // As Tab does, the title shown is selected, so that typing replaces it.
+    page->edtTitle->setFocus();
+    page->edtTitle->selectAll();
 }
 
 TPgTitles* TDlgDtaTitles::Page() const

@@ -126,6 +126,10 @@ public:
     TDlgDtaTitles(const QString& Caption, bool IsNewData);
     TPgTitles* Page() const;
     void btnResetClick();
+
+private:
+    // The keyboard starts in "Title:"; Tab walks the page's controls in their order, then the buttons.
+    void SetKeyboardOrder();
 };
 
 }  // namespace kx
