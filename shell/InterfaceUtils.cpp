@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QActionGroup>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -216,6 +218,14 @@ bool FollowsParentFont(const QWidget* Widget)
 }
 
 }  // namespace
+
+void LimitNameBoxWidth(QComboBox* Box, int Share)
+{
+    if (Box == nullptr || Share <= 0) return;
+    const QScreen* screen = Box->screen();
+    if (screen == nullptr) return;
+    Box->setMaximumWidth(screen->availableGeometry().width() / Share);
+}
 
 void SetParentFontTree(QWidget* Control, bool Value)
 {

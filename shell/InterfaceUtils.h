@@ -21,6 +21,7 @@
 
 class QAction;
 class QActionGroup;
+class QComboBox;
 class QObject;
 class QTabWidget;
 class QWidget;
@@ -117,6 +118,11 @@ QString GetOwnerCaption(const QWidget* Component);
 // kinds (radio buttons, combo boxes, list and tree views, spin boxes, progress bars) keep their font
 // setting; the children of every child are visited in turn.
 void SetParentFontTree(QWidget* Control, bool Value);
+
+// A combo box of column names grows with its longest entry up to 1/Share of its screen's available width;
+// a longer name is cut in the box (its list shows as much as the screen holds), so that Share such boxes
+// side by side stay on the screen whatever the names.
+void LimitNameBoxWidth(QComboBox* Box, int Share);
 
 // Settings routines; EnsureIniFile, IniReadFloat, IniWriteFloat and IniEraseSection are core's
 // (core/IniFile.h). ReleaseIniFile ends a group of reads or writes; the object stays open for the rest of

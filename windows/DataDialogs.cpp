@@ -13,10 +13,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
+#include "core/DrawnText.h"
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "shell/AppGlobals.h"
@@ -90,10 +92,22 @@ QHBoxLayout* ButtonRow(QPushButton* OK, QPushButton* Cancel)
     return row;
 }
 
+// The lists show each name cut as the grid cuts it: a list lays out every entry whole, so one name of
+// megabytes would hold the dialog for minutes before it opens.
 void FillColumnNames(QListWidget& List)
 {
-    for (int32_t c = 1; c <= GlobalVars.NC; ++c) List.addItem(Q(ColName(c)));
+    for (int32_t c = 1; c <= GlobalVars.NC; ++c) List.addItem(Q(DrawnText(ColName(c))));
     if (List.count() > 0) List.setCurrentRow(0);
+}
+
+// The move list's entry: the name as shown, the whole name and the caller's tag beside it.
+constexpr int WholeNameRole = Qt::UserRole + 1;
+
+void SetTaggedName(QListWidgetItem& Item, const QString& Name, int32_t Tag)
+{
+    Item.setText(TKGrid::DrawnText(Name));
+    Item.setData(WholeNameRole, Name);
+    Item.setData(Qt::UserRole, Tag);
 }
 
 int RunModal(QDialog& Dialog)
@@ -302,10 +316,7 @@ TDialogDataColMove::TDialogDataColMove(const QString& Caption, const TTaggedName
     layout->addLayout(ButtonRow(btnOK, btnCancel));
     PrepareSmallDialog(*this, Caption, 30145, *btnOK, *btnCancel);
 
-    for (const auto& [name, tag] : List) {
-        auto* item = new QListWidgetItem(name, lbxColNames);
-        item->setData(Qt::UserRole, tag);
-    }
+    for (const auto& [name, tag] : List) SetTaggedName(*new QListWidgetItem(lbxColNames), name, tag);
     if (lbxColNames->count() > 0) lbxColNames->setCurrentRow(0);
     connect(btnUp, &QPushButton::clicked, this, [this] { btnUpClick(); });
     connect(btnDown, &QPushButton::clicked, this, [this] { btnDownClick(); });
@@ -330,10 +341,9 @@ void TDialogDataColMove::Move(bool Up)
     const int32_t i = lbxColNames->currentRow();
     const int32_t to = MoveListEntry(items, i, Up);
     if (to != i) {
-        for (int r = 0; r < lbxColNames->count(); ++r) {
-            lbxColNames->item(r)->setText(items[static_cast<size_t>(r)].first);
-            lbxColNames->item(r)->setData(Qt::UserRole, items[static_cast<size_t>(r)].second);
-        }
+        for (int r = 0; r < lbxColNames->count(); ++r)
+            SetTaggedName(*lbxColNames->item(r), items[static_cast<size_t>(r)].first,
+                          items[static_cast<size_t>(r)].second);
         lbxColNames->setCurrentRow(to);
     }
     UpdateButtons();
@@ -354,7 +364,8 @@ TTaggedNames TDialogDataColMove::Items() const
 {
     TTaggedNames items;
     for (int r = 0; r < lbxColNames->count(); ++r)
-        items.emplace_back(lbxColNames->item(r)->text(), lbxColNames->item(r)->data(Qt::UserRole).toInt());
+        items.emplace_back(lbxColNames->item(r)->data(WholeNameRole).toString(),
+                           lbxColNames->item(r)->data(Qt::UserRole).toInt());
     return items;
 }
 
@@ -483,8 +494,24 @@ TDlgDtaTitles::TDlgDtaTitles(const QString& Caption, bool IsNewData)
     OnCreateChildForms = [this] {
         AddPage(PageFactory<TPgTitles>(), PageControl1, QString(), 0, &DataTitlesRec());
         PageControl1->setCurrentIndex(0);
+        SetKeyboardOrder();
     };
     OnTransferDataFromTransferRec = [] { ApplyDataTitlesRec(DataTitlesRec()); };
+}
+
+void TDlgDtaTitles::SetKeyboardOrder()
+{
+    // With its tab bar hidden the notebook must not take the keyboard: it hands it on to the hidden bar,
+    // where typing and Tab reach nothing and Enter confirms a set without its title.
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    TPgTitles* page = Page();
+    if (page == nullptr) return;
+    const std::array<QWidget*, 7> order = {page->edtTitle, page->edtSubTitle, page->spedtNumOfCols,
+                                           page->ColNamesGrid, btnReset, btnOK, btnCancel};
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    // As Tab does, the title shown is selected, so that typing replaces it.
+    page->edtTitle->setFocus();
+    page->edtTitle->selectAll();
 }
 
 TPgTitles* TDlgDtaTitles::Page() const

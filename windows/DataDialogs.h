@@ -93,7 +93,7 @@ public:
     QPushButton* const btnCancel;
     void btnUpClick();
     void btnDownClick();
-    // The list in its present order.
+    // The list in its present order, with the names whole as they came (the entries show them cut).
     TTaggedNames Items() const;
 
 private:
@@ -126,6 +126,10 @@ public:
     TDlgDtaTitles(const QString& Caption, bool IsNewData);
     TPgTitles* Page() const;
     void btnResetClick();
+
+private:
+    // The keyboard starts in "Title:"; Tab walks the page's controls in their order, then the buttons.
+    void SetKeyboardOrder();
 };
 
 }  // namespace kx

@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "core/AnalysisState.h"
+#include "core/DrawnText.h"
 #include "core/HostUi.h"
 #include "shell/AppGlobals.h"
 #include "shell/HandlerGuard.h"
@@ -40,6 +41,7 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name)
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
+
 
 void FillOperations(QComboBox* Box, int32_t Row)
 {
@@ -148,6 +150,9 @@ TDlgDataModify::TDlgDataModify()
                                                      btnCalc, btnCancel})
         MakeBold(w);
 
+    // Three column boxes share a row with an operation box: a long name must not carry them off the screen.
+    for (QComboBox* box : ColumnBoxes()) LimitNameBoxWidth(box, 6);
+
     // Creation: the column list everywhere, each row's operations, the first entry of every box.
     FillColumnBoxes();
     for (QComboBox* box : ColumnBoxes()) box->setCurrentIndex(0);
@@ -158,7 +163,7 @@ TDlgDataModify::TDlgDataModify()
     edtEq3Const->Min = -1E4900L;
     edtEq3Const->Max = 1E4900L;
     rbEq1->setChecked(true);
-    edtNewRsltColName->setText(cbxRsltColEq1->currentText());
+    ProposeName(cbxRsltColEq1);
     EnableRows();
 
     btnCalc->setDefault(true);
@@ -190,8 +195,9 @@ std::array<QComboBox*, 7> TDlgDataModify::ColumnBoxes() const
 
 void TDlgDataModify::FillColumnBoxes()
 {
+    // Each name as the grid shows it: a combo box lays out every entry whole to size itself.
     QStringList names;
-    for (int32_t col = 1; col <= GlobalVars.NC; ++col) names << QString::fromStdString(ColName(col));
+    for (int32_t col = 1; col <= GlobalVars.NC; ++col) names << QString::fromStdString(DrawnText(ColName(col)));
     for (QComboBox* box : ColumnBoxes()) {
         const QSignalBlocker blocker(box);
         const int kept = box->currentIndex();
@@ -221,7 +227,7 @@ void TDlgDataModify::EnableRows()
 void TDlgDataModify::EqRBtnClick(QRadioButton* Button)
 {
     QComboBox* result = Button == rbEq1 ? cbxRsltColEq1 : Button == rbEq2 ? cbxRsltColEq2 : cbxRsltColEq3;
-    edtNewRsltColName->setText(result->currentText());
+    ProposeName(result);
     for (QRadioButton* radio : {rbEq1, rbEq2, rbEq3}) {
         const QSignalBlocker blocker(radio);
         radio->setChecked(radio == Button);
@@ -231,7 +237,21 @@ void TDlgDataModify::EqRBtnClick(QRadioButton* Button)
 
 void TDlgDataModify::EqRsltColCBChangeOrExit(QComboBox* Box)
 {
-    edtNewRsltColName->setText(Box->currentText());
+    ProposeName(Box);
+}
+
+void TDlgDataModify::ProposeName(const QComboBox* ResultBox)
+{
+    const int32_t col = ChosenColumn(ResultBox);
+    FProposedName = col >= 1 && col <= GlobalVars.NC ? ColName(col) : std::string();
+    FProposedText = QString::fromStdString(DrawnText(FProposedName));
+    edtNewRsltColName->setText(FProposedText);
+}
+
+std::string TDlgDataModify::NewName() const
+{
+    const QString typed = edtNewRsltColName->text();
+    return typed == FProposedText ? FProposedName : typed.toStdString();
 }
 
 void TDlgDataModify::StoreModifyChoices(Extended Constant)
@@ -251,7 +271,7 @@ void TDlgDataModify::StoreModifyChoices(Extended Constant)
     rec.Eq3ColA = ChosenColumn(cbxEq3ColA);
     rec.Eq3Opr = ChosenOperation(cbxEq3Opr);
     rec.Eq3Const = Constant;
-    rec.NewRsltColName = edtNewRsltColName->text().toStdString();
+    rec.NewRsltColName = NewName();
 }
 
 void TDlgDataModify::btnCalcClick()

@@ -5,8 +5,10 @@
 // points (windows/logic/DataModify.h); the dialog stays open until Done.
 
 #include <QDialog>
+#include <QString>
 
 #include <array>
+#include <string>
 
 #include "core/Extended.h"
 
@@ -60,9 +62,18 @@ public:
     // Done and Escape end the run with 2.
     void reject() override;
 
+    // The result column's name that Calculate gives: the whole name of the column proposed in the new-name
+    // edit while the edit shows it as proposed (the edit shows a long name cut), else what was typed.
+    std::string NewName() const;
+
 private:
     void EnableRows();
     void FillColumnBoxes();
+    // The new-name edit takes the name of the column chosen in ResultBox.
+    void ProposeName(const QComboBox* ResultBox);
+
+    std::string FProposedName;  // whole, UTF-8
+    QString FProposedText;      // as the edit shows it
 
     // The application's focus notice, which runs the result-column handler when a result box loses the focus.
     QMetaObject::Connection FFocusWatch;

@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 
+#include "core/DrawnText.h"
 #include "results/dialogs/GraphSnapshot.h"
 #include "results/dialogs/PgGrfAxs.h"
 #include "results/dialogs/PgGrfPlot.h"
@@ -48,7 +49,7 @@ void TDlgGraph::FormCreateChildForms()
         const QString caption = count == 1 ? QStringLiteral("&Data Series")
                                            : QStringLiteral("Data Series &%1 - [%2]")
                                                  .arg(i + 1)
-                                                 .arg(QString::fromStdString(series->Legend()));
+                                                 .arg(QString::fromStdString(DrawnText(series->Legend())));
         AddPage(TabFactory<TPgGrfSeries>(FPlot), PageControl1, caption, 0, series);
     }
     PageControl1->setCurrentIndex(0);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "core/DrawnText.h"
 #include "core/ExtMath.h"
 #include "core/HostUi.h"
 #include "core/NumberText.h"
@@ -169,7 +170,7 @@ TPgGrfAxis::TPgGrfAxis(TFormSheet* Sheet, void* TransferRec, Tsp_XYPlot& APlot)
     connect(edtAxisCaption, &QLineEdit::editingFinished, this, [this] {
         Handle([this] {
             if (Immediate()) {
-                Axis().SetCaption(edtAxisCaption->text().toStdString());
+                Axis().SetCaption(CaptionOfEdit());
                 Plot().InvalidateStages(true, true, false);
                 Plot().Invalidate();
             }
@@ -217,13 +218,26 @@ Tsp_WhichAxis TPgGrfAxis::Side() const
     return &Axis() == &Plot().LeftAxis() ? Tsp_WhichAxis::dsLeft : Tsp_WhichAxis::dsBottom;
 }
 
-QString TPgGrfAxis::FirstSeriesColName(int Item) const
+std::string TPgGrfAxis::FirstSeriesColName(int Item) const
 {
     if (Plot().GetSeriesCount() == 0) return {};
     Tsp_DataSeries* first = Plot().GetSeries(0);
     std::string name;
     first->GetDataColName(Item == 0 ? first->XValueDataCol() : first->YValueDataCol(), name);
-    return QString::fromStdString(name);
+    return name;
+}
+
+void TPgGrfAxis::ShowCaption(const std::string& Caption)
+{
+    FWholeCaption = Caption;
+    FShownCaption = QString::fromStdString(DrawnText(Caption));
+    edtAxisCaption->setText(FShownCaption);
+}
+
+std::string TPgGrfAxis::CaptionOfEdit() const
+{
+    const QString text = edtAxisCaption->text();
+    return text == FShownCaption ? FWholeCaption : text.toStdString();
 }
 
 void TPgGrfAxis::XYValuesClick(int Item)
@@ -231,8 +245,8 @@ void TPgGrfAxis::XYValuesClick(int Item)
     Handle([this, Item] {
         if (!Immediate()) return;
         Tsp_XYPlot& p = Plot();
-        const std::string remembered = edtAxisCaption->text().toStdString();
-        edtAxisCaption->setText(FirstSeriesColName(Item));
+        const std::string remembered = CaptionOfEdit();
+        ShowCaption(FirstSeriesColName(Item));
         const bool bottom = Side() == Tsp_WhichAxis::dsBottom;
         Tsp_Axis& mine = bottom ? p.BottomAxis() : p.LeftAxis();
         Tsp_Axis& other = bottom ? p.LeftAxis() : p.BottomAxis();
@@ -266,9 +280,9 @@ void TPgGrfAxis::XYValuesClick(int Item)
 void TPgGrfAxis::btnResetAxisCaptionClick()
 {
     Handle([this] {
-        edtAxisCaption->setText(FirstSeriesColName(XYValuesButtons->checkedId() == 1 ? 1 : 0));
+        ShowCaption(FirstSeriesColName(XYValuesButtons->checkedId() == 1 ? 1 : 0));
         if (!Immediate()) return;
-        Axis().SetCaption(edtAxisCaption->text().toStdString());
+        Axis().SetCaption(CaptionOfEdit());
         Plot().InvalidateStages(false, true, false);
         Plot().Invalidate();
     });
@@ -374,7 +388,7 @@ void TPgGrfAxis::FormTransferDataToForm()
     chkAxisTicksVisible->setChecked(a.TicksVisible());
     chkAxisTickLabelsVisible->setChecked(a.TickLabels());
     ddbAxisNumFmt->setEnabled(a.TickLabels());
-    edtAxisCaption->setText(QString::fromStdString(a.Caption()));
+    ShowCaption(a.Caption());
     chkAxisCaptionVisible->setChecked(a.CaptionVisible());
     chkAxisGridVisible->setChecked(a.GridAttr().Visible());
     pnlAxisGridColor->SetColor(a.GridAttr().Color());
@@ -414,7 +428,7 @@ void TPgGrfAxis::FormTransferDataFromForm()
         if (item == 0) p.GetSeries(i)->SetXAxis(Side());
         if (item == 1) p.GetSeries(i)->SetYAxis(Side());
     }
-    a.SetCaption(edtAxisCaption->text().toStdString());
+    a.SetCaption(CaptionOfEdit());
     a.SetCaptionVisible(chkAxisCaptionVisible->isChecked());
     if (!chkAxisAutoScale->isChecked()) {
         a.SetLimits(LimitOfText(edtAxisMin->text()), LimitOfText(edtAxisMax->text()));

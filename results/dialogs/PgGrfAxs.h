@@ -4,6 +4,10 @@
 // caption, scale, limits, scale factor, ticks, labels and grid lines) and which values of the series it
 // carries.
 
+#include <QString>
+
+#include <string>
+
 #include "results/dialogs/PgGrfTab.h"
 
 class QButtonGroup;
@@ -75,7 +79,11 @@ private:
     void LimitExit(TqvrEditNum* Edit, bool IsMin);
     void edtAxisScaleFactorExit();
     // The name of the first series' X column (Item 0) or Y column (Item 1); empty without a series.
-    QString FirstSeriesColName(int Item) const;
+    std::string FirstSeriesColName(int Item) const;
+    // The caption edit shows Caption cut as every shown name is (a column name may be megabytes long);
+    // CaptionOfEdit gives Caption whole while the edit shows it so, else the text typed.
+    void ShowCaption(const std::string& Caption);
+    std::string CaptionOfEdit() const;
     // The limits as the edits show them: the values, or 10^ of them on a log axis.
     QString LimitText(double Limit) const;
     void ShowLimits();
@@ -87,6 +95,8 @@ private:
 
     double FSavedMin = 0;
     double FSavedMax = 0;
+    std::string FWholeCaption;  // the caption last shown, whole
+    QString FShownCaption;      // as the edit shows it
 };
 
 // FloatToStr: the general format with 15 significant digits and the user's decimal separator.

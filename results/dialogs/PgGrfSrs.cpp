@@ -12,9 +12,11 @@
 #include <functional>
 
 #include "core/AnalysisState.h"
+#include "core/DrawnText.h"
 #include "results/plot/DataSeries.h"
 #include "results/plot/XYPlot.h"
 #include "shell/ColorBox.h"
+#include "shell/InterfaceUtils.h"
 
 namespace kx {
 
@@ -280,9 +282,12 @@ void TPgGrfSeries::FormTransferDataToForm()
     for (int32_t i = 0; i <= available; ++i) {
         std::string name;
         s.GetDataColName(i, name);
-        cbxDataColX->addItem(QString::fromStdString(name));
-        cbxDataColY->addItem(QString::fromStdString(name));
+        // The boxes show the names cut as every shown name is; they choose by position.
+        const QString shown = QString::fromStdString(DrawnText(name));
+        cbxDataColX->addItem(shown);
+        cbxDataColY->addItem(shown);
     }
+    for (QComboBox* box : {cbxDataColX, cbxDataColY}) LimitNameBoxWidth(box, 6);
     cbxDataColX->setCurrentIndex(s.XValueDataCol());
     cbxDataColY->setCurrentIndex(s.YValueDataCol() < 0 ? GlobalVars.NC - 1 : s.YValueDataCol());
     chkSeriesActive->setChecked(s.Active());

@@ -9,6 +9,7 @@
 
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
+#include "core/DrawnText.h"
 #include "core/FormatFloat.h"
 #include "core/HeaderCaptions.h"
 #include "core/HostUi.h"
@@ -388,7 +389,8 @@ void TPgCustomNPStatsW::ReportConstantColumns(const StatsRange& Range)
     if (!VecCreate(v, Range.Count())) return;
     for (int32_t c = 1; c <= GlobalVars.NC; ++c) {
         GetDataColumnRange(c, Range.First, Range.Last, v);
-        if (VecIsConstant(v, 1, Range.Count())) names.push_back(ColName(c));
+        // The names go into the status line: cut as every shown name is.
+        if (VecIsConstant(v, 1, Range.Count())) names.push_back(DrawnText(ColName(c)));
     }
     VecFree(v);
     if (!names.empty()) StatusLineText(ConstantColumnsMessage(names));

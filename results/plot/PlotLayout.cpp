@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/DrawnText.h"
 #include "core/FormatFloat.h"
 #include "results/plot/Axis.h"
 
@@ -56,8 +57,9 @@ PlotLayoutResult CalcPlotLayout(const PlotAxes& A, const PlotMetrics& M, int W, 
 
 std::string AxisCaptionText(const Tsp_Axis& a)
 {
-    if (a.ScaleFactor() == 1) return a.Caption();
-    return a.Caption() + " / " + FormatFloat(a.ScaleFactorFormat(), a.ScaleFactor());
+    std::string text = DrawnText(a.Caption());
+    if (a.ScaleFactor() != 1) text += " / " + FormatFloat(a.ScaleFactorFormat(), a.ScaleFactor());
+    return text;
 }
 
 std::optional<PlotRect> LegendBox(TLegendLocation Location, const PlotRect& F, int w, int n, int lh)

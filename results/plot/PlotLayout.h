@@ -36,8 +36,8 @@ struct PlotLayoutResult {
 PlotLayoutResult CalcPlotLayout(const PlotAxes& Axes, const PlotMetrics& M, int W, int H, bool Title,
                                 bool Subtitle);
 
-// An axis caption as drawn: the Caption, followed by " / " and the scale factor in ScaleFactorFormat when
-// the factor is not 1.
+// An axis caption as drawn: the Caption cut as core/DrawnText.h cuts a shown text, followed by " / " and the
+// scale factor in ScaleFactorFormat when the factor is not 1 (the factor stays visible after a long name).
 std::string AxisCaptionText(const Tsp_Axis& Axis);
 
 // The legend box of n rows of height lh and width w in Field; nothing where the location refuses it.

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
+#include "core/DrawnText.h"
 #include "results/plot/DataSeries.h"
 #include "results/plot/GdiPainter.h"
 #include "shell/InterfaceUtils.h"
@@ -773,15 +775,18 @@ void Tsp_XYPlot::DrawCaptions()
     const PlotRect& f = fieldRect_;
     c.SetFont(FontC1());
     int y2 = 3;
+    // The titles come from the data set's title and subtitle, which a file may make of any length.
     if (!caption_.empty() && captionVisible_) {
+        const std::string s = DrawnText(caption_);
         c.SetBrush(colorAround_, TBrushStyle::bsClear);
-        c.TextOut((f.Right + f.Left - c.TextWidth(caption_)) / 2, 3, caption_);
+        c.TextOut((f.Right + f.Left - c.TextWidth(s)) / 2, 3, s);
         y2 = metrics_.C1h + 3;
     }
     if (!caption2_.empty() && caption2Visible_) {
+        const std::string s = DrawnText(caption2_);
         c.SetFont(FontC2());
         c.SetBrush(colorAround_, TBrushStyle::bsClear);
-        c.TextOut((f.Right + f.Left - c.TextWidth(caption2_)) / 2, y2, caption2_);
+        c.TextOut((f.Right + f.Left - c.TextWidth(s)) / 2, y2, s);
     }
     c.SetFont(FontC1());
 }
@@ -944,19 +949,24 @@ void Tsp_XYPlot::DrawLegend()
     GdiPainter& c = *canvas_;
     c.SetFont(FontLgnd());
     const bool seriesMode = LegendStrings.empty();
-    std::vector<Tsp_DataSeries*> active;
+    // A series' legend is the name of its column: the lines are cut as every shown name is.
+    std::vector<std::pair<Tsp_DataSeries*, std::string>> active;
+    std::vector<std::string> lines;
     int w = 0, n = 0;
     if (seriesMode) {
         for (const QPointer<Tsp_DataSeries>& s : series_)
             if (s && s->Active()) {
-                active.push_back(s.data());
-                w = std::max(w, c.TextWidth(s->Legend()));
+                active.emplace_back(s.data(), DrawnText(s->Legend()));
+                w = std::max(w, c.TextWidth(active.back().second));
             }
         n = static_cast<int>(active.size());
         if (n == 0) return;
     } else {
-        n = static_cast<int>(LegendStrings.size());
-        for (const std::string& s : LegendStrings) w = std::max(w, c.TextWidth(s));
+        for (const std::string& s : LegendStrings) {
+            lines.push_back(DrawnText(s));
+            w = std::max(w, c.TextWidth(lines.back()));
+        }
+        n = static_cast<int>(lines.size());
     }
     const int lh = c.TextHeight("|") + 2;
     int a = 0;
@@ -976,16 +986,16 @@ void Tsp_XYPlot::DrawLegend()
     PlotRect row{box->Left + 1, box->Top + 1 + lh / 4, box->Left + s + 1, box->Top + lh - 1 + lh / 4};
     c.SetFont(FontLgnd());
     if (seriesMode) {
-        for (Tsp_DataSeries* ds : active) {
+        for (const auto& [ds, text] : active) {
             ds->DrawLegendSample(c, row);
             c.SetBrush(clWhite, TBrushStyle::bsClear);
-            c.TextOut(row.Right + 2, row.Top, ds->Legend());
+            c.TextOut(row.Right + 2, row.Top, text);
             row.Top += lh;
             row.Bottom += lh;
         }
     } else {
         c.SetBrush(clWhite, TBrushStyle::bsClear);
-        for (const std::string& str : LegendStrings) {
+        for (const std::string& str : lines) {
             c.TextOut(row.Left + a - c.TextWidth(str) - 4, row.Top, str);
             row.Top += lh;
             row.Bottom += lh;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QButtonGroup>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "core/DataStore.h"
+#include "core/DrawnText.h"
 #include "core/Preferences.h"
 #include "results/dialogs/DlgGraph.h"
 #include "results/dialogs/GraphSnapshot.h"
@@ -40,6 +42,7 @@
 #include "shell/QvrEditNum.h"
 #include "shell/tests/FormTestSupport.h"
 #include "shell/tests/ResponderGuard.h"
+#include "shell/tests/TextRecorder.h"
 
 namespace kx::testing {
 namespace {
@@ -562,6 +565,51 @@ TEST_F(GraphPropertiesTest, SeriesTab)
         for (QWidget* panel : {first.pnl1, first.pnl2, first.pnl3}) EXPECT_FALSE(panel->isEnabled());
         D.btnOK->click();
     });
+}
+
+// Column names of a million characters, as a data file may hold them, become the data graph's axis captions
+// and legend whole; every text the plot draws of them is cut as the grids cut a shown name (a scale factor
+// still shown after it), and the properties dialog shows them cut in its caption edits and column boxes
+// and fits the screen. OK with a caption as shown keeps it whole; a typed one replaces it.
+TEST_F(GraphPropertiesTest, MillionCharacterColumnNamesAreDrawnAndShownCut)
+{
+    const std::string x(1000000, 'N'), y(1000000, 'M');
+    SetColName(1, x);
+    SetColName(2, y);
+    const QString shownX = QString::fromStdString(DrawnText(x));
+    const QString shownY = QString::fromStdString(DrawnText(y));
+    TPgDataG* page = OpenDataGraph();
+    Tsp_XYPlot& plot = *page->XYPlot;
+    // (Whole texts are compared as truth values: a failure must not print a megabyte.)
+    EXPECT_TRUE(plot.BottomAxis().Caption() == x);
+    EXPECT_TRUE(plot.LeftAxis().Caption() == y);
+    EXPECT_TRUE(plot.GetSeries(0)->Legend() == y);
+    plot.BottomAxis().SetScaleFactor(1000);
+    plot.SetLegendVisible(true);
+
+    TextRecorder drawn(QSize(500, 350));
+    plot.DrawToCanvas(&drawn, 500, 350);
+    EXPECT_TRUE(drawn.Texts().contains(shownX + " / 1000"));
+    EXPECT_TRUE(drawn.Texts().contains(shownY));
+    EXPECT_LE(drawn.LongestText(), shownX.size() + 7);
+
+    ApplyGraphPropsImmediately = false;
+    Run(plot, [&](TDlgGraph& D) {
+        auto& left = Tab<TPgGrfAxis>(D, 1);
+        auto& bottom = Tab<TPgGrfAxis>(D, 2);
+        auto& series = Tab<TPgGrfSeries>(D, 3);
+        EXPECT_TRUE(bottom.edtAxisCaption->text() == shownX);
+        EXPECT_TRUE(left.edtAxisCaption->text() == shownY);
+        EXPECT_TRUE(series.cbxDataColX->itemText(1) == shownX);
+        EXPECT_TRUE(series.cbxDataColY->itemText(2) == shownY);
+        const QRect screen = D.screen()->availableGeometry();
+        EXPECT_LE(D.size().expandedTo(D.minimumSizeHint()).width(), screen.width());
+        left.edtAxisCaption->setText(QStringLiteral("Typed"));
+        D.btnOK->click();
+    });
+    EXPECT_TRUE(plot.BottomAxis().Caption() == x);
+    EXPECT_EQ(plot.LeftAxis().Caption(), "Typed");
+    EXPECT_TRUE(ColName(1) == x);
 }
 
 TEST_F(GraphPropertiesTest, UncheckedSeriesLeavesTheDrawingAndTheLegend)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/DrawnText.h"
 #include "results/plot/Axis.h"
 #include "results/plot/PlotLayout.h"
 
@@ -98,6 +101,9 @@ TEST(PlotLayout, ScaleFactorSuffixOfAxisCaptions)
     a.SetScaleFactor(1000);
     a.SetScaleFactorFormat("0");
     EXPECT_EQ(AxisCaptionText(a), "Time / 1000");
+    // A caption longer than a shown name is cut before the suffix, which stays.
+    a.SetCaption(std::string(MaxDrawnTextLength + 1, 'T'));
+    EXPECT_EQ(AxisCaptionText(a), std::string(MaxDrawnTextLength, 'T') + "\xE2\x80\xA6 / 1000");
 }
 
 }  // namespace
