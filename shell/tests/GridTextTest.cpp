@@ -19,6 +19,7 @@
 #include "core/GridText.h"
 #include "core/Preferences.h"
 #include "shell/KGrid.h"
+#include "shell/tests/TextRecorder.h"
 
 namespace kx {
 namespace {
@@ -359,51 +360,6 @@ TEST(KGridDrawing, ATextWiderThanItsCellKeepsItsBeginningAndEndsInAnEllipsis)
     }
 }
 
-// A paint device that keeps the texts drawn on it.
-class TextRecorder : public QPaintDevice {
-public:
-    explicit TextRecorder(QSize Size, int Dpi) : FSize(Size), FDpi(Dpi) {}
-    ~TextRecorder() override = default;
-    QPaintEngine* paintEngine() const override { return &FEngine; }
-    const QStringList& Texts() const { return FEngine.Texts; }
-
-protected:
-    int metric(PaintDeviceMetric Metric) const override
-    {
-        switch (Metric) {
-            case PdmWidth: return FSize.width();
-            case PdmHeight: return FSize.height();
-            case PdmWidthMM: return FSize.width() * 254 / (10 * FDpi);
-            case PdmHeightMM: return FSize.height() * 254 / (10 * FDpi);
-            case PdmDpiX:
-            case PdmDpiY:
-            case PdmPhysicalDpiX:
-            case PdmPhysicalDpiY: return FDpi;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
-            default: return QPaintDevice::metric(Metric);
-        }
-    }
-
-private:
-    class Engine : public QPaintEngine {
-    public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF&, const QTextItem& Item) override { Texts.push_back(Item.text()); }
-        Type type() const override { return QPaintEngine::User; }
-        QStringList Texts;
-    };
-    QSize FSize;
-    int FDpi;
-    mutable Engine FEngine;
-};
-
 // What the grid measures and draws of a text is cut after MaxDrawnTextLength characters, never inside a
 // surrogate pair; shorter texts are left whole.
 TEST(KGridDrawing, DrawnTextsEndAfterMaxDrawnTextLengthCharacters)
@@ -477,7 +433,7 @@ TEST(KGridDrawing, ARightAlignedCellFittedToANarrowerValueShowsTheNewValuesSign)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.AutoSizeCol(1);
     value = QStringLiteral("-1.066E+0003");
-    TextRecorder recorder(grid.viewport()->size(), grid.viewport()->logicalDpiY());
+    testing::TextRecorder recorder(grid.viewport()->size(), grid.viewport()->logicalDpiY());
     grid.viewport()->render(&recorder);
     const QStringList drawn = recorder.Texts().filter(QStringLiteral("1.0"));
     ASSERT_EQ(drawn.size(), 1) << recorder.Texts().join(QLatin1Char('|')).toStdString();
