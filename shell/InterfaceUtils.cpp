@@ -28,6 +28,7 @@
 #include <QToolBar>
 #include <QVariant>
 
+#include "core/DrawnText.h"
 #include "shell/KxMainFormState.h"
 
 namespace kx {
@@ -225,6 +226,19 @@ void LimitNameBoxWidth(QComboBox* Box, int Share)
     const QScreen* screen = Box->screen();
     if (screen == nullptr) return;
     Box->setMaximumWidth(screen->availableGeometry().width() / Share);
+}
+
+void TShownText::Show(QLineEdit& Edit, const std::string& Whole)
+{
+    FWhole = Whole;
+    FShown = QString::fromStdString(DrawnText(Whole));
+    Edit.setText(FShown);
+}
+
+std::string TShownText::Text(const QLineEdit& Edit) const
+{
+    const QString text = Edit.text();
+    return text == FShown ? FWhole : text.toStdString();
 }
 
 void SetParentFontTree(QWidget* Control, bool Value)

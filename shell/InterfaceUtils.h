@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/IniFile.h"
 #include "fitting/ShellText.h"  // ExtractFileBaseName
@@ -22,6 +23,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QLineEdit;
 class QObject;
 class QTabWidget;
 class QWidget;
@@ -123,6 +125,18 @@ void SetParentFontTree(QWidget* Control, bool Value);
 // a longer name is cut in the box (its list shows as much as the screen holds), so that Share such boxes
 // side by side stay on the screen whatever the names.
 void LimitNameBoxWidth(QComboBox* Box, int Share);
+
+// A text of the data (a caption, a column name) in a line edit: shown cut as every shown name is
+// (core/DrawnText.h), given back whole while the edit still shows it so, else as the user typed it.
+class TShownText {
+public:
+    void Show(QLineEdit& Edit, const std::string& Whole);
+    std::string Text(const QLineEdit& Edit) const;
+
+private:
+    std::string FWhole;
+    QString FShown;
+};
 
 // Settings routines; EnsureIniFile, IniReadFloat, IniWriteFloat and IniEraseSection are core's
 // (core/IniFile.h). ReleaseIniFile ends a group of reads or writes; the object stays open for the rest of

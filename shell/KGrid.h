@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DrawnText.h"
 #include "core/GridText.h"
 #include "shell/FormEvents.h"
 #include "shell/KxFont.h"
@@ -209,7 +210,7 @@ public:
     // What the grid measures and draws of a text at most: a longer one is cut there and ends in an ellipsis,
     // so that a cell or heading holding megabytes (a column name read whole from a file) costs no more to
     // lay out and paint than a line that fills a screen. The text itself is left as it is.
-    static constexpr int MaxDrawnTextLength = 256;
+    static constexpr int MaxDrawnTextLength = ::kx::MaxDrawnTextLength;
     static QString DrawnText(const QString& Text);
 
     // The text DefaultDrawCell draws into a text rectangle Width pixels wide, of DrawnText(Text): a

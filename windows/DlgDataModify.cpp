@@ -42,7 +42,6 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name)
     return box;
 }
 
-
 void FillOperations(QComboBox* Box, int32_t Row)
 {
     for (const TModifyOper& op : ModifyOperList(Row)) Box->addItem(QString::fromStdString(op.Text), op.Code);
@@ -243,15 +242,12 @@ void TDlgDataModify::EqRsltColCBChangeOrExit(QComboBox* Box)
 void TDlgDataModify::ProposeName(const QComboBox* ResultBox)
 {
     const int32_t col = ChosenColumn(ResultBox);
-    FProposedName = col >= 1 && col <= GlobalVars.NC ? ColName(col) : std::string();
-    FProposedText = QString::fromStdString(DrawnText(FProposedName));
-    edtNewRsltColName->setText(FProposedText);
+    FProposedName.Show(*edtNewRsltColName, col >= 1 && col <= GlobalVars.NC ? ColName(col) : std::string());
 }
 
 std::string TDlgDataModify::NewName() const
 {
-    const QString typed = edtNewRsltColName->text();
-    return typed == FProposedText ? FProposedName : typed.toStdString();
+    return FProposedName.Text(*edtNewRsltColName);
 }
 
 void TDlgDataModify::StoreModifyChoices(Extended Constant)

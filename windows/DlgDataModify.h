@@ -5,12 +5,12 @@
 // points (windows/logic/DataModify.h); the dialog stays open until Done.
 
 #include <QDialog>
-#include <QString>
 
 #include <array>
 #include <string>
 
 #include "core/Extended.h"
+#include "shell/InterfaceUtils.h"
 
 class QComboBox;
 class QLabel;
@@ -72,8 +72,7 @@ private:
     // The new-name edit takes the name of the column chosen in ResultBox.
     void ProposeName(const QComboBox* ResultBox);
 
-    std::string FProposedName;  // whole, UTF-8
-    QString FProposedText;      // as the edit shows it
+    TShownText FProposedName;
 
     // The application's focus notice, which runs the result-column handler when a result box loses the focus.
     QMetaObject::Connection FFocusWatch;

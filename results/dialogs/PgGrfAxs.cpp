@@ -16,7 +16,6 @@
 
 #include <cmath>
 
-#include "core/DrawnText.h"
 #include "core/ExtMath.h"
 #include "core/HostUi.h"
 #include "core/NumberText.h"
@@ -229,15 +228,12 @@ std::string TPgGrfAxis::FirstSeriesColName(int Item) const
 
 void TPgGrfAxis::ShowCaption(const std::string& Caption)
 {
-    FWholeCaption = Caption;
-    FShownCaption = QString::fromStdString(DrawnText(Caption));
-    edtAxisCaption->setText(FShownCaption);
+    FCaption.Show(*edtAxisCaption, Caption);
 }
 
 std::string TPgGrfAxis::CaptionOfEdit() const
 {
-    const QString text = edtAxisCaption->text();
-    return text == FShownCaption ? FWholeCaption : text.toStdString();
+    return FCaption.Text(*edtAxisCaption);
 }
 
 void TPgGrfAxis::XYValuesClick(int Item)

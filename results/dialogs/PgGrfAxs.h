@@ -4,11 +4,10 @@
 // caption, scale, limits, scale factor, ticks, labels and grid lines) and which values of the series it
 // carries.
 
-#include <QString>
-
 #include <string>
 
 #include "results/dialogs/PgGrfTab.h"
+#include "shell/InterfaceUtils.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -95,8 +94,7 @@ private:
 
     double FSavedMin = 0;
     double FSavedMax = 0;
-    std::string FWholeCaption;  // the caption last shown, whole
-    QString FShownCaption;      // as the edit shows it
+    TShownText FCaption;
 };
 
 // FloatToStr: the general format with 15 significant digits and the user's decimal separator.
