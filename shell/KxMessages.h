@@ -4,9 +4,12 @@
 // an owned text and a result. Numbers that are also command ids (the Tag of an action, its menu items and
 // the tab sheet a view command opened) carry that command to the active page.
 //
-// Posting routines process pending events right after the post, so the receiver has handled the message
-// when they return. Receivers override event() and hand a KxMsgEvent to their virtual HandleKxMsg, which
-// calls its base for numbers it does not handle; a number nobody handles is ignored. Texts (2072, 2240)
+// The routines that hand a message on to a window (a page's SendMsgToMainForm and SendMsgToHostForm, the
+// host's SendToActiveChild and SendToAllChildren) deliver it synchronously with SendKxMsg: the receiver has
+// handled it when they return, and nothing else runs meanwhile. Processing every pending event there would
+// run whatever waits (a cell editor's commit, a click's command) inside the sender's own handling. Receivers
+// override event() and hand a KxMsgEvent to their virtual HandleKxMsg, which calls its base for numbers it
+// does not handle; a number nobody handles is ignored. Texts (2072, 2240)
 // travel as the event's own Text, with LParam 1 when there is one and 0 when there is none; no pointer to a
 // text ever crosses.
 
@@ -43,7 +46,9 @@ public:
 // Posts the message to Receiver's queue and returns at once. Nothing happens when Receiver is nullptr.
 void PostKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, const QString& Text = QString());
 // Posts, then lets every pending event run (the shell's unthrottled AppProcessMessages), so the receiver has
-// handled the message when this returns, also when its handler posts further messages.
+// handled the message when this returns, also when its handler posts further messages. Only for long work
+// that lets messages run anyway (a report making its pages current, a data modification showing its
+// columns); a routine that only hands a message on uses SendKxMsg.
 void PostKxMsgAndProcess(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam,
                          const QString& Text = QString());
 // Delivers the message synchronously and returns its Result (0 when Receiver is nullptr).

@@ -138,10 +138,11 @@ public:
 
     // The page of the active sheet; nullptr when there is none or it hosts no page.
     TPgCtrlBaseChildForm* GetActiveChildForm() const;
-    // Posts the message to the active page and processes pending events; nothing without an active sheet.
+    // Delivers the message to the active page synchronously (no other pending event runs meanwhile);
+    // nothing without an active sheet.
     void SendToActiveChild(int Msg, intptr_t WParam, intptr_t LParam);
-    // Posts the message to every page in the notebook's current order, processing pending events after
-    // each. Sheets closed meanwhile are skipped.
+    // Delivers the message to every page in the notebook's current order, each synchronously. Sheets closed
+    // meanwhile are skipped.
     void SendToAllChildren(int Msg, intptr_t WParam, intptr_t LParam);
 
     // The host's close handler: CloseAction := caFree, then FormSettingsSave.

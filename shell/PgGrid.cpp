@@ -211,8 +211,8 @@ void TPg1Grid::FormUpdateFormDisplay()
 
 void TPg1Grid::MenuNotice()
 {
+    // The main window's update has run when the send returns: the page's own update comes after it.
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
-    shell::AppProcessMessages();
     UpdateMenu();
 }
 

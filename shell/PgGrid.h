@@ -83,7 +83,7 @@ protected:
     void PrepareGrid(TKGrid& Grid);
     // The menu rules of the cell editor.
     void EditorMenuRules();
-    // The page's notice to the main window after a grid action: 2294, pending messages, UpdateMenu.
+    // The page's notice to the main window after a grid action: 2294, then the page's UpdateMenu.
     void MenuNotice();
     // MenuNotice from within the handling of a key or a mouse action: keys and clicks that arrive meanwhile
     // wait until it is handled, instead of being handled inside it and lost.

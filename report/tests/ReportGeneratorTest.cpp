@@ -31,6 +31,7 @@
 #include "report/ReportGenerator.h"
 #include "report/ReportWriter.h"
 #include "report/tests/FakeOffice.h"
+#include "report/tests/FittedWindowFixture.h"
 #include "results/pages/GraphPages.h"
 #include "results/pages/ResultPages.h"
 #include "results/plot/XYPlot.h"
@@ -131,24 +132,12 @@ bool HasInk(const QImage& Image)
     return false;
 }
 
-class ReportGenerator : public MainFormFixture {
+class ReportGenerator : public FittedWindowFixture {
 protected:
     void SetUp() override
     {
-        SetHostUi(&Ui);
-        StartupModuleHost();
-        ModuleFolder = std::filesystem::path(KX_MDUL001).parent_path().string() + "/";
-        LoadFtnModules();
-        ASSERT_GE(FindFtnModule(1), 0);
-        RegisterResultPages();
-        ViewPageClasses()[2308].Factory = PageFactory<TPgData>();
-        ASSERT_TRUE(OpenDataFile(WriteDataSet()));
-        ASSERT_EQ(GlobalVars.NPts, 20);
-        UseFunction1();
-        UseAllDataInFit = true;
-        GlobalVars.FirstPt = 1;
-        GlobalVars.LastPt = GlobalVars.NPts;
-
+        FittedWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         LibreOfficeWriterFactory() = [this] {
             ++Log.Created;
             return std::make_unique<RecordingWriter>(Log);
@@ -168,44 +157,7 @@ protected:
         LibreOfficeWriterFactory() = {};
         SetReportHost(nullptr);
         ReportSleepMs = DefaultReportSleepMs;
-        Form.reset();
-        RunDeferredDeletes();
-        UnloadFtnModules();
-        ShutdownModuleHost();
-        SetHostUi(nullptr);
-    }
-
-    std::string WriteDataSet()
-    {
-        // 10 exp(-0.5 X) + 1 with a small wobble, function 1's shape.
-        std::string text = "3\r\nT\r\nX\r\nY\r\nSigmaY\r\n";
-        for (int i = 0; i < 20; ++i) {
-            const double x = i * 0.5;
-            text += std::to_string(x) + " " + std::to_string(10 * std::exp(-0.5 * x) + 1 + 0.01 * std::sin(i)) +
-                    " 1\r\n";
-        }
-        const std::string name = Dir.filePath("report.dta").toStdString();
-        std::ofstream(name, std::ios::binary) << text;
-        return name;
-    }
-
-
-    // The shown window with the real fit; FitOk false makes every fit fail.
-    TKxMainForm& FittedWindow(bool Fit = true, bool FitOk = true)
-    {
-        TMainFormHooks hooks = Hooks();
-        hooks.OpenDataFile = [](const QString& Name) { return kx::OpenDataFile(Name.toStdString()); };
-        hooks.FtnAutoEstimates = kx::FtnAutoEstimates;
-        hooks.RunFit = kx::RunFit;
-        if (!FitOk) hooks.RunFit = [](auto&&...) { return false; };
-        Form = std::make_unique<TKxMainForm>(hooks);
-        Form->resize(1000, 700);
-        Form->show();
-        if (Fit) {
-            EXPECT_TRUE(Form->DoOneAnalysis());
-        }
-        Form->FormUpdateMenu();
-        return *Form;
+        FittedWindowFixture::TearDown();
     }
 
     void Check(std::initializer_list<int> Kinds)
@@ -213,7 +165,6 @@ protected:
         for (int k : Kinds) RptElements.Checked[size_t(k)] = true;
     }
 
-    QtHostUi Ui;
     FakeOffice Office;
     WriterLog Log;
     RecordingHost Host;

@@ -1,0 +1,190 @@
+// The pages' popup menus in the program's main window over fitted data, offscreen: each popup opened by a
+// right-click through the window system (on the page, or on its tab), an entry clicked or chosen with the
+// keys, and its command seen to run as the same command of the menu bar runs.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/WindowMessages.h"
+#include "report/tests/FittedWindowFixture.h"
+#include "results/dialogs/ResultDialogs.h"
+#include "shell/InterfaceUtils.h"
+#include "shell/KGrid.h"
+#include "shell/PgPrnForm.h"
+#include "shell/tests/QueuedInput.h"
+#include "windows/WindowsRegistration.h"
+
+namespace kx::testing {
+namespace {
+
+class PagePopups : public FittedWindowFixture {
+protected:
+    void SetUp() override
+    {
+        FittedWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterResultDialogs();
+        RegisterWindows();
+        FittedWindow();
+        Form->activateWindow();
+        QApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        MainFormCommandHooks() = {};
+        QApplication::clipboard()->clear();
+        FittedWindowFixture::TearDown();
+    }
+
+    // The page of the view, made current by its command.
+    TPgPrnForm& ShowPage(int32_t View)
+    {
+        EXPECT_TRUE(Form->ExecuteCommand(View));
+        DeliverWaitingInput();
+        auto* page = dynamic_cast<TPgPrnForm*>(Form->GetActiveChildForm());
+        EXPECT_NE(page, nullptr);
+        return *page;
+    }
+    // The popup that a right-click on the page's tab, or at At of the page (its middle when At is empty),
+    // opened.
+    QMenu* OpenPopup(TPgPrnForm& Page, bool OnTab, const std::function<std::pair<QWidget*, QPoint>()>& At = {})
+    {
+        // Each right-click at a new spot: two at one spot in quick succession are a double click.
+        const QPoint aside(10 * (FRightClicks++ % 2), 0);
+        if (OnTab) {
+            QTabBar& bar = *Form->PageControl1->tabBar();
+            QueueClick(bar, bar.tabRect(Form->PageControl1->indexOf(Page.Sheet())).center() + aside, Qt::RightButton);
+        } else {
+            const auto [widget, pos] = At ? At() : std::pair<QWidget*, QPoint>(&Page, Page.rect().center() + aside);
+            QueueClick(*widget, pos, Qt::RightButton);
+        }
+        DeliverWaitingInput();
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(popup, Page.PopupMenu1);
+        return popup;
+    }
+    // The entry clicked, or chosen with Down from the top and Enter.
+    static void Choose(QMenu& Popup, const char* Entry, bool ByKeys)
+    {
+        auto* item = Popup.findChild<QAction*>(QString::fromLatin1(Entry));
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << Entry;
+        if (!ByKeys) {
+            QueueClick(Popup, Popup.actionGeometry(item).center());
+        } else {
+            for (QAction* action : Popup.actions()) {
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator()) QueueKey(Popup, Qt::Key_Down);
+                if (action == item) break;
+            }
+            QueueKey(Popup, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        }
+        DeliverWaitingInput();
+        RunDeferredDeletes();
+    }
+
+    int FRightClicks = 0;
+};
+
+struct Clip {
+    QString Text;
+    QImage Picture;
+    bool operator==(const Clip&) const = default;
+};
+
+Clip Clipboard()
+{
+    return {QApplication::clipboard()->text(), QApplication::clipboard()->image()};
+}
+
+// Print to Clipboard of every page's popup puts on the clipboard what the menu bar's command puts there: the
+// popup of each of the sixteen pages runs its command.
+TEST_F(PagePopups, EveryPagesPopupRunsItsCommandAsTheMenuBarDoes)
+{
+    for (const TViewDef& view : ViewCommands()) {
+        SCOPED_TRACE(view.TabCaption);
+        TPgPrnForm& page = ShowPage(view.Id);
+        ASSERT_TRUE(Form->ExecuteCommand(QVRM_FILEPRINTTOCLPBRD));
+        const Clip menuBar = Clipboard();
+        EXPECT_TRUE(!menuBar.Text.isEmpty() || !menuBar.Picture.isNull());
+        QApplication::clipboard()->clear();
+        QMenu* popup = OpenPopup(page, false);
+        ASSERT_NE(popup, nullptr);
+        Choose(*popup, "mnuFilePrinttoclpbrd", false);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_TRUE(Clipboard() == menuBar);
+    }
+}
+
+// The kinds of command a popup gives, each through a popup opened on the page or on its tab, clicked or
+// chosen with the keys: a row command, a dialog command, Copy, Close current tab.
+TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
+{
+    std::vector<std::string> dialogs;
+    int32_t points = 0;
+    ResponderGuard<ModalDialogResponder> modal(Responders().ModalDialog, [&](QDialog& D) {
+        dialogs.push_back(D.metaObject()->className());
+        return mrCancel;
+    });
+    struct Case {
+        const char* Name;
+        int32_t View;
+        const char* Entry;
+        // Before the popup opens: whole rows 1 and 2 of the data selected, the right-click then on one of
+        // their cells, which keeps the selection.
+        bool SelectRows;
+        std::function<void()> Check;
+    };
+    const std::vector<Case> cases = {
+        {"Row add", 2308, "mnuEditRowAdd", false, [&] { EXPECT_EQ(GlobalVars.NPts, points + 1); }},
+        {"Data Titles", 2308, "mnuEditDataTitles", false,
+         [&] { EXPECT_EQ(dialogs, std::vector<std::string>{"kx::TDlgDtaTitles"}); }},
+        {"Properties of a result grid", 2326, "mnuEditProperties", false,
+         [&] { EXPECT_EQ(dialogs, std::vector<std::string>{"kx::TDlgTextProperties"}); }},
+        {"Copy of the data's rows", 2308, "mnuEditCopy", true,
+         [] { EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')), 2); }},
+        {"Copy of a graph", 2316, "mnuEditCopy", false,
+         [] { EXPECT_FALSE(QApplication::clipboard()->image().isNull()); }},
+        {"Close current tab", 2327, "mnuFileCloseCurrentTab", false,
+         [this] { EXPECT_EQ(PageIndexByTag(Form->PageControl1, 2327), -1); }},
+    };
+    for (const bool onTab : {false, true})
+        for (const bool byKeys : {false, true})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.Name) + (onTab ? ", on the tab" : ", on the page") +
+                             (byKeys ? ", by keys" : ", clicked"));
+                dialogs.clear();
+                QApplication::clipboard()->clear();
+                points = GlobalVars.NPts;
+                TPgPrnForm& page = ShowPage(c.View);
+                std::function<std::pair<QWidget*, QPoint>()> at;
+                if (c.SelectRows) {
+                    TKGrid& grid = *dynamic_cast<TPg1Grid&>(page).Grid2;
+                    grid.SetSelection({grid.ColCount() - 1, 1, 1, 2});
+                    Form->UpdateMenu();  // as the selection's notice does
+                    Form->UpdateActiveChildMenu();
+                    at = [&grid] {
+                        return std::pair<QWidget*, QPoint>(grid.viewport(),
+                                                           grid.visualRect(grid.ModelIndexOf(1, 1)).center());
+                    };
+                }
+                QMenu* popup = OpenPopup(page, onTab, at);
+                ASSERT_NE(popup, nullptr);
+                Choose(*popup, c.Entry, byKeys);
+                c.Check();
+            }
+}
+
+}  // namespace
+}  // namespace kx::testing
