@@ -16,6 +16,7 @@
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QValidator>
 
 #include <algorithm>
 #include <string>
@@ -160,6 +161,35 @@ public:
         if (editor == nullptr) return;
         if (auto* edit = qobject_cast<QLineEdit*>(Editor); assign && edit != nullptr)
             Model->setData(Index, edit->text(), Qt::EditRole);
+    }
+
+    // Qt ends an edit on Enter with a queued commit, so that the editor sees the key first. Keys typed right
+    // behind the Enter would still reach the open editor (a digit appended to the value, Escape dropping it)
+    // or meet the commit inside their own handling, which frees the editor in use. The grid stores the value
+    // and closes the editor within the Enter's own handling: the next key acts on the closed cell, at any
+    // typing speed, as it does after a pause.
+    bool eventFilter(QObject* Object, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::KeyPress && Object == FGrid->FEditor) {
+            const int key = static_cast<QKeyEvent*>(Event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                const QPointer<QWidget> editor(static_cast<QWidget*>(Object));
+                // As Qt does: a line edit whose validator rejects the text keeps the editor open.
+                if (auto* edit = qobject_cast<QLineEdit*>(editor); edit != nullptr && !edit->hasAcceptableInput()) {
+                    if (const QValidator* validator = edit->validator()) {
+                        QString text = edit->text();
+                        validator->fixup(text);
+                        edit->setText(text);
+                    }
+                    if (!edit->hasAcceptableInput()) return true;
+                }
+                emit commitData(editor);
+                if (editor != nullptr && editor == FGrid->FEditor)
+                    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(Object, Event);
     }
 
     void destroyEditor(QWidget* Editor, const QModelIndex& Index) const override
@@ -532,16 +562,6 @@ void TKGrid::SetEditorMode(bool Value)
     if (QWidget* editor = FEditor) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
-void TKGrid::CompleteQueuedEdit()
-{
-    for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
-        if (auto* grid = qobject_cast<TKGrid*>(w)) {
-            if (grid->FEditor != nullptr) QCoreApplication::sendPostedEvents(grid->itemDelegate(), QEvent::MetaCall);
-            return;
-        }
     }
 }
 

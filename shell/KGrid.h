@@ -134,11 +134,6 @@ public:
     // True opens the editor on the current cell (with goEditing); False closes it, keeping its text.
     void SetEditorMode(bool Value);
     QWidget* Editor() const { return FEditor; }
-    // Enter ends an edit with a queued commit (the editor handles the key first). A command that follows at
-    // once runs before that commit, and messages it processes would deliver the commit inside the command and
-    // the command's own messages inside the commit. The command calls this first: the grid that has the focus
-    // stores the value now, so that keys take effect in the order they were typed.
-    static void CompleteQueuedEdit();
     // The editor exists and has the keyboard focus.
     bool EditorFocused() const;
 

@@ -479,7 +479,8 @@ bool TKxMainForm::ExitApproved()
         FCloseDeferred = true;
         return false;
     }
-    return FHooks.ConfirmSaveCurrentData();
+    // A value still being typed is stored first, so that a save on the unsaved-data question holds it.
+    return DataPageEditStored() && FHooks.ConfirmSaveCurrentData();
 }
 
 bool TKxMainForm::actFileExitExecute()

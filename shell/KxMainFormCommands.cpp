@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -25,7 +27,6 @@
 #include "shell/GeneralSettings.h"
 #include "shell/HelpSupport.h"
 #include "shell/InterfaceUtils.h"
-#include "shell/KGrid.h"
 #include "shell/KxMainForm.h"
 #include "shell/KxMainFormIcons.h"
 #include "shell/KxMainFormInternal.h"
@@ -52,6 +53,15 @@ bool IsGraphSheet(const TFormSheet* Sheet)
     const TPgCtrlBaseChildForm* page = Sheet->Form();
     if (page != nullptr && page->inherits("kx::TPgCustomGraph")) return true;
     return qobject_cast<const TPgPlaceholder*>(page) != nullptr && IsGraphViewId(Sheet->Tag);
+}
+
+// The commands that write the data set, or may write it (the unsaved-data question of a command that
+// replaces it): Save, Save as, New, Open, Import, Join, the two generations and the preferences (which may
+// rebuild the data arrays).
+bool WritesDataSet(int32_t Id)
+{
+    static constexpr int32_t Ids[] = {QVRM_FILESAVE, QVRM_FILESAVEAS, 2141, 2142, 2139, 2140, 2105, 2106, 2199};
+    return std::find(std::begin(Ids), std::end(Ids), Id) != std::end(Ids);
 }
 
 }  // namespace
@@ -296,8 +306,6 @@ void TKxMainForm::PageControl1Change()
 
 TKxMainForm::TCommandScope::TCommandScope(TKxMainForm& Form) : FForm(Form)
 {
-    // A value whose Enter came just before the command's key is stored before the command begins.
-    if (FForm.FCommandDepth == 0) TKGrid::CompleteQueuedEdit();
     ++FForm.FCommandDepth;
 }
 
@@ -325,6 +333,9 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
     // Exit and the view commands may run inside other work; they are no work that a close has to wait for.
     std::optional<TCommandScope> command;
     if (!runCommand) command.emplace(*this);
+    // Such a command first stores a value still being typed, as leaving its cell does, so that what is
+    // written is what the grid shows; a text that is no number (the cell beeps) keeps the command from running.
+    if (WritesDataSet(Id) && !DataPageEditStored()) return false;
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;

@@ -1401,9 +1401,69 @@ TEST_F(DataPage, KeysTypedAheadIntoTheGridAreAppliedInOrder)
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 7, 2, 7}));
 }
 
+// Keys that the cell editor and the grid handle themselves, typed right behind the Enter that ends an edit,
+// act on the closed cell: the keys queued at once leave the data, the current cell and the editor as the
+// same keys do when each is handled before the next arrives (a slow typist), and never free the editor in use.
+TEST_F(DataPage, KeysTypedRightBehindEnterActAsAfterAPause)
+{
+    struct Case {
+        const char* Keys;
+        Extended X1, X2;  // X of points 1 and 2 afterwards
+    };
+    const Case cases[] = {
+        {"5 Enter Down 6 Enter Tab 7 Enter PgDn", 5, 6},
+        {"5 Enter Tab 6 Enter", 5, 21},
+        {"5 Enter Ctrl+A", 5, 21},
+        {"5 Enter Shift+Home", 5, 21},
+        {"5 Enter Ctrl+U", 5, 21},
+        {"7 7 Enter 8 Enter", 8, 21},
+        {"7 7 Enter BackSpace", 77, 21},
+        {"7 7 Enter Escape", 77, 21},
+        {"7 7 Enter Ctrl+Z", 77, 21},
+        {"5 Enter 6 Enter", 6, 21},
+        {"5 Enter Enter 6 Enter", 5, 6},
+    };
+    struct Outcome {
+        Rows Data;
+        TGridSelection Selection;
+        bool Editing = false;
+        QString EditorText;
+    };
+    const auto typed = [this](const QString& Keys, bool OneByOne) {
+        TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(30));
+        TKGrid& grid = *page.Grid2;
+        Form->activateWindow();
+        grid.setFocus();
+        grid.FocusCell(1, 1);
+        DeliverWaitingInput();
+        for (const TypedKey& key : KeysOf(Keys)) {
+            QueueKey(grid, key);
+            if (OneByOne) DeliverWaitingInput();
+        }
+        DeliverWaitingInput();
+        RunDeferredDeletes();
+        Outcome out{Values(), grid.Selection(), grid.Editor() != nullptr, {}};
+        if (auto* edit = qobject_cast<QLineEdit*>(grid.Editor())) out.EditorText = edit->text();
+        grid.SetEditorMode(false);
+        Form->ExecuteCommand(2131);  // the page closes: the next run opens a new one
+        RunDeferredDeletes();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        const Outcome slow = typed(QString::fromLatin1(c.Keys), true);
+        const Outcome fast = typed(QString::fromLatin1(c.Keys), false);
+        EXPECT_EQ(slow.Data[0][0], c.X1);
+        EXPECT_EQ(slow.Data[1][0], c.X2);
+        EXPECT_EQ(fast.Data, slow.Data);
+        EXPECT_EQ(fast.Selection, slow.Selection);
+        EXPECT_EQ(fast.Editing, slow.Editing);
+        EXPECT_EQ(fast.EditorText, slow.EditorText);
+    }
+}
+
 // A command key typed right behind the Enter that ends an edit: the value is stored first, then the command
-// runs, also with a second value typed between two commands (the Enter's commit is still queued when the
-// command's key arrives).
+// runs, also with a second value typed between two commands.
 TEST_F(DataPage, ACommandKeyTypedBehindAnEditRunsAfterTheValueIsStored)
 {
     struct Case {
@@ -1526,6 +1586,52 @@ TEST_F(DataPage, ReopenClickedWithAListedFileGoneOpensOrReportsTheClickedFile)
         EXPECT_EQ(list.EntryActions().size(), 1u);
         QueueKey(*QApplication::activePopupWidget(), Qt::Key_Escape);
         DeliverWaitingInput();
+    }
+}
+
+// Save pressed while a value is still being typed into a cell stores it first, as leaving the cell does: the
+// file holds the value the grid shows and the data set counts as saved; a text that is no number beeps and
+// saves nothing.
+TEST_F(DataPage, SaveStoresTheValueBeingTyped)
+{
+    struct Case {
+        const char* Keys;
+        bool Written;
+        int Beeps;
+    };
+    const Case cases[] = {
+        {"7 7 Ctrl+S", true, 0},
+        {"7 e Ctrl+S", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(5));
+        const QString file = Dir.filePath(QStringLiteral("typed.dta"));
+        QFile::remove(file);
+        DataFileName = file.toStdString();
+        DataSaved = false;
+        int beeps = 0;
+        ResponderGuard beep(Responders().Beep, [&] { ++beeps; });
+        TKGrid& grid = *page.Grid2;
+        Form->activateWindow();
+        grid.setFocus();
+        grid.FocusCell(2, 2);
+        for (const TypedKey& key : KeysOf(QString::fromLatin1(c.Keys))) QueueKey(grid, key);
+        DeliverWaitingInput();
+        EXPECT_EQ(beeps, c.Beeps);
+        EXPECT_EQ(grid.Editor(), nullptr);
+        EXPECT_EQ(DataSaved, c.Written);
+        ASSERT_EQ(QFileInfo::exists(file), c.Written);
+        if (c.Written) {
+            EXPECT_EQ(GetY(2), 77);
+            SetDataValue(2, 2, 0);
+            ASSERT_TRUE(OpenDataFile(file.toStdString()));
+            EXPECT_EQ(GetY(2), 77);
+        } else {
+            EXPECT_EQ(GetY(2), 22);
+        }
+        Form->ExecuteCommand(2131);
+        RunDeferredDeletes();
     }
 }
 

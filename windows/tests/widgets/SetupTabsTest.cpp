@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "core/AppPaths.h"
 #include "core/Preferences.h"
 #include "core/WideText.h"
 #include "core/testing/FakeHostUi.h"
 #include "fitting/MultiFitFiles.h"
+#include "shell/tests/QueuedInput.h"
 #include "shell/KGrid.h"
 #include "windows/PgFStpGrids.h"
 #include "windows/PgFStpSaveRecall.h"
@@ -190,6 +192,54 @@ TEST_F(SetupTabs, GridEditsStoreOnlyChangedNumbers)
     EXPECT_EQ(GlobalVars.P[1], 1.0L / 3);
     EXPECT_EQ(GlobalVars.PLL[1], -7);
     EXPECT_EQ(WstrToUtf8(GlobalVars.KNames[0]), "kd");
+}
+
+// Keys typed right behind the Enter that ends an edit in the Parameters and Constants grids act on the
+// closed cell: queued at once, they store what they store when each is handled before the next arrives.
+TEST_F(SetupTabs, KeysTypedRightBehindEnterActAsAfterAPause)
+{
+    struct Case {
+        const char* Keys;
+        bool Constants;
+        Extended First, Second;  // P1 and P2, or K1 and K2, afterwards
+    };
+    const Case cases[] = {
+        {"7 7 Enter 8 Enter", false, 8, 0.25L},
+        {"7 7 Enter BackSpace", false, 77, 0.25L},
+        {"7 7 Enter Ctrl+U", false, 77, 0.25L},
+        {"5 Enter Down 6 Enter Tab", false, 5, 6},
+        {"7 7 Enter 8 Enter", true, 8, 0},
+        {"7 7 Enter Escape", true, 77, 0},
+    };
+    const auto typed = [this](const Case& C, bool OneByOne) {
+        GlobalVars.P[0] = 0.5L, GlobalVars.P[1] = 0.25L, GlobalVars.K[0] = 3, GlobalVars.K[1] = 0;
+        std::pair<Extended, Extended> values;
+        RunSetup([&](TDlgAnayzeFStp& dlg, TPgFStpFtn&) {
+            TKGrid& grid = C.Constants ? *Show<TPgFStpCnst>(dlg)->ConstantsGrid()
+                                       : *Show<TPgFStpParams>(dlg)->ParametersGrid();
+            dlg.show();
+            dlg.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            grid.setFocus();
+            grid.FocusCell(2, 1);
+            for (const TypedKey& key : KeysOf(QString::fromLatin1(C.Keys))) {
+                QueueKey(grid, key);
+                if (OneByOne) DeliverWaitingInput();
+            }
+            DeliverWaitingInput();
+            grid.SetEditorMode(false);
+            const TTransferDataRec& rec = TransferDataRec();
+            values = C.Constants ? std::pair{rec.K[0], rec.K[1]} : std::pair{rec.P[0], rec.P[1]};
+            return mrCancel;
+        });
+        return values;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        const std::pair<Extended, Extended> slow = typed(c, true);
+        EXPECT_EQ(slow, std::pair(c.First, c.Second));
+        EXPECT_EQ(typed(c, false), slow);
+    }
 }
 
 TEST_F(SetupTabs, MonteCarloFilesAreChosenByNumberAndStoredOnlyForMonteCarlo)
