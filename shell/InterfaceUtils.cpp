@@ -237,8 +237,12 @@ void TShownText::Show(QLineEdit& Edit, const std::string& Whole)
 
 std::string TShownText::Text(const QLineEdit& Edit) const
 {
-    const QString text = Edit.text();
-    return text == FShown ? FWhole : text.toStdString();
+    return Unchanged(Edit) ? FWhole : Edit.text().toStdString();
+}
+
+bool TShownText::Unchanged(const QLineEdit& Edit) const
+{
+    return Edit.text() == FShown;
 }
 
 void SetParentFontTree(QWidget* Control, bool Value)

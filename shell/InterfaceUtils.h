@@ -132,6 +132,8 @@ class TShownText {
 public:
     void Show(QLineEdit& Edit, const std::string& Whole);
     std::string Text(const QLineEdit& Edit) const;
+    // The edit still shows the text as Show put it there.
+    bool Unchanged(const QLineEdit& Edit) const;
 
 private:
     std::string FWhole;

@@ -423,11 +423,19 @@ TPgTitles::TPgTitles(TFormSheet* Sheet, void* TransferRec)
     ColNamesGrid->OnEditorCreate = [this](int32_t, int32_t, QWidget*& AEditor) {
         AEditor = new QLineEdit(ColNamesGrid->viewport());
     };
-    ColNamesGrid->OnEditorDataToGrid = [rec](QWidget* AEditor, int32_t, int32_t ARow, bool& AssignText) {
+    // A line edit holds at most 32,767 characters: a longer name is shown cut and kept whole unless it is
+    // changed.
+    ColNamesGrid->OnEditorDataFromGrid = [this, rec](QWidget* AEditor, int32_t, int32_t ARow, bool& AssignText) {
+        AssignText = false;
+        if (auto* edit = qobject_cast<QLineEdit*>(AEditor))
+            FEditedName.Show(*edit, DataTitleName(*rec, ARow, spedtNumOfCols->value()));
+    };
+    ColNamesGrid->OnEditorDataToGrid = [this, rec](QWidget* AEditor, int32_t, int32_t ARow, bool& AssignText) {
         AssignText = false;
         auto* edit = qobject_cast<QLineEdit*>(AEditor);
-        if (edit != nullptr && ARow >= 1 && ARow < static_cast<int32_t>(rec->ColNames.size()))
-            rec->ColNames[static_cast<size_t>(ARow)] = edit->text().trimmed().toStdString();
+        if (edit == nullptr || ARow < 1 || ARow >= static_cast<int32_t>(rec->ColNames.size())) return;
+        rec->ColNames[static_cast<size_t>(ARow)] =
+            FEditedName.Unchanged(*edit) ? FEditedName.Text(*edit) : edit->text().trimmed().toStdString();
     };
     connect(spedtNumOfCols, &QSpinBox::valueChanged, this, [this] { spedtNumOfColsChange(); });
     connect(spedtNumOfCols, &QSpinBox::editingFinished, this, [this] { spedtNumOfColsExit(); });

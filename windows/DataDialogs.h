@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Extended.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/PgCtrlChildForm.h"
 #include "shell/PgCtrlFormext.h"
 
@@ -117,6 +118,10 @@ public:
     void FormUpdateFormDisplay();
     void spedtNumOfColsChange();
     void spedtNumOfColsExit();
+
+private:
+    // The name in the cell editor: shown cut as every name is, given back whole while left unchanged.
+    TShownText FEditedName;
 };
 
 class TDlgDtaTitles : public TPgCtrlDialogext {

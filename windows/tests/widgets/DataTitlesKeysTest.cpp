@@ -10,6 +10,7 @@
 #include "core/AnalysisState.h"
 #include "core/DataStore.h"
 #include "core/WindowMessages.h"
+#include "shell/KGrid.h"
 #include "shell/QtHostUi.h"
 #include "shell/tests/MainFormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
@@ -70,6 +71,34 @@ TEST_F(DataTitlesKeys, TitleAndSubtitleTypedAtOnceReachTheDataSet)
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(DataTitle, "Run 8");
     EXPECT_EQ(DataSubTitle, "dry");
+}
+
+// A column name longer than a line edit holds (a million characters), its cell clicked, opened with F2 and
+// left unchanged by a click on OK: the name stays whole.
+TEST_F(DataTitlesKeys, ANameOpenedAndLeftUnchangedStaysWhole)
+{
+    GlobalVars.NC = 3;
+    GlobalVars.NPts = 2;
+    const std::string name(1'000'000, 'x');
+    SetColName(1, name);
+    ResponderGuard<ModalDialogResponder> modal(Responders().ModalDialog, [&](QDialog& D) {
+        auto& dialog = dynamic_cast<TDlgDtaTitles&>(D);
+        D.show();
+        D.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
+        TKGrid& grid = *dialog.Page()->ColNamesGrid;
+        // The name's cell is wider than the grid: the click lands on its part in view.
+        const QRect cell = grid.visualRect(grid.ModelIndexOf(1, 1)).intersected(grid.viewport()->rect());
+        QueueClick(*grid.viewport(), cell.center());
+        QueueKey(grid, Qt::Key_F2);
+        DeliverWaitingInput();
+        EXPECT_NE(grid.Editor(), nullptr);
+        QueueClick(*dialog.btnOK, dialog.btnOK->rect().center());
+        return D.exec();
+    });
+    ASSERT_TRUE(Form->ExecuteCommand(QVRM_EDITDATATITLES));
+    EXPECT_EQ(ColName(1).size(), name.size());
+    EXPECT_TRUE(ColName(1) == name);
 }
 
 }  // namespace
