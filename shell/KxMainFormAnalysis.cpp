@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/AnalysisState.h"
 #include "core/DataFileCommands.h"
@@ -65,6 +66,16 @@ QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 QString WithName(const char* Format, const std::string& Name)
 {
     return QString::fromUtf8(Format).replace(QStringLiteral("%s"), Q(Name));
+}
+
+// A results name that names no file: empty, or a folder ("runs/", "runs/.", "runs/.."). The run would
+// write a hidden ".dta" or ".tdf" there.
+bool NamesNoFile(const std::string& Name)
+{
+    const size_t slash = Name.find_last_of('/');
+    const std::string_view file = slash == std::string::npos ? std::string_view(Name)
+                                                             : std::string_view(Name).substr(slash + 1);
+    return file.empty() || file == "." || file == "..";
 }
 
 bool FileExists(const std::string& Name)
@@ -317,8 +328,8 @@ bool TKxMainForm::PrepareMCResultsFile()
     const kxl_global_vars& g = GlobalVars;
     std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
     std::string& name = MonteCarlo_ResultsDataSet_FileName;
-    // Without a name the results would go to a hidden ".dta" of the current folder.
-    if (name.empty()) {
+    // Without a file name the results would go to a hidden ".dta" of the current or the named folder.
+    if (NamesNoFile(name)) {
         qvrErrorMsg(QString::fromUtf8(rscerrnomcresultsfile));
         return false;
     }
@@ -456,13 +467,14 @@ bool TKxMainForm::PrepareMFResultsFile()
     g.MF_NKonsts = head.MF_NKonsts;
     g.MF_NTerms = head.MF_NTerms;
     std::string& results = MultiFit_ResultsDataSet_FileName;
+    const bool noFile = NamesNoFile(results);
     const std::string ext = LowerFileExt(results);
-    if (!results.empty() && ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
+    if (!noFile && ext != ".tdf" && ext != ".sdf") results = ChangeFileExt(results, ".tdf");
     // The function of the configuration file decides the iterations column, as for the header and the rows.
     CurFtnIsLinear = GetFtnIsLinear(head.FtnNum);
     if (MFConfigNumberFirst == MFConfigNumberLast) return true;
-    // Without a name the results would go to a hidden ".tdf" of the current folder.
-    if (results.empty()) {
+    // Without a file name the results would go to a hidden ".tdf" of the current or the named folder.
+    if (noFile) {
         qvrErrorMsg(QString::fromUtf8(rscerrnomfresultsfile));
         return false;
     }

@@ -1073,9 +1073,9 @@ TEST_F(AnalysisRuns, AFileOfAnotherColumnCountIsKeptOnEnterAndReplacedOnYes)
     }
 }
 
-// Analyze of a run whose results file has no name: one box says which field is missing, before anything is
-// written or read, and the data set stays as it was.
-TEST_F(AnalysisRuns, ARunWithoutAResultsNameIsRefusedBeforeItStarts)
+// Analyze of a run whose results file has no name, or whose name is only a folder: one box says which field
+// is missing, before anything is written or read, and the data set stays as it was.
+TEST_F(AnalysisRuns, ARunWithoutAResultsFileNameIsRefusedBeforeItStarts)
 {
     WriteAll(MultiFit_Configs_FileName, Function1Configs(1, 3));
     WriteDataSet("base0000001.dta", 1);
@@ -1093,31 +1093,41 @@ TEST_F(AnalysisRuns, ARunWithoutAResultsNameIsRefusedBeforeItStarts)
          "Results file: choose the file that the Multi-Fit results are written to (Analysis Set-Up, Multi-Fit "
          "tab)."},
     };
+    const std::string runs = Folder + "/runs/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(runs)));
+    const auto entries = [](const std::string& Path) {
+        return QDir(QString::fromStdString(Path)).entryList(QDir::AllEntries | QDir::Hidden);
+    };
     TKxMainForm& form = MakeRunWindow();
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Folder)));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.Type);
-        ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
-        DataFileName = Folder + "/data.dta";
-        const Extended y1 = GetDataValue(1, 2);
-        AnalysisType = c.Type;
-        c.Name->clear();
-        const QStringList files = QDir(QString::fromStdString(Folder)).entryList(QDir::AllEntries | QDir::Hidden);
-        ScriptedMsgBoxes boxes;
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        QueueKey(form, Qt::Key_N, Qt::AltModifier);
-        DeliverWaitingInput();
-        ASSERT_EQ(boxes.Requests().size(), 1u);
-        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
-        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), c.Text);
-        EXPECT_EQ(FitCalls, 0);
-        EXPECT_TRUE(c.Name->empty());
-        EXPECT_EQ(DataFileName, Folder + "/data.dta");
-        EXPECT_EQ(GetDataValue(1, 2), y1);
-        EXPECT_EQ(QDir(QString::fromStdString(Folder)).entryList(QDir::AllEntries | QDir::Hidden), files);
-        ExpectEndedClean();
+        for (const std::string& name : {std::string(), runs, runs + ".", Folder + "/runs/.."}) {
+            SCOPED_TRACE(c.Type);
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));
+            DataFileName = Folder + "/data.dta";
+            const Extended y1 = GetDataValue(1, 2);
+            AnalysisType = c.Type;
+            *c.Name = name;
+            const QStringList files = entries(Folder);
+            const QStringList inRuns = entries(runs);
+            ScriptedMsgBoxes boxes;
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QueueKey(form, Qt::Key_N, Qt::AltModifier);
+            DeliverWaitingInput();
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+            EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), c.Text);
+            EXPECT_EQ(FitCalls, 0);
+            EXPECT_EQ(*c.Name, name);
+            EXPECT_EQ(DataFileName, Folder + "/data.dta");
+            EXPECT_EQ(GetDataValue(1, 2), y1);
+            EXPECT_EQ(entries(Folder), files);
+            EXPECT_EQ(entries(runs), inRuns);
+            ExpectEndedClean();
+        }
     }
     QDir::setCurrent(cwd);
 }
