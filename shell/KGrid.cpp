@@ -884,6 +884,20 @@ void TKGrid::SelectionChangeNotice()
 void TKGrid::mousePressEvent(QMouseEvent* Event)
 {
     FSelectionChanged = false;
+    if (Event->button() == Qt::RightButton) {
+        // A right-click opens the page's popup for the selection. On a selected cell the selection and the
+        // current cell stay: Qt would move the current cell into the rectangle, which would then no longer
+        // lie between the anchor and the current cell (whole rows would count as part of a row). Elsewhere
+        // the clicked cell becomes the selection, and the commands follow it before the popup shows.
+        const QModelIndex index = indexAt(Event->position().toPoint());
+        if (index.isValid() && selectionModel()->isSelected(index)) {
+            Event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(Event);
+        SelectionChangeNotice();
+        return;
+    }
     QTableView::mousePressEvent(Event);
 }
 

@@ -67,8 +67,8 @@ protected:
             QTabBar& bar = *Form->PageControl1->tabBar();
             QueueClick(bar, bar.tabRect(Form->PageControl1->indexOf(Page.Sheet())).center() + aside, Qt::RightButton);
         } else {
-            const auto [widget, pos] = At ? At() : std::pair<QWidget*, QPoint>(&Page, Page.rect().center() + aside);
-            QueueClick(*widget, pos, Qt::RightButton);
+            const auto [widget, pos] = At ? At() : std::pair<QWidget*, QPoint>(&Page, Page.rect().center());
+            QueueClick(*widget, pos + aside, Qt::RightButton);
         }
         DeliverWaitingInput();
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -142,7 +142,7 @@ TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
         int32_t View;
         const char* Entry;
         // Before the popup opens: whole rows 1 and 2 of the data selected, the right-click then on one of
-        // their cells, which keeps the selection.
+        // their cells in the middle column, which keeps the selection.
         bool SelectRows;
         std::function<void()> Check;
     };
@@ -154,6 +154,8 @@ TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
          [&] { EXPECT_EQ(dialogs, std::vector<std::string>{"kx::TDlgTextProperties"}); }},
         {"Copy of the data's rows", 2308, "mnuEditCopy", true,
          [] { EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')), 2); }},
+        {"Row delete of the data's rows", 2308, "mnuEditRowDelete", true,
+         [&] { EXPECT_EQ(GlobalVars.NPts, points - 2); }},
         {"Copy of a graph", 2316, "mnuEditCopy", false,
          [] { EXPECT_FALSE(QApplication::clipboard()->image().isNull()); }},
         {"Close current tab", 2327, "mnuFileCloseCurrentTab", false,
@@ -176,7 +178,7 @@ TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
                     Form->UpdateActiveChildMenu();
                     at = [&grid] {
                         return std::pair<QWidget*, QPoint>(grid.viewport(),
-                                                           grid.visualRect(grid.ModelIndexOf(1, 1)).center());
+                                                           grid.visualRect(grid.ModelIndexOf(2, 1)).center());
                     };
                 }
                 QMenu* popup = OpenPopup(page, onTab, at);
@@ -184,6 +186,25 @@ TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
                 Choose(*popup, c.Entry, byKeys);
                 c.Check();
             }
+}
+
+// A right-click on a cell outside the selected rows selects that cell before the popup shows: the popup
+// offers no Copy of the rows that were selected, and the current cell is the clicked one.
+TEST_F(PagePopups, ARightClickOutsideTheSelectionSelectsTheClickedCellFirst)
+{
+    TPgPrnForm& page = ShowPage(2308);
+    TKGrid& grid = *dynamic_cast<TPg1Grid&>(page).Grid2;
+    grid.SetSelection({grid.ColCount() - 1, 1, 1, 2});
+    Form->UpdateMenu();
+    Form->UpdateActiveChildMenu();
+    ASSERT_TRUE(Form->Action(QVRM_EDITCOPY)->isEnabled());
+    QMenu* popup = OpenPopup(page, false, [&grid] {
+        return std::pair<QWidget*, QPoint>(grid.viewport(), grid.visualRect(grid.ModelIndexOf(2, 4)).center());
+    });
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(grid.Selection(), (TGridSelection{2, 4, 2, 4}));
+    EXPECT_FALSE(popup->findChild<QAction*>(QStringLiteral("mnuEditCopy"))->isVisible());
+    popup->close();
 }
 
 }  // namespace
