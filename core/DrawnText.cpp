@@ -2,10 +2,10 @@
 
 namespace kx {
 
-std::string DrawnText(std::string_view Text)
+std::string DrawnText(std::string_view Text, int MaxLength)
 {
     // A short text needs no walk: even one code unit per byte stays within the bound.
-    if (Text.size() <= static_cast<size_t>(MaxDrawnTextLength)) return std::string(Text);
+    if (Text.size() <= static_cast<size_t>(MaxLength)) return std::string(Text);
     int units = 0;
     size_t cut = 0;
     for (size_t i = 0; i < Text.size(); ++i) {
@@ -13,7 +13,7 @@ std::string DrawnText(std::string_view Text)
         if ((byte & 0xC0) == 0x80) continue;  // continuation byte: part of the code point before
         // A four-byte sequence is a code point beyond U+FFFF: two UTF-16 units, a surrogate pair.
         const int size = byte >= 0xF0 ? 2 : 1;
-        if (units + size > MaxDrawnTextLength) {
+        if (units + size > MaxLength) {
             cut = i;
             break;
         }

@@ -13,8 +13,8 @@ namespace kx {
 
 inline constexpr int MaxDrawnTextLength = 256;
 
-// Text itself while it has at most MaxDrawnTextLength UTF-16 code units; else its first code points that
-// fit in them (never half of a pair) followed by U+2026.
-std::string DrawnText(std::string_view Text);
+// Text itself while it has at most MaxLength UTF-16 code units; else its first code points that fit in them
+// (never half of a pair) followed by U+2026.
+std::string DrawnText(std::string_view Text, int MaxLength = MaxDrawnTextLength);
 
 }  // namespace kx

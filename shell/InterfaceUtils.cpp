@@ -228,10 +228,10 @@ void LimitNameBoxWidth(QComboBox* Box, int Share)
     Box->setMaximumWidth(screen->availableGeometry().width() / Share);
 }
 
-void TShownText::Show(QLineEdit& Edit, const std::string& Whole)
+void TShownText::Show(QLineEdit& Edit, const std::string& Whole, int MaxShown)
 {
     FWhole = Whole;
-    FShown = QString::fromStdString(DrawnText(Whole));
+    FShown = QString::fromStdString(DrawnText(Whole, MaxShown));
     Edit.setText(FShown);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "core/DrawnText.h"
 #include "core/IniFile.h"
 #include "fitting/ShellText.h"  // ExtractFileBaseName
 #include "shell/KxAction.h"
@@ -127,10 +128,11 @@ void SetParentFontTree(QWidget* Control, bool Value);
 void LimitNameBoxWidth(QComboBox* Box, int Share);
 
 // A text of the data (a caption, a column name) in a line edit: shown cut as every shown name is
-// (core/DrawnText.h), given back whole while the edit still shows it so, else as the user typed it.
+// (core/DrawnText.h), or at MaxShown UTF-16 code units where told, given back whole while the edit still
+// shows it so, else as the user typed it.
 class TShownText {
 public:
-    void Show(QLineEdit& Edit, const std::string& Whole);
+    void Show(QLineEdit& Edit, const std::string& Whole, int MaxShown = MaxDrawnTextLength);
     std::string Text(const QLineEdit& Edit) const;
     // The edit still shows the text as Show put it there.
     bool Unchanged(const QLineEdit& Edit) const;

@@ -13,9 +13,12 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
+#include <QTextEdit>
 #include <QValidator>
 
 #include <algorithm>
@@ -165,31 +168,30 @@ public:
 
     // Qt ends an edit on Enter with a queued commit, so that the editor sees the key first. Keys typed right
     // behind the Enter would still reach the open editor (a digit appended to the value, Escape dropping it)
-    // or meet the commit inside their own handling, which frees the editor in use. The grid stores the value
-    // and closes the editor within the Enter's own handling: the next key acts on the closed cell, at any
-    // typing speed, as it does after a pause.
+    // or meet the commit inside their own handling, which frees the editor in use. The grid keeps Qt's order
+    // (the text checked, the editor's own handling of the key, the commit) within the Enter's own handling:
+    // the next key acts on the closed cell, at any typing speed, as it does after a pause.
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
-        if (Event->type() == QEvent::KeyPress && Object == FGrid->FEditor) {
-            const int key = static_cast<QKeyEvent*>(Event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                const QPointer<QWidget> editor(static_cast<QWidget*>(Object));
-                // As Qt does: a line edit whose validator rejects the text keeps the editor open.
-                if (auto* edit = qobject_cast<QLineEdit*>(editor); edit != nullptr && !edit->hasAcceptableInput()) {
-                    if (const QValidator* validator = edit->validator()) {
-                        QString text = edit->text();
-                        validator->fixup(text);
-                        edit->setText(text);
-                    }
-                    if (!edit->hasAcceptableInput()) return true;
-                }
-                emit commitData(editor);
-                if (editor != nullptr && editor == FGrid->FEditor)
-                    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::eventFilter(Object, Event);
+        if (FPassingOn) return false;
+        auto* editor = qobject_cast<QWidget*>(Object);
+        const bool enter =
+            Event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return ||
+                                                  static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Enter);
+        // A multi-line editor takes Enter as a line break.
+        if (!enter || editor == nullptr || editor != FGrid->FEditor ||
+            qobject_cast<QTextEdit*>(editor) != nullptr || qobject_cast<QPlainTextEdit*>(editor) != nullptr)
+            return QStyledItemDelegate::eventFilter(Object, Event);
+        if (!Acceptable(*editor)) return true;
+        const QPointer<QWidget> alive(editor);
+        FPassingOn = true;
+        QCoreApplication::sendEvent(editor, Event);
+        FPassingOn = false;
+        if (alive == nullptr || alive != FGrid->FEditor) return true;
+        emit commitData(editor);
+        if (alive != nullptr && alive == FGrid->FEditor)
+            emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+        return true;
     }
 
     void destroyEditor(QWidget* Editor, const QModelIndex& Index) const override
@@ -203,7 +205,27 @@ public:
     }
 
 private:
+    // As Qt checks an editor before its commit on Enter: a line edit's validator may fix the text up, and a
+    // text it still rejects keeps the editor open; a spin box that follows no key reads its text now.
+    static bool Acceptable(QWidget& Editor)
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(&Editor); edit != nullptr && !edit->hasAcceptableInput()) {
+            if (const QValidator* validator = edit->validator()) {
+                QString text = edit->text();
+                validator->fixup(text);
+                edit->setText(text);
+            }
+            return edit->hasAcceptableInput();
+        }
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(&Editor);
+            spin != nullptr && !spin->keyboardTracking())
+            spin->interpretText();
+        return true;
+    }
+
     TKGrid* FGrid;
+    // The Enter is on its way to the editor itself.
+    bool FPassingOn = false;
 };
 
 // ---- row header: every fixed column, so that none scrolls sideways ----

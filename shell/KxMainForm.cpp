@@ -479,8 +479,10 @@ bool TKxMainForm::ExitApproved()
         FCloseDeferred = true;
         return false;
     }
-    // A value still being typed is stored first, so that a save on the unsaved-data question holds it.
-    return DataPageEditStored() && FHooks.ConfirmSaveCurrentData();
+    // A value still being typed is stored first, so that a save on the unsaved-data question holds it (a
+    // text that is no number is dropped with the cell's beep).
+    static_cast<void>(DataPageEditStored());
+    return FHooks.ConfirmSaveCurrentData();
 }
 
 bool TKxMainForm::actFileExitExecute()

@@ -68,14 +68,14 @@ QString WithName(const char* Format, const std::string& Name)
     return QString::fromUtf8(Format).replace(QStringLiteral("%s"), Q(Name));
 }
 
-// A results name that names no file: empty, or a folder ("runs/", "runs/.", "runs/.."). The run would
-// write a hidden ".dta" or ".tdf" there.
+// A results name that names no file: empty, a folder ("runs/", "runs/.", "runs/..") or an extension alone
+// ("runs/.csv"). The run would write a hidden ".dta" or ".tdf" there.
 bool NamesNoFile(const std::string& Name)
 {
     const size_t slash = Name.find_last_of('/');
-    const std::string_view file = slash == std::string::npos ? std::string_view(Name)
-                                                             : std::string_view(Name).substr(slash + 1);
-    return file.empty() || file == "." || file == "..";
+    const std::string_view file =
+        slash == std::string::npos ? std::string_view(Name) : std::string_view(Name).substr(slash + 1);
+    return file == ".." || ExtractFileBaseName(Name).empty();
 }
 
 bool FileExists(const std::string& Name)

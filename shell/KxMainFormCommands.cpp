@@ -60,7 +60,8 @@ bool IsGraphSheet(const TFormSheet* Sheet)
 // rebuild the data arrays).
 bool WritesDataSet(int32_t Id)
 {
-    static constexpr int32_t Ids[] = {QVRM_FILESAVE, QVRM_FILESAVEAS, 2141, 2142, 2139, 2140, 2105, 2106, 2199};
+    static constexpr int32_t Ids[] = {QVRM_FILESAVE, QVRM_FILESAVEAS, 2141, 2142, 2139, 2140, 2105, 2106,
+                                      2199};
     return std::find(std::begin(Ids), std::end(Ids), Id) != std::end(Ids);
 }
 
@@ -334,8 +335,10 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
     std::optional<TCommandScope> command;
     if (!runCommand) command.emplace(*this);
     // Such a command first stores a value still being typed, as leaving its cell does, so that what is
-    // written is what the grid shows; a text that is no number (the cell beeps) keeps the command from running.
-    if (WritesDataSet(Id) && !DataPageEditStored()) return false;
+    // written is what the grid shows. A text that is no number is dropped with the cell's beep; Save and Save
+    // as then write nothing, so that no saved file follows the beep.
+    if (WritesDataSet(Id) && !DataPageEditStored() && (Id == QVRM_FILESAVE || Id == QVRM_FILESAVEAS))
+        return false;
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;

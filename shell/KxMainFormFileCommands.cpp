@@ -165,7 +165,7 @@ void TKxMainForm::RecentFileClick(const QString& FileName)
     if (CommandsLocked() || CommandWorkRunning() || !FHooks.OpenDataFile) return;
     const TCommandScope command(*this);
     // The open may save the data set first (the unsaved-data question): a value still being typed is stored.
-    if (!DataPageEditStored()) return;
+    static_cast<void>(DataPageEditStored());
     if (!FileExistsForReading(FileName.toStdString())) {
         // A file gone since it entered the list is said so once; the list then drops it.
         qvrErrorMsg(QString::fromStdString(FileError::CannotOpen(FileName.toStdString(), ENOENT).what()));

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <optional>
 #include <utility>
 
 #include "shell/InterfaceUtils.h"
@@ -47,6 +48,13 @@ intptr_t SendKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam,
     KxMsgEvent Event(Msg, WParam, LParam, Text);
     QCoreApplication::sendEvent(Receiver, &Event);
     return Event.Result;
+}
+
+intptr_t DeliverKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
+{
+    std::optional<shell::UserInputExcluded> noInput;
+    if (Msg != QVRM_CLICKCOMMAND) noInput.emplace();
+    return SendKxMsg(Receiver, Msg, WParam, LParam, Text);
 }
 
 }  // namespace kx

@@ -5,13 +5,12 @@
 // the tab sheet a view command opened) carry that command to the active page.
 //
 // The routines that hand a message on to a window (a page's SendMsgToMainForm and SendMsgToHostForm, the
-// host's SendToActiveChild and SendToAllChildren) deliver it synchronously with SendKxMsg: the receiver has
-// handled it when they return, and nothing else runs meanwhile. Processing every pending event there would
-// run whatever waits (a cell editor's commit, a click's command) inside the sender's own handling. Receivers
-// override event() and hand a KxMsgEvent to their virtual HandleKxMsg, which calls its base for numbers it
-// does not handle; a number nobody handles is ignored. Texts (2072, 2240)
-// travel as the event's own Text, with LParam 1 when there is one and 0 when there is none; no pointer to a
-// text ever crosses.
+// host's SendToActiveChild and SendToAllChildren) deliver it synchronously with DeliverKxMsg: the receiver
+// has handled it when they return, and nothing else runs meanwhile. Processing every pending event there
+// would run whatever waits (a cell editor's commit, a click's command) inside the sender's own handling.
+// Receivers override event() and hand a KxMsgEvent to their virtual HandleKxMsg, which calls its base for
+// numbers it does not handle; a number nobody handles is ignored. Texts (2072, 2240) travel as the event's
+// own Text, with LParam 1 when there is one and 0 when there is none; no pointer to a text ever crosses.
 
 #include <QEvent>
 #include <QString>
@@ -54,5 +53,11 @@ void PostKxMsgAndProcess(QObject* Receiver, int Msg, intptr_t WParam, intptr_t L
 // Delivers the message synchronously and returns its Result (0 when Receiver is nullptr).
 intptr_t SendKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam,
                    const QString& Text = QString());
+// SendKxMsg for the routines that hand a message on. The receiver's handling holds the user's input, as all
+// work inside a handler does: messages it processes as it goes (a menu update) take no key or click, even
+// during a run. A command click (2187) is the exception: it runs the command, which the rules of commands
+// govern as for a click on the menu bar.
+intptr_t DeliverKxMsg(QObject* Receiver, int Msg, intptr_t WParam, intptr_t LParam,
+                      const QString& Text = QString());
 
 }  // namespace kx

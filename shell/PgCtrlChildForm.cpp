@@ -403,14 +403,14 @@ void TPgCtrlChildForm::SendMsgToMainForm(int Msg, intptr_t WParam, intptr_t LPar
 {
     QWidget* mainForm = MainFormWidget();
     if (mainForm == nullptr) return;
-    SendKxMsg(mainForm, Msg, WParam, LParam, Text);
+    DeliverKxMsg(mainForm, Msg, WParam, LParam, Text);
 }
 
 void TPgCtrlChildForm::SendMsgToHostForm(int Msg, intptr_t WParam, intptr_t LParam, const QString& Text)
 {
     TPgCtrlFormext* host = HostForm();
     if (host == nullptr) return;
-    SendKxMsg(host->HostWidget(), Msg, WParam, LParam, Text);
+    DeliverKxMsg(host->HostWidget(), Msg, WParam, LParam, Text);
 }
 
 void TPgCtrlChildForm::EnableMainCommand(int32_t CommandId, bool Enable)

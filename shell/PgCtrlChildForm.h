@@ -238,9 +238,9 @@ public:
     // Every page's own FormCreate calls this first.
     void FormCreate() override {}
 
-    // Deliver the message to the main window, or to the host whose notebook shows the page, synchronously:
-    // the receiver has handled it when these return, and no other pending event runs meanwhile. Nothing is
-    // sent when there is no such window.
+    // Deliver the message to the main window, or to the host whose notebook shows the page, synchronously
+    // (DeliverKxMsg): the receiver has handled it when these return, and no other pending event runs
+    // meanwhile. Nothing is sent when there is no such window.
     void SendMsgToMainForm(int Msg, intptr_t WParam, intptr_t LParam, const QString& Text = QString());
     void SendMsgToHostForm(int Msg, intptr_t WParam, intptr_t LParam, const QString& Text = QString());
     // Enables or disables the main window's action or menu item with that command id.

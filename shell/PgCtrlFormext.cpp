@@ -365,7 +365,7 @@ void TPgCtrlFormext::CloseOtherPages()
 void TPgCtrlFormext::SendToActiveChild(int Msg, intptr_t WParam, intptr_t LParam)
 {
     if (ActiveSheet() == nullptr) return;
-    SendKxMsg(GetActiveChildForm(), Msg, WParam, LParam);
+    DeliverKxMsg(GetActiveChildForm(), Msg, WParam, LParam);
 }
 
 void TPgCtrlFormext::SendToAllChildren(int Msg, intptr_t WParam, intptr_t LParam)
@@ -375,7 +375,7 @@ void TPgCtrlFormext::SendToAllChildren(int Msg, intptr_t WParam, intptr_t LParam
     for (TFormSheet* sheet : Sheets()) sheets.emplace_back(sheet);
     for (const QPointer<TFormSheet>& sheet : sheets) {
         if (sheet == nullptr || sheet->TabIndex() < 0 || sheet->Form() == nullptr) continue;
-        SendKxMsg(sheet->Form(), Msg, WParam, LParam);
+        DeliverKxMsg(sheet->Form(), Msg, WParam, LParam);
     }
 }
 

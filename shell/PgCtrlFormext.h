@@ -138,8 +138,8 @@ public:
 
     // The page of the active sheet; nullptr when there is none or it hosts no page.
     TPgCtrlBaseChildForm* GetActiveChildForm() const;
-    // Delivers the message to the active page synchronously (no other pending event runs meanwhile);
-    // nothing without an active sheet.
+    // Delivers the message to the active page synchronously (DeliverKxMsg: no other pending event runs
+    // meanwhile); nothing without an active sheet.
     void SendToActiveChild(int Msg, intptr_t WParam, intptr_t LParam);
     // Delivers the message to every page in the notebook's current order, each synchronously. Sheets closed
     // meanwhile are skipped.

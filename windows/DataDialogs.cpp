@@ -423,14 +423,17 @@ TPgTitles::TPgTitles(TFormSheet* Sheet, void* TransferRec)
     ColNamesGrid->OnEditorCreate = [this](int32_t, int32_t, QWidget*& AEditor) {
         AEditor = new QLineEdit(ColNamesGrid->viewport());
     };
-    // A line edit holds at most 32,767 characters: a longer name is shown cut and kept whole unless it is
-    // changed.
-    ColNamesGrid->OnEditorDataFromGrid = [this, rec](QWidget* AEditor, int32_t, int32_t ARow, bool& AssignText) {
+    // The editor shows the whole name while its line edit holds it; a longer name is shown cut (with the
+    // ellipsis, at the edit's length) and kept whole unless it is changed.
+    ColNamesGrid->OnEditorDataFromGrid = [this, rec](QWidget* AEditor, int32_t, int32_t ARow,
+                                                     bool& AssignText) {
         AssignText = false;
         if (auto* edit = qobject_cast<QLineEdit*>(AEditor))
-            FEditedName.Show(*edit, DataTitleName(*rec, ARow, spedtNumOfCols->value()));
+            FEditedName.Show(*edit, DataTitleName(*rec, ARow, spedtNumOfCols->value()),
+                             edit->maxLength() - 1);
     };
-    ColNamesGrid->OnEditorDataToGrid = [this, rec](QWidget* AEditor, int32_t, int32_t ARow, bool& AssignText) {
+    ColNamesGrid->OnEditorDataToGrid = [this, rec](QWidget* AEditor, int32_t, int32_t ARow,
+                                                   bool& AssignText) {
         AssignText = false;
         auto* edit = qobject_cast<QLineEdit*>(AEditor);
         if (edit == nullptr || ARow < 1 || ARow >= static_cast<int32_t>(rec->ColNames.size())) return;

@@ -120,7 +120,7 @@ public:
     void spedtNumOfColsExit();
 
 private:
-    // The name in the cell editor: shown cut as every name is, given back whole while left unchanged.
+    // The name in the cell editor: given back whole while the editor is left unchanged.
     TShownText FEditedName;
 };
 

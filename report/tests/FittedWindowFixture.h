@@ -56,8 +56,8 @@ protected:
         std::string text = "3\r\nT\r\nX\r\nY\r\nSigmaY\r\n";
         for (int i = 0; i < 20; ++i) {
             const double x = i * 0.5;
-            text += std::to_string(x) + " " + std::to_string(10 * std::exp(-0.5 * x) + 1 + 0.01 * std::sin(i)) +
-                    " 1\r\n";
+            text += std::to_string(x) + " " +
+                    std::to_string(10 * std::exp(-0.5 * x) + 1 + 0.01 * std::sin(i)) + " 1\r\n";
         }
         const std::string name = Dir.filePath("report.dta").toStdString();
         std::ofstream(name, std::ios::binary) << text;

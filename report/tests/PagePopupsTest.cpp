@@ -59,13 +59,15 @@ protected:
     }
     // The popup that a right-click on the page's tab, or at At of the page (its middle when At is empty),
     // opened.
-    QMenu* OpenPopup(TPgPrnForm& Page, bool OnTab, const std::function<std::pair<QWidget*, QPoint>()>& At = {})
+    QMenu* OpenPopup(TPgPrnForm& Page, bool OnTab,
+                     const std::function<std::pair<QWidget*, QPoint>()>& At = {})
     {
         // Each right-click at a new spot: two at one spot in quick succession are a double click.
         const QPoint aside(10 * (FRightClicks++ % 2), 0);
         if (OnTab) {
             QTabBar& bar = *Form->PageControl1->tabBar();
-            QueueClick(bar, bar.tabRect(Form->PageControl1->indexOf(Page.Sheet())).center() + aside, Qt::RightButton);
+            QueueClick(bar, bar.tabRect(Form->PageControl1->indexOf(Page.Sheet())).center() + aside,
+                       Qt::RightButton);
         } else {
             const auto [widget, pos] = At ? At() : std::pair<QWidget*, QPoint>(&Page, Page.rect().center());
             QueueClick(*widget, pos + aside, Qt::RightButton);
@@ -85,7 +87,8 @@ protected:
             QueueClick(Popup, Popup.actionGeometry(item).center());
         } else {
             for (QAction* action : Popup.actions()) {
-                if (action->isVisible() && action->isEnabled() && !action->isSeparator()) QueueKey(Popup, Qt::Key_Down);
+                if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+                    QueueKey(Popup, Qt::Key_Down);
                 if (action == item) break;
             }
             QueueKey(Popup, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -199,7 +202,8 @@ TEST_F(PagePopups, ARightClickOutsideTheSelectionSelectsTheClickedCellFirst)
     Form->UpdateActiveChildMenu();
     ASSERT_TRUE(Form->Action(QVRM_EDITCOPY)->isEnabled());
     QMenu* popup = OpenPopup(page, false, [&grid] {
-        return std::pair<QWidget*, QPoint>(grid.viewport(), grid.visualRect(grid.ModelIndexOf(2, 4)).center());
+        return std::pair<QWidget*, QPoint>(grid.viewport(),
+                                           grid.visualRect(grid.ModelIndexOf(2, 4)).center());
     });
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 4, 2, 4}));

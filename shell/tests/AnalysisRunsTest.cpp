@@ -1102,7 +1102,8 @@ TEST_F(AnalysisRuns, ARunWithoutAResultsFileNameIsRefusedBeforeItStarts)
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(Folder)));
     for (const Case& c : cases) {
-        for (const std::string& name : {std::string(), runs, runs + ".", Folder + "/runs/.."}) {
+        for (const std::string& name :
+             {std::string(), runs, runs + ".", Folder + "/runs/..", runs + ".csv"}) {
             SCOPED_TRACE(c.Type);
             SCOPED_TRACE(name);
             ASSERT_TRUE(kx::OpenDataFile(Folder + "/data.dta"));

@@ -61,8 +61,8 @@ struct TypedKey {
 };
 
 // The keys of a sequence written as a user says it, blank-separated: a single character is its key ("7",
-// "a"), otherwise a key name ("Enter", "Tab", "Down", "PgDn", "BackSpace", "Escape", "F2", "Home"), with
-// "Ctrl+" and "Shift+" in front where they are held ("Ctrl+A", "Shift+Home").
+// "a"), otherwise a key name ("Enter", "Tab", "Down", "PgDn", "BackSpace", "Escape", "F2", "Home", "End"),
+// with "Ctrl+" and "Shift+" in front where they are held ("Ctrl+A", "Shift+Home").
 inline std::vector<TypedKey> KeysOf(const QString& Sequence)
 {
     static const std::map<QString, std::pair<int, QString>> named = {
@@ -76,6 +76,7 @@ inline std::vector<TypedKey> KeysOf(const QString& Sequence)
         {QStringLiteral("Right"), {Qt::Key_Right, {}}},
         {QStringLiteral("PgDn"), {Qt::Key_PageDown, {}}},
         {QStringLiteral("Home"), {Qt::Key_Home, {}}},
+        {QStringLiteral("End"), {Qt::Key_End, {}}},
         {QStringLiteral("Ins"), {Qt::Key_Insert, {}}},
         {QStringLiteral("Del"), {Qt::Key_Delete, {}}},
         {QStringLiteral("F2"), {Qt::Key_F2, {}}},

@@ -1403,25 +1403,29 @@ TEST_F(DataPage, KeysTypedAheadIntoTheGridAreAppliedInOrder)
 
 // Keys that the cell editor and the grid handle themselves, typed right behind the Enter that ends an edit,
 // act on the closed cell: the keys queued at once leave the data, the current cell and the editor as the
-// same keys do when each is handled before the next arrives (a slow typist), and never free the editor in use.
+// same keys do when each is handled before the next arrives (a slow typist), and never free the editor in
+// use.
 TEST_F(DataPage, KeysTypedRightBehindEnterActAsAfterAPause)
 {
     struct Case {
         const char* Keys;
-        Extended X1, X2;  // X of points 1 and 2 afterwards
+        int32_t Point;    // where the keys begin, in X
+        Extended X1, X2;  // X of that point and of the next afterwards
     };
     const Case cases[] = {
-        {"5 Enter Down 6 Enter Tab 7 Enter PgDn", 5, 6},
-        {"5 Enter Tab 6 Enter", 5, 21},
-        {"5 Enter Ctrl+A", 5, 21},
-        {"5 Enter Shift+Home", 5, 21},
-        {"5 Enter Ctrl+U", 5, 21},
-        {"7 7 Enter 8 Enter", 8, 21},
-        {"7 7 Enter BackSpace", 77, 21},
-        {"7 7 Enter Escape", 77, 21},
-        {"7 7 Enter Ctrl+Z", 77, 21},
-        {"5 Enter 6 Enter", 6, 21},
-        {"5 Enter Enter 6 Enter", 5, 6},
+        {"5 Enter Down 6 Enter Tab 7 Enter PgDn", 1, 5, 6},
+        {"5 Enter Tab 6 Enter", 1, 5, 21},
+        {"5 Enter Ctrl+A", 1, 5, 21},
+        {"5 Enter Shift+Home", 1, 5, 21},
+        {"5 Enter Ctrl+U", 1, 5, 21},
+        {"7 7 Enter 8 Enter", 1, 8, 21},
+        {"7 7 Enter BackSpace", 1, 77, 21},
+        {"7 7 Enter Escape", 1, 77, 21},
+        {"7 7 Enter Ctrl+Z", 1, 77, 21},
+        {"5 Enter 6 Enter", 1, 6, 21},
+        {"5 Enter Enter 6 Enter", 1, 5, 6},
+        // On the last point Enter on the closed cell appends one (ReturnAppendsRow).
+        {"5 Enter Enter 6 Enter", 30, 5, 6},
     };
     struct Outcome {
         Rows Data;
@@ -1429,14 +1433,15 @@ TEST_F(DataPage, KeysTypedRightBehindEnterActAsAfterAPause)
         bool Editing = false;
         QString EditorText;
     };
-    const auto typed = [this](const QString& Keys, bool OneByOne) {
+    ReturnAppendsRow = true;
+    const auto typed = [this](const Case& C, bool OneByOne) {
         TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(30));
         TKGrid& grid = *page.Grid2;
         Form->activateWindow();
         grid.setFocus();
-        grid.FocusCell(1, 1);
+        grid.FocusCell(1, C.Point);
         DeliverWaitingInput();
-        for (const TypedKey& key : KeysOf(Keys)) {
+        for (const TypedKey& key : KeysOf(QString::fromLatin1(C.Keys))) {
             QueueKey(grid, key);
             if (OneByOne) DeliverWaitingInput();
         }
@@ -1451,10 +1456,11 @@ TEST_F(DataPage, KeysTypedRightBehindEnterActAsAfterAPause)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Keys);
-        const Outcome slow = typed(QString::fromLatin1(c.Keys), true);
-        const Outcome fast = typed(QString::fromLatin1(c.Keys), false);
-        EXPECT_EQ(slow.Data[0][0], c.X1);
-        EXPECT_EQ(slow.Data[1][0], c.X2);
+        const Outcome slow = typed(c, true);
+        const Outcome fast = typed(c, false);
+        ASSERT_GT(slow.Data.size(), static_cast<size_t>(c.Point));
+        EXPECT_EQ(slow.Data[c.Point - 1][0], c.X1);
+        EXPECT_EQ(slow.Data[c.Point][0], c.X2);
         EXPECT_EQ(fast.Data, slow.Data);
         EXPECT_EQ(fast.Selection, slow.Selection);
         EXPECT_EQ(fast.Editing, slow.Editing);

@@ -73,32 +73,46 @@ TEST_F(DataTitlesKeys, TitleAndSubtitleTypedAtOnceReachTheDataSet)
     EXPECT_EQ(DataSubTitle, "dry");
 }
 
-// A column name longer than a line edit holds (a million characters), its cell clicked, opened with F2 and
-// left unchanged by a click on OK: the name stays whole.
-TEST_F(DataTitlesKeys, ANameOpenedAndLeftUnchangedStaysWhole)
+// A column name in the grid's editor, its cell clicked and opened with F2, then OK clicked: a name longer
+// than a line edit holds (a million characters) left unchanged stays whole; a name that the edit holds (300
+// characters) is edited whole.
+TEST_F(DataTitlesKeys, LongNamesStayWholeInTheCellEditor)
 {
+    struct Case {
+        size_t Length;
+        const char* Keys;  // after F2
+        std::string Added;
+    };
+    const Case cases[] = {
+        {1'000'000, "", ""},
+        {300, "End y", "y"},
+    };
     GlobalVars.NC = 3;
     GlobalVars.NPts = 2;
-    const std::string name(1'000'000, 'x');
-    SetColName(1, name);
-    ResponderGuard<ModalDialogResponder> modal(Responders().ModalDialog, [&](QDialog& D) {
-        auto& dialog = dynamic_cast<TDlgDtaTitles&>(D);
-        D.show();
-        D.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
-        TKGrid& grid = *dialog.Page()->ColNamesGrid;
-        // The name's cell is wider than the grid: the click lands on its part in view.
-        const QRect cell = grid.visualRect(grid.ModelIndexOf(1, 1)).intersected(grid.viewport()->rect());
-        QueueClick(*grid.viewport(), cell.center());
-        QueueKey(grid, Qt::Key_F2);
-        DeliverWaitingInput();
-        EXPECT_NE(grid.Editor(), nullptr);
-        QueueClick(*dialog.btnOK, dialog.btnOK->rect().center());
-        return D.exec();
-    });
-    ASSERT_TRUE(Form->ExecuteCommand(QVRM_EDITDATATITLES));
-    EXPECT_EQ(ColName(1).size(), name.size());
-    EXPECT_TRUE(ColName(1) == name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Length);
+        const std::string name(c.Length, 'x');
+        SetColName(1, name);
+        ResponderGuard<ModalDialogResponder> modal(Responders().ModalDialog, [&](QDialog& D) {
+            auto& dialog = dynamic_cast<TDlgDtaTitles&>(D);
+            D.show();
+            D.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&D));
+            TKGrid& grid = *dialog.Page()->ColNamesGrid;
+            // The name's cell may be wider than the grid: the click lands on its part in view.
+            const QRect cell = grid.visualRect(grid.ModelIndexOf(1, 1)).intersected(grid.viewport()->rect());
+            QueueClick(*grid.viewport(), cell.center());
+            QueueKey(grid, Qt::Key_F2);
+            for (const TypedKey& key : KeysOf(QString::fromLatin1(c.Keys))) QueueKey(grid, key);
+            DeliverWaitingInput();
+            EXPECT_NE(grid.Editor(), nullptr);
+            QueueClick(*dialog.btnOK, dialog.btnOK->rect().center());
+            return D.exec();
+        });
+        ASSERT_TRUE(Form->ExecuteCommand(QVRM_EDITDATATITLES));
+        EXPECT_EQ(ColName(1).size(), name.size() + c.Added.size());
+        EXPECT_TRUE(ColName(1) == name + c.Added);
+    }
 }
 
 }  // namespace

@@ -204,12 +204,9 @@ TEST_F(SetupTabs, KeysTypedRightBehindEnterActAsAfterAPause)
         Extended First, Second;  // P1 and P2, or K1 and K2, afterwards
     };
     const Case cases[] = {
-        {"7 7 Enter 8 Enter", false, 8, 0.25L},
-        {"7 7 Enter BackSpace", false, 77, 0.25L},
-        {"7 7 Enter Ctrl+U", false, 77, 0.25L},
-        {"5 Enter Down 6 Enter Tab", false, 5, 6},
-        {"7 7 Enter 8 Enter", true, 8, 0},
-        {"7 7 Enter Escape", true, 77, 0},
+        {"7 7 Enter 8 Enter", false, 8, 0.25L}, {"7 7 Enter BackSpace", false, 77, 0.25L},
+        {"7 7 Enter Ctrl+U", false, 77, 0.25L}, {"5 Enter Down 6 Enter Tab", false, 5, 6},
+        {"7 7 Enter 8 Enter", true, 8, 0},      {"7 7 Enter Escape", true, 77, 0},
     };
     const auto typed = [this](const Case& C, bool OneByOne) {
         GlobalVars.P[0] = 0.5L, GlobalVars.P[1] = 0.25L, GlobalVars.K[0] = 3, GlobalVars.K[1] = 0;
