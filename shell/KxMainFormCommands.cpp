@@ -337,8 +337,10 @@ bool TKxMainForm::ExecuteCommand(int32_t Id)
     // Such a command first stores a value still being typed, as leaving its cell does, so that what is
     // written is what the grid shows. A text that is no number is dropped with the cell's beep; Save and Save
     // as then write nothing, so that no saved file follows the beep.
-    if (WritesDataSet(Id) && !DataPageEditStored() && (Id == QVRM_FILESAVE || Id == QVRM_FILESAVEAS))
-        return false;
+    if (WritesDataSet(Id)) {
+        const bool stored = DataPageEditStored();
+        if (!stored && (Id == QVRM_FILESAVE || Id == QVRM_FILESAVEAS)) return false;
+    }
     if (FindViewCommand(Id) != nullptr) {
         ViewCommand(Id);
         return true;

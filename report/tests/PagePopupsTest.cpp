@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,10 +58,10 @@ protected:
         EXPECT_NE(page, nullptr);
         return *page;
     }
-    // The popup that a right-click on the page's tab, or at At of the page (its middle when At is empty),
-    // opened.
-    QMenu* OpenPopup(TPgPrnForm& Page, bool OnTab,
-                     const std::function<std::pair<QWidget*, QPoint>()>& At = {})
+    // A place to click: a widget and a point of it.
+    using Spot = std::pair<QWidget*, QPoint>;
+    // The popup that a right-click on the page's tab, or at At on the page (its middle without At), opened.
+    QMenu* OpenPopup(TPgPrnForm& Page, bool OnTab, std::optional<Spot> At = std::nullopt)
     {
         // Each right-click at a new spot: two at one spot in quick succession are a double click.
         const QPoint aside(10 * (FRightClicks++ % 2), 0);
@@ -69,7 +70,7 @@ protected:
             QueueClick(bar, bar.tabRect(Form->PageControl1->indexOf(Page.Sheet())).center() + aside,
                        Qt::RightButton);
         } else {
-            const auto [widget, pos] = At ? At() : std::pair<QWidget*, QPoint>(&Page, Page.rect().center());
+            const auto [widget, pos] = At.value_or(Spot(&Page, Page.rect().center()));
             QueueClick(*widget, pos + aside, Qt::RightButton);
         }
         DeliverWaitingInput();
@@ -95,6 +96,20 @@ protected:
         }
         DeliverWaitingInput();
         RunDeferredDeletes();
+    }
+
+    // The data page's whole rows 1 and 2 selected, the commands following as after the selection's notice.
+    TKGrid& SelectTwoRows(TPgPrnForm& Page)
+    {
+        TKGrid& grid = *dynamic_cast<TPg1Grid&>(Page).Grid2;
+        grid.SetSelection({grid.ColCount() - 1, 1, 1, 2});
+        Form->UpdateMenu();
+        Form->UpdateActiveChildMenu();
+        return grid;
+    }
+    static Spot CellSpot(TKGrid& Grid, int32_t Col, int32_t Row)
+    {
+        return {Grid.viewport(), Grid.visualRect(Grid.ModelIndexOf(Col, Row)).center()};
     }
 
     int FRightClicks = 0;
@@ -173,17 +188,8 @@ TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
                 QApplication::clipboard()->clear();
                 points = GlobalVars.NPts;
                 TPgPrnForm& page = ShowPage(c.View);
-                std::function<std::pair<QWidget*, QPoint>()> at;
-                if (c.SelectRows) {
-                    TKGrid& grid = *dynamic_cast<TPg1Grid&>(page).Grid2;
-                    grid.SetSelection({grid.ColCount() - 1, 1, 1, 2});
-                    Form->UpdateMenu();  // as the selection's notice does
-                    Form->UpdateActiveChildMenu();
-                    at = [&grid] {
-                        return std::pair<QWidget*, QPoint>(grid.viewport(),
-                                                           grid.visualRect(grid.ModelIndexOf(2, 1)).center());
-                    };
-                }
+                std::optional<Spot> at;
+                if (c.SelectRows) at = CellSpot(SelectTwoRows(page), 2, 1);
                 QMenu* popup = OpenPopup(page, onTab, at);
                 ASSERT_NE(popup, nullptr);
                 Choose(*popup, c.Entry, byKeys);
@@ -196,15 +202,9 @@ TEST_F(PagePopups, RowDialogCopyAndCloseEntriesRunClickedOrChosenByKey)
 TEST_F(PagePopups, ARightClickOutsideTheSelectionSelectsTheClickedCellFirst)
 {
     TPgPrnForm& page = ShowPage(2308);
-    TKGrid& grid = *dynamic_cast<TPg1Grid&>(page).Grid2;
-    grid.SetSelection({grid.ColCount() - 1, 1, 1, 2});
-    Form->UpdateMenu();
-    Form->UpdateActiveChildMenu();
+    TKGrid& grid = SelectTwoRows(page);
     ASSERT_TRUE(Form->Action(QVRM_EDITCOPY)->isEnabled());
-    QMenu* popup = OpenPopup(page, false, [&grid] {
-        return std::pair<QWidget*, QPoint>(grid.viewport(),
-                                           grid.visualRect(grid.ModelIndexOf(2, 4)).center());
-    });
+    QMenu* popup = OpenPopup(page, false, CellSpot(grid, 2, 4));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 4, 2, 4}));
     EXPECT_FALSE(popup->findChild<QAction*>(QStringLiteral("mnuEditCopy"))->isVisible());
