@@ -93,7 +93,8 @@ bool WhileModalShows(const std::function<void()>& Ask, const std::function<void(
                 [this, modal] {
                     if (modal == nullptr) return;
                     FInside(*modal);
-                    if (modal != nullptr) QueueKey(*modal, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b)));
+                    if (modal != nullptr)
+                        QueueKey(*modal, Qt::Key_Escape, Qt::NoModifier, QString(QChar(0x1b)));
                 },
                 Qt::QueuedConnection);
             return false;
@@ -160,8 +161,9 @@ std::vector<Question> Questions()
     return {
         {"a message box", [](QtHostUi&) { qvrConfirmMsg("Continue?"); }},
         {"a box in the caller's font through the seam",
-         [](QtHostUi& Ui) { Ui.ConfirmMsgFont("No convergence after 25 iterations.\r\nContinue trying?", mrYes,
-                                              nullptr); }},
+         [](QtHostUi& Ui) {
+             Ui.ConfirmMsgFont("No convergence after 25 iterations.\r\nContinue trying?", mrYes, nullptr);
+         }},
         {"an error box through the seam", [](QtHostUi& Ui) { Ui.ErrorMsg("Not enough memory."); }},
         {"a number prompt",
          [](QtHostUi& Ui) {
