@@ -151,10 +151,16 @@ void RunWhileProcessingMessages(const std::function<void()>& Work)
     // Events are looked at every few milliseconds at most: a request of the other program is answered at once
     // in human terms, and the wait costs next to nothing.
     constexpr std::chrono::milliseconds Poll(5);
-    for (;;) {
-        AppProcessMessages();
-        std::unique_lock lock(mutex);
-        if (ended.wait_for(lock, Poll, [&] { return done; })) break;
+    try {
+        for (;;) {
+            AppProcessMessages();
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, Poll, [&] { return done; })) break;
+        }
+    } catch (...) {
+        // An event handler's exception waits for the work, which uses this frame's locals.
+        worker.join();
+        throw;
     }
     worker.join();
     if (failure) std::rethrow_exception(failure);

@@ -34,12 +34,13 @@ public:
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
     bool (*ProcessEvents)() = ProcessEventsWithoutInput;
     static bool ProcessEventsWithoutInput();
-    // Runs each of the plug-in's calls but Connect (whose waiting processes events already) and answers when
-    // it has ended; empty: the call runs on the calling thread. The program hands the call to a thread of
-    // its own while its windows keep processing events: the office may wait for the program meanwhile (for
-    // the clipboard's contents) and may take seconds for one call. One call at a time: a call asked for
-    // while one is under way (from the events processed meanwhile) fails with kOfficeBusy, or is left out
-    // when it answers nothing.
+    // Runs each of the plug-in's calls but Connect (which processes events between its tries while an office
+    // starts, and otherwise makes short calls that need nothing of the program) and answers when it has
+    // ended; empty: the call runs on the calling thread. The program hands the call to a thread of its own
+    // while its windows keep processing events: the office may wait for the program meanwhile (for the
+    // clipboard's contents) and may take seconds for one call. One call at a time: a call asked for while
+    // one is under way (from the events processed meanwhile) fails with kOfficeBusy, or is left out when it
+    // answers nothing.
     std::function<void(const std::function<void()>&)> RunCall;
     // Connects only to an office that listens already.
     bool ConnectRunning();
