@@ -25,8 +25,8 @@ struct SystemColorRole {
 };
 
 // The palette colour of each system colour index 0 .. 30. The shades of a raised edge, from the outside in:
-// the highlight edge (Light) and the light 3-D edge (Midlight) on the lit side, the shadow (Dark) and the dark
-// shadow (Shadow) on the other. A title bar's gradient runs from its caption colour to a lighter one.
+// the highlight edge (Light) and the light 3-D edge (Midlight) on the lit side, the shadow (Dark) and the
+// dark shadow (Shadow) on the other. A title bar's gradient runs from its caption colour to a lighter one.
 constexpr SystemColorRole SystemColorRoles[] = {
     {QPalette::Active, QPalette::Button},               // clScrollBar
     {QPalette::Active, QPalette::Dark},                 // clBackground (the desktop)

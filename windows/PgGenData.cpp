@@ -93,12 +93,15 @@ void StoreNumber(const QLineEdit* Edit, Extended& Value)
 }
 
 // The count of points to generate. A spin box puts its last valid value back in place of a text outside its
-// range as soon as it loses the keyboard or takes Return, so that OK would go through with the old count: this
-// one keeps any count as typed (OK refuses one outside 2..the maximum and the dialog stays open), while its
-// arrows, Page keys and wheel step only within 2..the maximum.
+// range as soon as it loses the keyboard or takes Return, so that OK would go through with the old count:
+// this one keeps any count as typed (OK refuses one outside 2..the maximum and the dialog stays open), while
+// its arrows, Page keys and wheel step only within 2..the maximum.
 class TPtsToGenSpin final : public QSpinBox {
 public:
-    explicit TPtsToGenSpin(QWidget* Parent) : QSpinBox(Parent) { setRange(0, std::numeric_limits<int>::max()); }
+    explicit TPtsToGenSpin(QWidget* Parent) : QSpinBox(Parent)
+    {
+        setRange(0, std::numeric_limits<int>::max());
+    }
 
     void SetStepRange(int Min, int Max)
     {
@@ -108,8 +111,8 @@ public:
 
     void stepBy(int Steps) override
     {
-        const int64_t wanted =
-            std::clamp(int64_t{value()} + int64_t{Steps} * singleStep(), int64_t{FStepMin}, int64_t{FStepMax});
+        const int64_t wanted = std::clamp(int64_t{value()} + int64_t{Steps} * singleStep(), int64_t{FStepMin},
+                                          int64_t{FStepMax});
         QSpinBox::stepBy(static_cast<int>(wanted - value()));
     }
 
@@ -329,7 +332,7 @@ void TPgGenDataFtn::FormTransferDataFromForm()
     rec->FtnNum = FAcceptedFtnNum;
     rec->DataTitle = edtDataTitle->text().toStdString();
     rec->DataSubTitle = edtDataSubTitle->text().toStdString();
-    // The count as typed, also one outside 2..the maximum, which OK then refuses; no count when the text is empty.
+    // The count as typed, also one outside 2..the maximum, which OK refuses; none when the text is empty.
     bool number = false;
     const int typed = spedtPtsToGen->cleanText().toInt(&number);
     rec->NPtsToGen = number ? typed : 0;

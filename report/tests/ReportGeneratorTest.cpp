@@ -587,7 +587,9 @@ TEST_F(ReportGenerator, TheWindowAnswersWhileTheOfficeWorksOnACall)
     StatusDlgDisplayReporting = true;
     FittedWindow();
     Check({3, 5});  // Fit, Residuals
-    LibreOfficeWriterFactory() = [] { return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR)); };
+    LibreOfficeWriterFactory() = [] {
+        return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    };
     lowriter::FakePluginScript& office = FakePlugin();
     office = {};
     office.OnCall = OfficeAtWork::WorkOnFirstTable;
@@ -638,8 +640,8 @@ std::string ClipboardTargetsAskedFromOutside(std::chrono::milliseconds Limit)
     };
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
     const xcb_atom_t property = atom("KX_ASKED_TARGETS");
     xcb_convert_selection(c, window, atom("CLIPBOARD"), atom("TARGETS"), property, XCB_CURRENT_TIME);
     xcb_flush(c);
@@ -653,7 +655,8 @@ std::string ClipboardTargetsAskedFromOutside(std::chrono::milliseconds Limit)
             continue;
         }
         const bool notify = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
-        const bool refused = notify && reinterpret_cast<xcb_selection_notify_event_t*>(event)->property == XCB_NONE;
+        const bool refused =
+            notify && reinterpret_cast<xcb_selection_notify_event_t*>(event)->property == XCB_NONE;
         std::free(event);
         if (!notify) continue;
         answer = "refused";
@@ -664,9 +667,12 @@ std::string ClipboardTargetsAskedFromOutside(std::chrono::milliseconds Limit)
             answer.clear();
             const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(targets));
             for (int i = 0; i < xcb_get_property_value_length(targets) / 4; ++i) {
-                xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
+                xcb_get_atom_name_reply_t* name =
+                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
                 if (name != nullptr)
-                    answer += std::string(xcb_get_atom_name_name(name), size_t(xcb_get_atom_name_name_length(name))) + " ";
+                    answer += std::string(xcb_get_atom_name_name(name),
+                                          size_t(xcb_get_atom_name_name_length(name))) +
+                              " ";
                 std::free(name);
             }
             std::free(targets);
@@ -686,7 +692,9 @@ TEST_F(ReportGenerator, TheClipboardAnswersTheOfficeInTheMiddleOfItsCall)
     answers.clear();
     FittedWindow();
     Check({3});  // Fit: both grids go on the clipboard before their tables
-    LibreOfficeWriterFactory() = [] { return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR)); };
+    LibreOfficeWriterFactory() = [] {
+        return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    };
     lowriter::FakePluginScript& office = FakePlugin();
     office = {};
     office.OnCall = [](const char* Call) {
@@ -695,7 +703,8 @@ TEST_F(ReportGenerator, TheClipboardAnswersTheOfficeInTheMiddleOfItsCall)
     };
     GenerateReport();
     ASSERT_EQ(answers.size(), 2u);
-    for (const std::string& answer : answers) EXPECT_NE(answer.find("UTF8_STRING"), std::string::npos) << answer;
+    for (const std::string& answer : answers)
+        EXPECT_NE(answer.find("UTF8_STRING"), std::string::npos) << answer;
 }
 #endif
 

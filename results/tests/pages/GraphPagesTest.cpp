@@ -553,7 +553,9 @@ TEST_F(GraphPagesTest, FixedAxisLimitsSurviveClosingAndReopeningTheGraph)
         const auto stored = [&] {
             std::string keys;
             for (const char* key : {"AutoScale", "Max", "Min", "ScaleLog"})
-                keys += IniFile->ReadString(section, std::string("XYPlot-") + c.shortName + "-" + key, "none") + ";";
+                keys +=
+                    IniFile->ReadString(section, std::string("XYPlot-") + c.shortName + "-" + key, "none") +
+                    ";";
             return keys;
         };
         const std::string written = stored();

@@ -249,7 +249,8 @@ TEST_F(DataPage, AlternateRowColoursWithTheirDefaultsShowTwoColours)
         QCheckBox& check = *general2->chkAlternateRowClrs;
         QStyleOptionButton option;
         option.initFrom(&check);
-        QueueClick(check, check.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &check).center());
+        QueueClick(check,
+                   check.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &check).center());
         DeliverWaitingInput();
         EXPECT_TRUE(check.isChecked());
         const auto shown = [](TColorPanel& Panel) {

@@ -187,7 +187,8 @@ TEST_F(GenDataDlg, TabsFollowTheChosenFunction)
 // "Number of points to generate" clicked, a count typed over its text and the dialog closed with Return or a
 // click on OK, all through the window system. A count outside 2..the maximum (for Monte Carlo sets, at most
 // the data set's 10 points) stays as typed and the dialog stays open, with a message only where the Monte
-// Carlo limit is the reason; nothing is applied. A count within the range closes it, and the arrows stop at 2.
+// Carlo limit is the reason; nothing is applied. A count within the range closes it, and the arrows stop
+// at 2.
 TEST_F(GenDataDlg, APointCountTypedOutsideTheRangeKeepsTheDialogOpen)
 {
     MonteCarlo_DataPathName = FConfig.path().toStdString();
