@@ -77,6 +77,10 @@ std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)
         shell::AppProcessMessages();
         return !ReportStopRequested();
     };
+    // Every other call into the office runs while the program's windows go on processing events: the office
+    // asks the program for the clipboard's contents in the middle of a call, one call may take seconds, and
+    // the user's Cancel shows at once (the report still stops after its current element).
+    client->RunCall = shell::RunWhileProcessingMessages;
     return std::make_unique<TLoWriterReportWriter>(std::move(client));
 }
 

@@ -25,8 +25,15 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QThread>
 #include <QToolBar>
 #include <QVariant>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "core/DrawnText.h"
 #include "shell/KxMainFormState.h"
@@ -118,6 +125,45 @@ void AppProcessMessages()
     // The event loop that runs next looks at the window system's queue again: otherwise the input that waited
     // stays there until some other event wakes the loop.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+void RunWhileProcessingMessages(const std::function<void()>& Work)
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || paintDepth > 0 || QThread::currentThread() != app->thread()) {
+        Work();
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            Work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        ended.notify_one();
+    });
+    // Events are looked at every few milliseconds at most: a request of the other program is answered at once
+    // in human terms, and the wait costs next to nothing.
+    constexpr std::chrono::milliseconds Poll(5);
+    try {
+        for (;;) {
+            AppProcessMessages();
+            std::unique_lock lock(mutex);
+            if (ended.wait_for(lock, Poll, [&] { return done; })) break;
+        }
+    } catch (...) {
+        // An event handler's exception waits for the work, which uses this frame's locals.
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void DropHeldUserInput()

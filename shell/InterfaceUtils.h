@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,14 @@ namespace shell {
 // seam, which runs the event loop at most every 20 ms because the fit engine calls it for every point.
 // Shell code that posts an event and relies on its delivery calls this one.
 void AppProcessMessages();
+
+// Runs Work on a thread of its own and meanwhile processes messages as AppProcessMessages does, until Work
+// has ended; an exception of Work passes to the caller. For a call that waits on another process (the word
+// processor): the windows keep painting, the clipboard's requests from other programs are served (the other
+// program may be waiting for them) and, during a run, its Cancel, Exit and close box are taken. Work must not
+// touch widgets or anything else of the GUI thread. Inside a paint, or off the GUI thread, Work runs where
+// it is called.
+void RunWhileProcessingMessages(const std::function<void()>& Work);
 
 // The depth of drawing in progress (a plot paints). While it is raised, nothing may run the event loop or
 // show a modal window: AppProcessMessages and the user-interface seam's processing return at once, boxes

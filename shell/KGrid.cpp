@@ -318,6 +318,9 @@ TKGrid::TKGrid(QWidget* Parent) : QTableView(Parent), FModel(new TKGridModel(thi
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { FSelectionChanged = true; });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FSelectionChanged = true; });
+    // A right-click on a heading selects its row or column first (see HeaderRightPress).
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &TKGrid::SectionMoved);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int Section) { Fire(OnMouseClickCellFixed, Section + HeaderCols(), 0); });
@@ -859,6 +862,11 @@ QString TKGrid::CellDrawText(const QFontMetrics& Metrics, const QString& Text, i
 
 bool TKGrid::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (Event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::RightButton) {
+        for (QHeaderView* header : {horizontalHeader(), verticalHeader()})
+            if (Watched == header->viewport()) HeaderRightPress(*header, *static_cast<QMouseEvent*>(Event));
+    }
     auto* corner = qobject_cast<QAbstractButton*>(Watched);
     if (corner == nullptr || Event->type() != QEvent::Paint || corner->parentWidget() != this)
         return QTableView::eventFilter(Watched, Event);
@@ -921,6 +929,30 @@ void TKGrid::mousePressEvent(QMouseEvent* Event)
         return;
     }
     QTableView::mousePressEvent(Event);
+}
+
+void TKGrid::HeaderRightPress(const QHeaderView& Header, const QMouseEvent& Event)
+{
+    // As on the cells: a right-click opens the page's popup for the selection. On the heading of a row (a
+    // column) that the selection holds whole, the selection stays; on any other heading the row (column)
+    // is selected as a left click selects it, and the commands follow before the popup shows. The header
+    // itself takes no right button.
+    const int section = Header.logicalIndexAt(Event.position().toPoint());
+    if (section < 0) return;
+    const TGridSelection sel = Selection();
+    const auto [top, bottom] = std::minmax(sel.Row1, sel.Row2);
+    const auto [left, right] = std::minmax(sel.Col1, sel.Col2);
+    const bool rows = Header.orientation() == Qt::Vertical;
+    const int32_t at = section + (rows ? HeaderRows() : HeaderCols());
+    const bool inside = rows ? top <= at && at <= bottom && left <= FixedCols() && right >= ColCount() - 1
+                             : left <= at && at <= right && top <= FixedRows() && bottom >= RowCount() - 1;
+    if (inside) return;
+    FSelectionChanged = false;
+    if (rows)
+        selectRow(section);
+    else
+        selectColumn(section);
+    SelectionChangeNotice();
 }
 
 void TKGrid::mouseReleaseEvent(QMouseEvent* Event)

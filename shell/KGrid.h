@@ -30,6 +30,8 @@
 #include "shell/KxFont.h"
 
 class QFontMetrics;
+class QHeaderView;
+class QMouseEvent;
 class QPainter;
 
 namespace kx {
@@ -287,6 +289,8 @@ private:
     void HandleKey(QKeyEvent* Event);
     // Fires OnSelectionChange when the selection or the current cell changed since the flag was cleared.
     void SelectionChangeNotice();
+    // A right press on a heading of Header.
+    void HeaderRightPress(const QHeaderView& Header, const QMouseEvent& Event);
     bool Locked() const { return ChangesLocked && ChangesLocked(); }
 
     TKGridModel* FModel;

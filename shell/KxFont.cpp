@@ -21,9 +21,12 @@ constexpr uint32_t SystemColorFlag = 0x80000000u;
 struct SystemColorRole {
     QPalette::ColorGroup Group;
     QPalette::ColorRole Role;
+    int Lighter = 100;  // QColor::lighter factor for a shade of the role's colour (100: the colour itself)
 };
 
-// The palette colour of each system colour index 0 .. 30.
+// The palette colour of each system colour index 0 .. 30. The shades of a raised edge, from the outside in:
+// the highlight edge (Light) and the light 3-D edge (Midlight) on the lit side, the shadow (Dark) and the
+// dark shadow (Shadow) on the other. A title bar's gradient runs from its caption colour to a lighter one.
 constexpr SystemColorRole SystemColorRoles[] = {
     {QPalette::Active, QPalette::Button},               // clScrollBar
     {QPalette::Active, QPalette::Dark},                 // clBackground (the desktop)
@@ -47,13 +50,13 @@ constexpr SystemColorRole SystemColorRoles[] = {
     {QPalette::Inactive, QPalette::HighlightedText},    // clInactiveCaptionText
     {QPalette::Active, QPalette::Light},                // clBtnHighlight
     {QPalette::Active, QPalette::Shadow},               // cl3DDkShadow
-    {QPalette::Active, QPalette::Light},                // cl3DLight
+    {QPalette::Active, QPalette::Midlight},             // cl3DLight
     {QPalette::Active, QPalette::ToolTipText},          // clInfoText
     {QPalette::Active, QPalette::ToolTipBase},          // clInfoBk
     {QPalette::Active, QPalette::Window},               // index 25 has no colour of its own
     {QPalette::Active, QPalette::Link},                 // clHotLight
-    {QPalette::Active, QPalette::Highlight},            // clGradientActiveCaption
-    {QPalette::Inactive, QPalette::Highlight},          // clGradientInactiveCaption
+    {QPalette::Active, QPalette::Highlight, 125},       // clGradientActiveCaption
+    {QPalette::Inactive, QPalette::Highlight, 125},     // clGradientInactiveCaption
     {QPalette::Active, QPalette::Highlight},            // clMenuHighlight
     {QPalette::Active, QPalette::Window},               // clMenuBar
 };
@@ -67,7 +70,9 @@ QColor TColorToQColor(TColor Color)
         const QPalette palette = QApplication::palette();
         const uint32_t index = value & 0xFFu;
         if (index >= std::size(SystemColorRoles)) return palette.color(QPalette::Active, QPalette::Window);
-        return palette.color(SystemColorRoles[index].Group, SystemColorRoles[index].Role);
+        const SystemColorRole& role = SystemColorRoles[index];
+        const QColor color = palette.color(role.Group, role.Role);
+        return role.Lighter == 100 ? color : color.lighter(role.Lighter);
     }
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));

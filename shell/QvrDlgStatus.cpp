@@ -1,15 +1,21 @@
 #include "shell/QvrDlgStatus.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "shell/AppGlobals.h"
 #include "shell/InterfaceUtils.h"
@@ -37,6 +43,59 @@ QProgressBar* NewBar(QWidget* Parent, const char* Name, int Tag)
     InitProgressBar(*Bar);
     SetObjectTag(Bar, Tag);
     return Bar;
+}
+
+// Exists while at least one status dialog shows: holds them in the order they were shown and, as an
+// application-wide event filter, makes each modal window that opens meanwhile transient for the one shown
+// last. The relation is set when the window's Show event arrives, before the window system maps it.
+class ModalWindowsAboveStatus final : public QObject {
+public:
+    using QObject::QObject;
+
+    std::vector<QPointer<TqvrDlgStatus>> Shown;
+
+    TqvrDlgStatus* Last() const
+    {
+        for (auto it = Shown.rbegin(); it != Shown.rend(); ++it)
+            if (*it != nullptr && (*it)->isVisible()) return it->data();
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::Show) return false;
+        auto* window = qobject_cast<QWidget*>(Watched);
+        if (window == nullptr || !window->isWindow() || !window->isModal()) return false;
+        TqvrDlgStatus* status = Last();
+        if (status == nullptr || window == status) return false;
+        QWindow* handle = window->windowHandle();
+        QWindow* over = status->windowHandle();
+        if (handle == nullptr || over == nullptr) return false;
+        // A window opened from a question that already stands above the dialog stays above that question
+        // (its own parent's window, which Qt made its transient parent).
+        if (QWidget* asking = QApplication::activeModalWidget(); asking != nullptr && asking != window) {
+            for (QWindow* w = asking->windowHandle(); w != nullptr; w = w->transientParent()) {
+                if (w == over) {
+                    over = asking->windowHandle();
+                    break;
+                }
+            }
+        }
+        if (handle != over) handle->setTransientParent(over);
+        return false;
+    }
+};
+
+QPointer<ModalWindowsAboveStatus> TheModalWindowsAboveStatus;
+
+void ForgetShown(TqvrDlgStatus* Dlg)
+{
+    if (TheModalWindowsAboveStatus == nullptr) return;
+    std::vector<QPointer<TqvrDlgStatus>>& shown = TheModalWindowsAboveStatus->Shown;
+    std::erase_if(shown, [Dlg](const QPointer<TqvrDlgStatus>& S) { return S == nullptr || S == Dlg; });
+    // Deleting the filter takes it off the application.
+    if (shown.empty()) delete TheModalWindowsAboveStatus.data();
 }
 
 }  // namespace
@@ -107,6 +166,28 @@ void TqvrDlgStatus::FormResize()
         Top += Height;
     }
     Memo3->setGeometry(0, Top, Width, std::max(0, Panel1->height() - Top));
+}
+
+TqvrDlgStatus::~TqvrDlgStatus()
+{
+    ForgetShown(this);
+}
+
+void TqvrDlgStatus::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (TheModalWindowsAboveStatus == nullptr) {
+        TheModalWindowsAboveStatus = new ModalWindowsAboveStatus(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(TheModalWindowsAboveStatus);
+    }
+    std::erase(TheModalWindowsAboveStatus->Shown, QPointer<TqvrDlgStatus>(this));
+    TheModalWindowsAboveStatus->Shown.emplace_back(this);
+}
+
+void TqvrDlgStatus::hideEvent(QHideEvent* Event)
+{
+    QWidget::hideEvent(Event);
+    ForgetShown(this);
 }
 
 void TqvrDlgStatus::closeEvent(QCloseEvent* Event)

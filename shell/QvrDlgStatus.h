@@ -14,6 +14,11 @@
 //     FreeStatusDlg(Dlg);   // also on an exception
 //
 // Line and bar numbers are 1 to 3; the routines ignore other numbers and a null dialog.
+//
+// A question the operation asks while its dialog shows (a message box, a number prompt: any modal window)
+// opens transient for the dialog, so that the window system keeps it above the dialog whichever of the two
+// the user clicks: both stay on top, and a click on the dialog (on its Cancel, which the modal question
+// blocks) would otherwise raise the dialog over the question.
 
 #include <QString>
 #include <QWidget>
@@ -21,9 +26,11 @@
 #include <cstdint>
 
 class QCloseEvent;
+class QHideEvent;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QShowEvent;
 
 namespace kx {
 
@@ -38,6 +45,7 @@ public:
     // Parent only for stacking: the dialog is a top-level tool window above it. The memos are cleared and
     // Cancelled is False.
     explicit TqvrDlgStatus(QWidget* Parent = nullptr);
+    ~TqvrDlgStatus() override;
 
     // Memo Number (1..3) or progress bar Number (1..3); nullptr for any other number.
     QPlainTextEdit* Memo(int32_t Number) const;
@@ -64,6 +72,9 @@ protected:
     // The user cannot close the dialog; the operation that showed it frees it.
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // While the dialog shows, modal windows that open are kept above it.
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
 };
 
 // Creates and shows the dialog (non-modal, on top of the main window, centred on it), with Caption, empty

@@ -18,7 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 
 #include "core/AnalysisState.h"
 #include "core/WideText.h"
@@ -88,6 +91,44 @@ void StoreNumber(const QLineEdit* Edit, Extended& Value)
     Extended v = Value;
     if (StrToRealChecked(Edit->text(), v, false, -TqvrEditNum::DefaultMax, TqvrEditNum::DefaultMax)) Value = v;
 }
+
+// The count of points to generate. A spin box puts its last valid value back in place of a text outside its
+// range as soon as it loses the keyboard or takes Return, so that OK would go through with the old count:
+// this one keeps any count as typed (OK refuses one outside 2..the maximum and the dialog stays open), while
+// its arrows, Page keys and wheel step only within 2..the maximum.
+class TPtsToGenSpin final : public QSpinBox {
+public:
+    explicit TPtsToGenSpin(QWidget* Parent) : QSpinBox(Parent)
+    {
+        setRange(0, std::numeric_limits<int>::max());
+    }
+
+    void SetStepRange(int Min, int Max)
+    {
+        FStepMin = Min;
+        FStepMax = std::max(Min, Max);
+    }
+
+    void stepBy(int Steps) override
+    {
+        const int64_t wanted = std::clamp(int64_t{value()} + int64_t{Steps} * singleStep(), int64_t{FStepMin},
+                                          int64_t{FStepMax});
+        QSpinBox::stepBy(static_cast<int>(wanted - value()));
+    }
+
+protected:
+    StepEnabled stepEnabled() const override
+    {
+        StepEnabled enabled = StepNone;
+        if (value() < FStepMax) enabled |= StepUpEnabled;
+        if (value() > FStepMin) enabled |= StepDownEnabled;
+        return enabled;
+    }
+
+private:
+    int FStepMin = 2;
+    int FStepMax = 2;
+};
 
 }  // namespace
 
@@ -207,7 +248,7 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
     : TPgGenDataFtnChoice(Sheet, TransferRec, TGenFtnTab::Function),
       edtDataTitle(new QLineEdit(this)),
       edtDataSubTitle(new QLineEdit(this)),
-      spedtPtsToGen(new QSpinBox(this)),
+      spedtPtsToGen(new TPtsToGenSpin(this)),
       chkSpaceLog(new QCheckBox(QStringLiteral("Space Logarithmically"), this)),
       chkSpaceAllLog(new QCheckBox(QStringLiteral("Space All Logarithmically"), this)),
       chkGenDataSigmaY(new QCheckBox(QStringLiteral("Generate Data SigmaY based on Fitted Parameter Std. Dev.s"), this))
@@ -223,7 +264,6 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
     Name(chkGenDataSigmaY, "chkGenDataSigmaY");
     HelpContexts({{cbxCategory, 30945}, {cbxFunction, 30950}, {edtDataTitle, 30955}, {edtDataSubTitle, 30960},
                   {spedtPtsToGen, 30965}, {chkSpaceLog, 32150}, {chkSpaceAllLog, 32155}, {chkGenDataSigmaY, 32155}});
-    spedtPtsToGen->setRange(2, 2);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Caption("Function Category:", this), 0, 0);
@@ -277,7 +317,8 @@ void TPgGenDataFtn::FormTransferDataToForm()
     edtDataTitle->setText(Q(rec->DataTitle));
     edtDataSubTitle->setText(Q(rec->DataSubTitle));
     const auto* dlg = dynamic_cast<const TDlgGenDataBase*>(HostForm());
-    spedtPtsToGen->setRange(2, std::max(GenPointsMax(dlg != nullptr ? dlg->Kind() : TGenDataDlg::DataSet), 2));
+    static_cast<TPtsToGenSpin*>(spedtPtsToGen)
+        ->SetStepRange(2, GenPointsMax(dlg != nullptr ? dlg->Kind() : TGenDataDlg::DataSet));
     spedtPtsToGen->setValue(rec->NPtsToGen);
     chkSpaceLog->setChecked(rec->SpaceLog);
     chkSpaceAllLog->setChecked(rec->SpaceAllLog);
@@ -291,7 +332,7 @@ void TPgGenDataFtn::FormTransferDataFromForm()
     rec->FtnNum = FAcceptedFtnNum;
     rec->DataTitle = edtDataTitle->text().toStdString();
     rec->DataSubTitle = edtDataSubTitle->text().toStdString();
-    // The typed text, so that a count outside the spin's range keeps the dialog open.
+    // The count as typed, also one outside 2..the maximum, which OK refuses; none when the text is empty.
     bool number = false;
     const int typed = spedtPtsToGen->cleanText().toInt(&number);
     rec->NPtsToGen = number ? typed : 0;

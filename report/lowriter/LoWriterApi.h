@@ -20,6 +20,9 @@ constexpr const char kConnectionImpossible[] = "OpenOffice connection is impossi
 // The text of a wait for a starting office that the program gave up.
 constexpr const char kConnectionGivenUp[] = "The wait for the office was given up";
 
+// The text of a call asked for while another one is under way (the program's side refuses it).
+constexpr const char kOfficeBusy[] = "The office is still busy with the report's previous call";
+
 // Table writers, in the order of TableKind (WriterPlans.h).
 enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
 

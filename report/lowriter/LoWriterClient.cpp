@@ -46,6 +46,38 @@ bool LoWriterClient::Answer(bool ok, const std::string& error)
     return ok;
 }
 
+namespace {
+// A plug-in call under way: the plug-in's session takes one call at a time.
+bool callUnderWay = false;
+}  // namespace
+
+void LoWriterClient::CallVoid(const std::function<void()>& call)
+{
+    // Asked for from the events processed while a call runs: the session is not to be touched meanwhile.
+    if (callUnderWay) return;
+    if (!RunCall) {
+        call();
+        return;
+    }
+    callUnderWay = true;
+    try {
+        RunCall(call);
+    } catch (...) {
+        callUnderWay = false;
+        throw;
+    }
+    callUnderWay = false;
+}
+
+bool LoWriterClient::Call(const std::function<bool(std::string* error)>& call)
+{
+    if (callUnderWay) return Answer(false, kOfficeBusy);
+    bool ok = false;
+    std::string error;
+    CallVoid([&] { ok = call(&error); });
+    return Answer(ok, error);
+}
+
 bool LoWriterClient::ProcessEventsWithoutInput()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -71,58 +103,64 @@ bool LoWriterClient::IsConnected() { return Table != nullptr && Table->IsConnect
 
 void LoWriterClient::Disconnect()
 {
-    if (Table != nullptr) Table->Disconnect();
+    const LoWriterApi* table = Table;
+    if (table != nullptr) CallVoid([table] { table->Disconnect(); });
 }
 
 bool LoWriterClient::OpenReportDocument(bool append, const std::function<void()>& askUser)
 {
     // The office of the last Connect, should it have to be started again.
     if (!Connect(OfficeProgramFolder)) return false;
-    std::string error;
-    bool ok = append && Table->UseCurrentTextDocument(&error);
-    if (!ok) ok = Table->UseNewTextDocument(&error);
+    const LoWriterApi* table = Table;
+    bool ok = append && Call([table](std::string* error) { return table->UseCurrentTextDocument(error); });
+    if (!ok) ok = Call([table](std::string* error) { return table->UseNewTextDocument(error); });
     if (!ok) {
         if (askUser) askUser();
-        ok = Table->RetryCurrentTextDocument(nullptr, &error);
+        ok = Call([table](std::string* error) { return table->RetryCurrentTextDocument(nullptr, error); });
     }
     // Writing into whatever else the office shows would fail outside the session's clean-up.
     if (!ok) {
-        Table->Disconnect();
-        if (error.empty()) error = "no text document to write the report into";
+        if (Error.isEmpty()) Error = QStringLiteral("no text document to write the report into");
+        Disconnect();
     }
-    return Answer(ok, error);
+    return ok;
 }
 
 void LoWriterClient::CloseReportSession()
 {
     if (Table == nullptr) return;
     // The report is left in front of the program's window; a window that cannot be shown spoils nothing.
-    std::string ignored;
-    Table->ShowReportDocument(&ignored);
-    Table->ReleaseReportDocument();
-    Table->Disconnect();
+    const LoWriterApi* table = Table;
+    CallVoid([table] {
+        std::string ignored;
+        table->ShowReportDocument(&ignored);
+        table->ReleaseReportDocument();
+        table->Disconnect();
+    });
 }
 
 bool LoWriterClient::AddHeading(const QString& text, int headingLevel)
 {
     if (!Load()) return false;
-    std::string error;
-    return Answer(Table->AddHeading(Utf8(text), headingLevel, &error), error);
+    const LoWriterApi* table = Table;
+    const std::string utf8 = Utf8(text);
+    return Call([&](std::string* error) { return table->AddHeading(utf8, headingLevel, error); });
 }
 
 bool LoWriterClient::AddGraph(const QByteArray& png)
 {
     if (!Load()) return false;
-    std::string error;
+    const LoWriterApi* table = Table;
     const std::vector<unsigned char> bytes(png.begin(), png.end());
-    return Answer(Table->AddGraph(bytes, &error), error);
+    return Call([&](std::string* error) { return table->AddGraph(bytes, error); });
 }
 
 bool LoWriterClient::AddTable(int kind, const QString& text)
 {
     if (!Load()) return false;
-    std::string error;
-    return Answer(Table->AddTable(kind, Utf8(text), &error), error);
+    const LoWriterApi* table = Table;
+    const std::string utf8 = Utf8(text);
+    return Call([&](std::string* error) { return table->AddTable(kind, utf8, error); });
 }
 
 bool LoWriterClient::AddTableLeft(const QString& text) { return AddTable(LoTableLeft, text); }
@@ -133,11 +171,11 @@ bool LoWriterClient::OfficeVersion(QString& version)
 {
     version.clear();
     if (!Load()) return false;
+    const LoWriterApi* table = Table;
     std::string text;
-    std::string error;
-    const bool ok = Table->OfficeVersion(&text, &error);
+    const bool ok = Call([&](std::string* error) { return table->OfficeVersion(&text, error); });
     version = QString::fromStdString(text);
-    return Answer(ok, error);
+    return ok;
 }
 
 }  // namespace kx::lowriter

@@ -34,6 +34,14 @@ public:
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
     bool (*ProcessEvents)() = ProcessEventsWithoutInput;
     static bool ProcessEventsWithoutInput();
+    // Runs each of the plug-in's calls but Connect (which processes events between its tries while an office
+    // starts, and otherwise makes short calls that need nothing of the program) and answers when it has
+    // ended; empty: the call runs on the calling thread. The program hands the call to a thread of its own
+    // while its windows keep processing events: the office may wait for the program meanwhile (for the
+    // clipboard's contents) and may take seconds for one call. One call at a time: a call asked for while
+    // one is under way (from the events processed meanwhile) fails with kOfficeBusy, or is left out when it
+    // answers nothing.
+    std::function<void(const std::function<void()>&)> RunCall;
     // Connects only to an office that listens already.
     bool ConnectRunning();
     bool IsConnected();
@@ -62,6 +70,9 @@ public:
 
 private:
     bool Answer(bool ok, const std::string& error);
+    // Runs call (which answers true or false with a text in its error) through RunCall.
+    bool Call(const std::function<bool(std::string* error)>& call);
+    void CallVoid(const std::function<void()>& call);
     bool AddTable(int kind, const QString& text);
 
     QString Folder;

@@ -1,6 +1,7 @@
 // The plug-in's service layer over UNO: the connection to the office through a per-user pipe, the
 // documents, bookmarks and view cursor, the dispatch commands with their typed named arguments, and the
-// office's version. One session per process; all calls come from the program's GUI thread.
+// office's version. One session per process, one call at a time; the program makes its calls from a thread
+// of their own while its windows go on processing events.
 #pragma once
 
 #include <com/sun/star/beans/PropertyValue.hpp>

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QTabBar>
@@ -112,6 +113,17 @@ protected:
         return {Grid.viewport(), Grid.visualRect(Grid.ModelIndexOf(Col, Row)).center()};
     }
 
+    // The middle of the heading of grid row At (Qt::Vertical) or grid column At (Qt::Horizontal).
+    static Spot HeadingSpot(TKGrid& Grid, Qt::Orientation Heading, int32_t At)
+    {
+        const bool row = Heading == Qt::Vertical;
+        QHeaderView& header = *(row ? Grid.verticalHeader() : Grid.horizontalHeader());
+        const int section = At - (row ? Grid.HeaderRows() : Grid.HeaderCols());
+        const int middle = header.sectionViewportPosition(section) + header.sectionSize(section) / 2;
+        QWidget* area = header.viewport();
+        return {area, row ? QPoint(area->width() / 2, middle) : QPoint(middle, area->height() / 2)};
+    }
+
     int FRightClicks = 0;
 };
 
@@ -209,6 +221,62 @@ TEST_F(PagePopups, ARightClickOutsideTheSelectionSelectsTheClickedCellFirst)
     EXPECT_EQ(grid.Selection(), (TGridSelection{2, 4, 2, 4}));
     EXPECT_FALSE(popup->findChild<QAction*>(QStringLiteral("mnuEditCopy"))->isVisible());
     popup->close();
+}
+
+// A right-click on a row or column heading of the data: outside the selection it selects that row or column
+// first, as a left click on the heading does, and the popup's command acts on it; on a row or column that
+// the selection holds whole the selection stays. Each case deletes through the popup and names what goes.
+TEST_F(PagePopups, ARightClickOnAHeadingOutsideTheSelectionSelectsItsRowOrColumnFirst)
+{
+    TPgPrnForm& page = ShowPage(2308);
+    TKGrid& grid = *dynamic_cast<TPg1Grid&>(page).Grid2;
+    // Whole rows 2 and 3, whole columns 1 and 2, or the one cell (2, 4).
+    const std::function<TGridSelection()> rows = [&] { return TGridSelection{grid.ColCount() - 1, 2, 1, 3}; };
+    const std::function<TGridSelection()> cols = [&] { return TGridSelection{1, grid.RowCount() - 1, 2, 1}; };
+    const std::function<TGridSelection()> cell = [] { return TGridSelection{2, 4, 2, 4}; };
+    struct Case {
+        const char* Name;
+        std::function<TGridSelection()> Before;
+        Qt::Orientation Heading;  // Qt::Vertical: the heading of grid row At; else of grid column At
+        int32_t At;
+        const char* Entry;
+        std::vector<int32_t> Gone;  // the rows or columns the entry deletes, in grid coordinates
+    };
+    const std::vector<Case> cases = {
+        {"a row's heading below the selected rows", rows, Qt::Vertical, 8, "mnuEditRowDelete", {8}},
+        {"the heading of a selected row", rows, Qt::Vertical, 3, "mnuEditRowDelete", {2, 3}},
+        {"the heading of a row with one selected cell", cell, Qt::Vertical, 4, "mnuEditRowDelete", {4}},
+        {"a column's heading beside selected rows", rows, Qt::Horizontal, 1, "mnuEditColDelete", {1}},
+        {"the heading of a selected column", cols, Qt::Horizontal, 2, "mnuEditColDelete", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool byRows = c.Heading == Qt::Vertical;
+        // Five data columns, so that two may go.
+        grid.CollapseSelection();
+        while (GlobalVars.NC < 5) ASSERT_TRUE(Form->ExecuteCommand(QVRM_EDITCOLINSERT));
+        DeliverWaitingInput();
+        // Each row by its X text, each column by its heading.
+        const auto names = [&] {
+            std::vector<std::string> out;
+            for (int32_t i = 1; i <= (byRows ? GlobalVars.NPts : GlobalVars.NC); ++i) {
+                const QString text = byRows ? grid.GetCellText(1, i, false) : grid.GetCellText(i, 0, false);
+                out.push_back(text.toStdString());
+            }
+            return out;
+        };
+        std::vector<std::string> expected = names();
+        for (auto it = c.Gone.rbegin(); it != c.Gone.rend(); ++it)
+            expected.erase(expected.begin() + (*it - 1));
+
+        grid.SetSelection(c.Before());
+        Form->UpdateMenu();
+        Form->UpdateActiveChildMenu();
+        QMenu* popup = OpenPopup(page, false, HeadingSpot(grid, c.Heading, c.At));
+        ASSERT_NE(popup, nullptr);
+        Choose(*popup, c.Entry, false);
+        EXPECT_EQ(names(), expected);
+    }
 }
 
 }  // namespace

@@ -6,16 +6,27 @@
 #include <QClipboard>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#ifdef KX_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -546,6 +557,156 @@ TEST_F(ReportGenerator, ReportAfterFitOnlyWhenTheFitSucceeds)
     }
     GenerateReportAfterFit = false;
 }
+
+// The office at work on one of the report's calls, on the thread that makes it: it goes on until the test's
+// side of the window lets it end, or until a limit that a window processing its events never comes near.
+struct OfficeAtWork {
+    enum Phase { Before, InCall, Released };
+    static inline std::atomic<int> Now{Before};
+    static inline std::atomic<bool> TimedOut{false};
+
+    static void WorkOnFirstTable(const char* Call)
+    {
+        if (std::string_view(Call) != "Table" || Now != Before) return;
+        Now = InCall;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Now == InCall)
+            if (std::chrono::steady_clock::now() > limit) {
+                TimedOut = true;
+                return;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+    }
+};
+
+// One office call that lasts: the window keeps processing its events all along, and a Cancel click queued
+// meanwhile shows "CANCELLING..." before the call returns. The report still stops after the element.
+TEST_F(ReportGenerator, TheWindowAnswersWhileTheOfficeWorksOnACall)
+{
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    Check({3, 5});  // Fit, Residuals
+    LibreOfficeWriterFactory() = [] {
+        return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    };
+    lowriter::FakePluginScript& office = FakePlugin();
+    office = {};
+    office.OnCall = OfficeAtWork::WorkOnFirstTable;
+    OfficeAtWork::Now = OfficeAtWork::Before;
+    OfficeAtWork::TimedOut = false;
+
+    // Runs whenever the window processes its events.
+    bool clicked = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&clicked] {
+        if (OfficeAtWork::Now != OfficeAtWork::InCall || ReportStatusDlg == nullptr) return;
+        if (!std::exchange(clicked, true))
+            QueueClick(*ReportStatusDlg->btnCancel, ReportStatusDlg->btnCancel->rect().center());
+        else if (ReportStatusDlg->Memo1->toPlainText() == QStringLiteral("CANCELLING..."))
+            OfficeAtWork::Now = OfficeAtWork::Released;
+    });
+    timer.start();
+    GenerateReport();
+    timer.stop();
+
+    EXPECT_FALSE(OfficeAtWork::TimedOut);
+    EXPECT_EQ(OfficeAtWork::Now, OfficeAtWork::Released);
+    EXPECT_TRUE(ReportCancelled);
+    const std::vector<std::string> calls{"Connect", "Connect", "UseCurrent", "UseNew",  "Heading",
+                                         "Table",   "Table",   "Show",       "Release", "Disconnect"};
+    EXPECT_EQ(office.Calls, calls);
+    EXPECT_FALSE(ReportInProgress());
+    EXPECT_EQ(ReportStatusDlg, nullptr);
+}
+
+#ifdef KX_HAVE_XCB
+// What the clipboard's owner offers, asked from a connection to the display of its own as another program
+// asks for it: the names of the targets, "refused", or "no answer" when none came within the limit.
+std::string ClipboardTargetsAskedFromOutside(std::chrono::milliseconds Limit)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return "no display";
+    }
+    const auto atom = [c](const char* Name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(Name)), Name), nullptr);
+        const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t(XCB_NONE);
+        std::free(reply);
+        return a;
+    };
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t property = atom("KX_ASKED_TARGETS");
+    xcb_convert_selection(c, window, atom("CLIPBOARD"), atom("TARGETS"), property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+
+    std::string answer = "no answer";
+    const auto limit = std::chrono::steady_clock::now() + Limit;
+    while (std::chrono::steady_clock::now() < limit && xcb_connection_has_error(c) == 0) {
+        xcb_generic_event_t* event = xcb_poll_for_event(c);
+        if (event == nullptr) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const bool notify = (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY;
+        const bool refused =
+            notify && reinterpret_cast<xcb_selection_notify_event_t*>(event)->property == XCB_NONE;
+        std::free(event);
+        if (!notify) continue;
+        answer = "refused";
+        if (refused) break;
+        xcb_get_property_reply_t* targets = xcb_get_property_reply(
+            c, xcb_get_property(c, 1, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+        if (targets != nullptr) {
+            answer.clear();
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(targets));
+            for (int i = 0; i < xcb_get_property_value_length(targets) / 4; ++i) {
+                xcb_get_atom_name_reply_t* name =
+                    xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr);
+                if (name != nullptr)
+                    answer += std::string(xcb_get_atom_name_name(name),
+                                          size_t(xcb_get_atom_name_name_length(name))) +
+                              " ";
+                std::free(name);
+            }
+            std::free(targets);
+        }
+        break;
+    }
+    xcb_disconnect(c);
+    return answer;
+}
+
+// A real office asks the clipboard's owner for its formats whenever the clipboard changes, in the middle of
+// the report's call, and waits for the answer: the program answers while the call runs.
+TEST_F(ReportGenerator, TheClipboardAnswersTheOfficeInTheMiddleOfItsCall)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
+    static std::vector<std::string> answers;
+    answers.clear();
+    FittedWindow();
+    Check({3});  // Fit: both grids go on the clipboard before their tables
+    LibreOfficeWriterFactory() = [] {
+        return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    };
+    lowriter::FakePluginScript& office = FakePlugin();
+    office = {};
+    office.OnCall = [](const char* Call) {
+        if (std::string_view(Call) == "Table")
+            answers.push_back(ClipboardTargetsAskedFromOutside(std::chrono::seconds(10)));
+    };
+    GenerateReport();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const std::string& answer : answers)
+        EXPECT_NE(answer.find("UTF8_STRING"), std::string::npos) << answer;
+}
+#endif
 
 }  // namespace
 }  // namespace kx::testing

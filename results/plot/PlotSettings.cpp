@@ -257,16 +257,21 @@ void ReadAxisSettings(std::unique_ptr<TqvrIniFile>& Ini, const std::string& File
     // otherwise lose its maximum to it.
     const double max = keys.Real("Max", Axis->Max());
     const double min = keys.Real("Min", Axis->Min());
-    if (max > Axis->Min()) {
-        Axis->SetMax(max);
-        Axis->SetMin(min);
-    } else {
-        Axis->SetMin(min);
-        Axis->SetMax(max);
-    }
+    const auto setLimits = [&] {
+        if (max > Axis->Min()) {
+            Axis->SetMax(max);
+            Axis->SetMin(min);
+        } else {
+            Axis->SetMin(min);
+            Axis->SetMax(max);
+        }
+    };
+    setLimits();
     Axis->SetScaleFactor(keys.Real("ScaleFactor", Axis->ScaleFactor()));
     Axis->SetScaleFactorFormat(keys.Text("ScaleFactorFormat", Axis->ScaleFactorFormat()));
     Axis->SetScaleLog(keys.Bool("ScaleLog", Axis->ScaleLog()));
+    // A change of scale fits the axis to the data: an axis with fixed limits gets its stored ones back.
+    if (!Axis->AutoScale()) setLimits();
     Axis->SetScaleReversed(keys.Bool("ScaleReversed", Axis->ScaleReversed()));
     Axis->SetTickLabels(keys.Bool("TickLabels", Axis->TickLabels()));
     Axis->SetTicksAdjusted(keys.Bool("TicksAdjusted", Axis->TicksAdjusted()));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,8 @@ TEST(KxFontColors, PlainColoursAreBgrAndSystemColoursComeFromThePalette)
         QPalette::ColorRole Role;
     } cases[] = {
         {clWindow, QPalette::Active, QPalette::Base},
-        {cl3DLight, QPalette::Active, QPalette::Light},
+        {clBtnHighlight, QPalette::Active, QPalette::Light},
+        {cl3DLight, QPalette::Active, QPalette::Midlight},
         {clBtnFace, QPalette::Active, QPalette::Button},
         {clScrollBar, QPalette::Active, QPalette::Button},
         {clHighlight, QPalette::Active, QPalette::Highlight},
@@ -214,6 +216,13 @@ TEST(KxFontColors, PlainColoursAreBgrAndSystemColoursComeFromThePalette)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Color);
         EXPECT_EQ(TColorToQColor(c.Color), palette.color(c.Group, c.Role));
+    }
+    // A title bar's gradient ends in a lighter shade of its caption colour.
+    for (const auto& [caption, gradient] : {std::pair{clActiveCaption, clGradientActiveCaption},
+                                            std::pair{clInactiveCaption, clGradientInactiveCaption}}) {
+        SCOPED_TRACE(gradient);
+        EXPECT_GT(TColorToQColor(gradient).value(), TColorToQColor(caption).value());
+        EXPECT_EQ(TColorToQColor(gradient).hue(), TColorToQColor(caption).hue());
     }
     QApplication::setPalette(saved);
 }

@@ -14,9 +14,14 @@
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +118,41 @@ TEST(InterfaceUtils, AppProcessMessagesHoldsTheUsersInputUnlessARunTakesIt)
         EXPECT_EQ(window.Keys, (std::vector<int>{Qt::Key_1, Qt::Key_2}));
         EXPECT_EQ(window.Closes, 1);
     }
+}
+
+// Work that waits on another program runs off the GUI thread while the events go on under the same rules as
+// AppProcessMessages: the GUI's timers fire meanwhile, the user's input is taken during a run only, and an
+// exception of the work reaches the caller.
+TEST(InterfaceUtils, RunWhileProcessingMessagesKeepsEventsGoingUntilTheWorkEnds)
+{
+    InputLog window;
+    window.show();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "run" : "work");
+        MonteCarloRunning = run;
+        window.Keys.clear();
+        testing::QueueKey(window, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        std::atomic<bool> timerFired{false};
+        QTimer::singleShot(0, [&timerFired] { timerFired = true; });
+        bool timedOut = false;
+        std::thread::id workThread;
+        shell::RunWhileProcessingMessages([&] {
+            workThread = std::this_thread::get_id();
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!timerFired && !(timedOut = std::chrono::steady_clock::now() > limit))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        EXPECT_FALSE(timedOut);
+        EXPECT_NE(workThread, std::this_thread::get_id());
+        EXPECT_EQ(window.Keys.size(), run ? 1u : 0u);
+        MonteCarloRunning = false;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.Keys, (std::vector<int>{Qt::Key_1}));
+    }
+    EXPECT_THROW(shell::RunWhileProcessingMessages([] { throw std::runtime_error("office gone"); }),
+                 std::runtime_error);
 }
 
 QAction* AddItem(QMenu* menu, const char* text, int32_t tag)

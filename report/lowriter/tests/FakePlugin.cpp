@@ -9,6 +9,7 @@ FakePluginScript Script;
 
 bool Answer(const char* call, bool ok, std::string* error)
 {
+    if (Script.OnCall != nullptr) Script.OnCall(call);
     Script.Calls.push_back(call);
     if (!ok && error != nullptr) *error = std::string(call) + " failed";
     return ok;

@@ -24,6 +24,10 @@ struct FakePluginScript {
     // answers, and OnWait (when set) before each call with the call's number from 1.
     int WaitPolls = 0;
     void (*OnWait)(int Poll) = nullptr;
+    // Runs at the start of every document and writer call with the call's name ("UseNew", "Heading",
+    // "Table" ...), on the thread that makes the call: an office that works for a while, or that asks the
+    // program for something meanwhile.
+    void (*OnCall)(const char* Call) = nullptr;
 };
 
 }  // namespace kx::lowriter

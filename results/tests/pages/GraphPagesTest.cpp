@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,10 @@
 #include "results/plot/XYPlot.h"
 #include "shell/AppGlobals.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KxMainForm.h"
 #include "shell/KxMessages.h"
 #include "shell/tests/FormTestSupport.h"
+#include "shell/tests/QueuedInput.h"
 #include "shell/tests/ResponderGuard.h"
 
 namespace kx::testing {
@@ -498,6 +501,75 @@ TEST_F(GraphPagesTest, PlotSettingsSurviveAReopenAndARestart)
         EXPECT_EQ(again->XYPlot->GetSeries(2)->PointAttr().Kind(), TPointKind::ptDiamond) << restart;
         again->Sheet()->Release();
         RunDeferredDeletes();
+    }
+}
+
+// An axis with fixed limits, on a linear or a logarithmic scale, comes back with them when the fit graph is
+// closed with Ctrl+L and opened again with View > fit graph; the keys stored for it stay as they were.
+TEST_F(GraphPagesTest, FixedAxisLimitsSurviveClosingAndReopeningTheGraph)
+{
+    Use(exp1);  // X 1..10, Y 1.07..4.52: fitted to the data an axis shows neither range below
+    RegisterGraphPages();
+    TMainFormHooks hooks = DefaultMainFormHooks();
+    hooks.UnloadModules = [] {};  // the fixture unloads them
+    auto form = std::make_unique<TKxMainForm>(hooks);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto fitGraph = [&form]() -> TPgFitG* {
+        EXPECT_TRUE(form->ExecuteCommand(2316));
+        return dynamic_cast<TPgFitG*>(form->GetActiveChildForm());
+    };
+    const auto closeIt = [&form] {
+        form->FormUpdateMenu();
+        for (const TypedKey& key : KeysOf(QStringLiteral("Ctrl+L"))) QueueKey(*form, key);
+        DeliverWaitingInput();
+        RunDeferredDeletes();
+        EXPECT_EQ(form->GetActiveChildForm(), nullptr);
+    };
+    struct Case {
+        const char* what;
+        Tsp_Axis& (Tsp_XYPlot::*axis)();
+        const char* shortName;
+        bool log;
+        double min, max;  // on a logarithmic scale the decade exponents
+    };
+    const Case cases[] = {
+        {"bottom, log 10^-1..10^300", &Tsp_XYPlot::BottomAxis, "BA", true, -1, 300},
+        {"left, log 10^-3..10^5", &Tsp_XYPlot::LeftAxis, "LA", true, -3, 5},
+        {"bottom, linear 2..6", &Tsp_XYPlot::BottomAxis, "BA", false, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPgFitG* page = fitGraph();
+        ASSERT_NE(page, nullptr);
+        const std::string section = page->SettingsSection.toStdString();
+        Tsp_Axis& axis = (page->XYPlot->*c.axis)();
+        axis.SetScaleLog(c.log);
+        axis.SetAutoScale(false);
+        axis.SetMin(c.min);
+        axis.SetMax(c.max);
+        closeIt();
+        const auto stored = [&] {
+            std::string keys;
+            for (const char* key : {"AutoScale", "Max", "Min", "ScaleLog"})
+                keys +=
+                    IniFile->ReadString(section, std::string("XYPlot-") + c.shortName + "-" + key, "none") +
+                    ";";
+            return keys;
+        };
+        const std::string written = stored();
+
+        page = fitGraph();
+        ASSERT_NE(page, nullptr);
+        Tsp_Axis& again = (page->XYPlot->*c.axis)();
+        EXPECT_FALSE(again.AutoScale());
+        EXPECT_EQ(again.ScaleLog(), c.log);
+        EXPECT_EQ(again.Min(), c.min);
+        EXPECT_EQ(again.Max(), c.max);
+        closeIt();
+        EXPECT_EQ(stored(), written);
+        IniFile->EraseSection(section);  // the next case starts from the page's own look
     }
 }
 

@@ -3,6 +3,7 @@
 // the modal-dialog responder.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,8 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/WindowMessages.h"
+#include "shell/AppGlobals.h"
+#include "shell/ColorBox.h"
 #include "shell/KGrid.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxMessages.h"
@@ -43,7 +50,9 @@
 #include "shell/tests/QueuedInput.h"
 #include "windows/DataDialogs.h"
 #include "windows/DlgGenData.h"
+#include "windows/DlgPrf.h"
 #include "windows/PgData.h"
+#include "windows/PgPrfGen2.h"
 #include "windows/WindowsRegistration.h"
 #include "windows/logic/DataPageRules.h"
 #include "windows/logic/GenData.h"
@@ -208,6 +217,67 @@ TEST_F(DataPage, ShowsTheDataSetAndEditsCellsThroughTheStore)
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(GetY(3), 32);
     EXPECT_FALSE(DataSaved);  // the edit's start and end
+}
+
+// "Use Alternate Row Colors in Grids" checked on the General 2 tab of Options > Preferences, the colours left
+// at their defaults (the system window and light 3-D colours), and OK, all clicked through the window system:
+// the two colour swatches differ, and so do the data grid's rows one after the other.
+TEST_F(DataPage, AlternateRowColoursWithTheirDefaultsShowTwoColours)
+{
+    AlternateRowClrs = false;
+    AlternateRowClr1 = clWindow;
+    AlternateRowClr2 = cl3DLight;
+    struct Restore {
+        ~Restore() { AlternateRowClrs = false; }
+    } restore;
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(6));
+    QColor swatch1, swatch2;
+    Dialogs([&](QDialog& D) {
+        auto& dlg = dynamic_cast<TDlgPref&>(D);
+        dlg.show();
+        dlg.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        int tab = -1;
+        for (int i = 0; i < dlg.PageControl1->count(); ++i)
+            if (dlg.PageControl1->tabText(i) == QStringLiteral("General &2")) tab = i;
+        QTabBar& tabs = *dlg.PageControl1->tabBar();
+        QueueClick(tabs, tabs.tabRect(tab).center());
+        DeliverWaitingInput();
+        auto* general2 = dlg.findChild<TPgPrfGnrl2*>();
+        EXPECT_NE(general2, nullptr);
+        if (general2 == nullptr) return 2;
+        QCheckBox& check = *general2->chkAlternateRowClrs;
+        QStyleOptionButton option;
+        option.initFrom(&check);
+        QueueClick(check,
+                   check.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &check).center());
+        DeliverWaitingInput();
+        EXPECT_TRUE(check.isChecked());
+        const auto shown = [](TColorPanel& Panel) {
+            return Panel.grab().toImage().pixelColor(Panel.contentsRect().topLeft() + QPoint(2, 2));
+        };
+        swatch1 = shown(*general2->PnlAltColor1);
+        swatch2 = shown(*general2->PnlAltColor2);
+        QueueClick(*dlg.btnOK, dlg.btnOK->rect().center());
+        return static_cast<int32_t>(dlg.exec());
+    });
+    Form->ExecuteCommand(2199);
+    EXPECT_TRUE(AlternateRowClrs);
+    EXPECT_EQ(AlternateRowClr1, clWindow);  // the stored values stay the system colours
+    EXPECT_EQ(AlternateRowClr2, cl3DLight);
+    EXPECT_NE(swatch1, swatch2) << swatch1.name().toStdString();
+
+    // The background of a cell of column 3 (away from the current cell), beside its text.
+    TKGrid& grid = *page.Grid2;
+    const QImage image = grid.viewport()->grab().toImage();
+    const auto background = [&](int32_t Row) {
+        const QRect cell = grid.visualRect(grid.ModelIndexOf(3, Row));
+        return image.pixelColor(cell.topLeft() + QPoint(3, 3));
+    };
+    EXPECT_EQ(background(1), swatch1);
+    EXPECT_EQ(background(2), swatch2);
+    EXPECT_EQ(background(3), swatch1);
+    EXPECT_EQ(background(4), swatch2);
 }
 
 TEST_F(DataPage, AnEditorLeftUntouchedKeepsTheFullValue)

@@ -184,14 +184,78 @@ TEST_F(GenDataDlg, TabsFollowTheChosenFunction)
     }));
 }
 
-TEST_F(GenDataDlg, OkIsRefusedForAPointCountOutsideTheRangeAndALogRangeAtZero)
+// "Number of points to generate" clicked, a count typed over its text and the dialog closed with Return or a
+// click on OK, all through the window system. A count outside 2..the maximum (for Monte Carlo sets, at most
+// the data set's 10 points) stays as typed and the dialog stays open, with a message only where the Monte
+// Carlo limit is the reason; nothing is applied. A count within the range closes it, and the arrows stop
+// at 2.
+TEST_F(GenDataDlg, APointCountTypedOutsideTheRangeKeepsTheDialogOpen)
+{
+    MonteCarlo_DataPathName = FConfig.path().toStdString();
+    MonteCarlo_BaseDataFileName = "mc";
+    QString aboveMax;
+    for (const QChar c : QString::number(GlobalVars.MaxPts + 1)) aboveMax += QStringLiteral(" ") + c;
+    struct Case {
+        const char* what;
+        bool (*show)();
+        QString keys;  // over the selected text, before Return or OK
+        bool clickOk;
+        int32_t npts;  // 0: refused, the dialog still open with the typed count
+        const char* error;
+    };
+    const Case cases[] = {
+        {"1, Return", ShowGenDataDlg, QStringLiteral("1"), false, 0, nullptr},
+        {"1, OK", ShowGenDataDlg, QStringLiteral("1"), true, 0, nullptr},
+        {"0, OK", ShowGenDataDlg, QStringLiteral("0"), true, 0, nullptr},
+        {"above the maximum, Return", ShowGenDataDlg, aboveMax, false, 0, nullptr},
+        {"Monte Carlo 1, Return", ShowGenDataMCDlg, QStringLiteral("1"), false, 0, nullptr},
+        {"Monte Carlo 1, OK", ShowGenDataMCDlg, QStringLiteral("1"), true, 0, nullptr},
+        {"Monte Carlo 11, OK", ShowGenDataMCDlg, QStringLiteral("1 1"), true, 0, "at most its 10 points"},
+        {"7, Return", ShowGenDataDlg, QStringLiteral("7"), false, 7, nullptr},
+        {"2 and Down, OK", ShowGenDataDlg, QStringLiteral("2 Down"), true, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalVars.NPts = 10;
+        Ui.ClearCalls();
+        const ProgramStateSnapshot before = TakeProgramStateSnapshot();
+        QString shown;
+        const bool ok = Run(c.show, [&](TDlgGenDataBase& dlg) -> int32_t {
+            dlg.show();
+            dlg.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dlg));
+            auto& ftn = Page<TPgGenDataFtn>(dlg, 0);
+            auto* edit = ftn.spedtPtsToGen->findChild<QLineEdit*>();
+            QueueClick(*edit, edit->rect().center());
+            for (const TypedKey& key : KeysOf(QStringLiteral("Ctrl+A ") + c.keys)) QueueKey(*edit, key);
+            if (c.clickOk)
+                QueueClick(*dlg.btnOK, dlg.btnOK->rect().center());
+            else
+                QueueKey(*edit, KeysOf(QStringLiteral("Enter")).front());
+            DeliverWaitingInput();
+            shown = edit->text();
+            return dlg.isVisible() ? int32_t{mrCancel} : dlg.result();
+        });
+        const auto errors = Ui.CallsOf("Error");
+        EXPECT_EQ(errors.size(), c.error != nullptr ? 1u : 0u);
+        if (c.error != nullptr && !errors.empty()) {
+            EXPECT_NE(errors[0].Text.find(c.error), std::string::npos) << errors[0].Text;
+        }
+        EXPECT_EQ(ok, c.npts != 0);
+        if (c.npts != 0) {
+            EXPECT_EQ(GlobalVars.NPts, c.npts);
+            continue;
+        }
+        EXPECT_EQ(shown.toStdString(), QString(c.keys).remove(QLatin1Char(' ')).toStdString());
+        const std::vector<std::string> changed = SnapshotDifferences(before, TakeProgramStateSnapshot());
+        EXPECT_TRUE(changed.empty()) << changed.front();
+    }
+}
+
+TEST_F(GenDataDlg, OkIsRefusedForALogRangeAtZero)
 {
     EXPECT_TRUE(Run(ShowGenDataDlg, [&](TDlgGenDataBase& dlg) {
         auto& ftn = Page<TPgGenDataFtn>(dlg, 0);
-        ftn.spedtPtsToGen->findChild<QLineEdit*>()->setText(QStringLiteral("1"));
-        EXPECT_EQ(ClickOk(dlg), 0);
-        ftn.spedtPtsToGen->findChild<QLineEdit*>()->setText(QString::number(GlobalVars.MaxPts + 1));
-        EXPECT_EQ(ClickOk(dlg), 0);
         ftn.spedtPtsToGen->setValue(5);
         ftn.chkSpaceLog->setChecked(true);
         GenDataRec().XStart[0] = 0;
@@ -204,8 +268,9 @@ TEST_F(GenDataDlg, OkIsRefusedForAPointCountOutsideTheRangeAndALogRangeAtZero)
     EXPECT_TRUE(SpaceLog);
 }
 
-// Monte Carlo sets take the X values of the data set in memory (10 points, one X column).
-TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
+// Monte Carlo sets take the X values of the data set in memory (10 points, one X column): a function of two X
+// variables is refused.
+TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsColumns)
 {
     MonteCarlo_DataPathName = FConfig.path().toStdString();
     MonteCarlo_BaseDataFileName = "mc";
@@ -215,10 +280,6 @@ TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
         [&] {
             return Run(ShowGenDataMCDlg, [&](TDlgGenDataBase& dlg) {
                 auto& ftn = Page<TPgGenDataFtn>(dlg, 0);
-                EXPECT_EQ(ftn.spedtPtsToGen->maximum(), 10);
-                ftn.spedtPtsToGen->findChild<QLineEdit*>()->setText(QStringLiteral("30"));
-                EXPECT_EQ(ClickOk(dlg), 0);
-                ftn.spedtPtsToGen->setValue(10);
                 Choose(ftn, "Straight line");  // two X variables
                 EXPECT_EQ(ClickOk(dlg), 0);
                 Choose(ftn, "Exponential");
@@ -228,9 +289,8 @@ TEST_F(GenDataDlg, MonteCarloSetsStayWithinTheDataSetsPointsAndColumns)
         {});
     EXPECT_TRUE(ok);
     const auto errors = Ui.CallsOf("Error");
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].Text.find("at most its 10 points"), std::string::npos) << errors[0].Text;
-    EXPECT_NE(errors[1].Text.find("needs 2 X columns"), std::string::npos) << errors[1].Text;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].Text.find("needs 2 X columns"), std::string::npos) << errors[0].Text;
     EXPECT_EQ(GlobalVars.NC, 3);
     EXPECT_EQ(GlobalVars.NPts, 10);
     for (int32_t pt = 1; pt <= 10; ++pt) EXPECT_EQ(GetX(pt, 1), pt);
