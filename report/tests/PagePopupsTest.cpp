@@ -99,13 +99,18 @@ protected:
         RunDeferredDeletes();
     }
 
-    // The data page's whole rows 1 and 2 selected, the commands following as after the selection's notice.
+    // Selection set on Grid, the commands following as after the selection's notice.
+    void Select(TKGrid& Grid, const TGridSelection& Selection)
+    {
+        Grid.SetSelection(Selection);
+        Form->UpdateMenu();
+        Form->UpdateActiveChildMenu();
+    }
+    // The data page's whole rows 1 and 2 selected.
     TKGrid& SelectTwoRows(TPgPrnForm& Page)
     {
         TKGrid& grid = *dynamic_cast<TPg1Grid&>(Page).Grid2;
-        grid.SetSelection({grid.ColCount() - 1, 1, 1, 2});
-        Form->UpdateMenu();
-        Form->UpdateActiveChildMenu();
+        Select(grid, {grid.ColCount() - 1, 1, 1, 2});
         return grid;
     }
     static Spot CellSpot(TKGrid& Grid, int32_t Col, int32_t Row)
@@ -269,9 +274,7 @@ TEST_F(PagePopups, ARightClickOnAHeadingOutsideTheSelectionSelectsItsRowOrColumn
         for (auto it = c.Gone.rbegin(); it != c.Gone.rend(); ++it)
             expected.erase(expected.begin() + (*it - 1));
 
-        grid.SetSelection(c.Before());
-        Form->UpdateMenu();
-        Form->UpdateActiveChildMenu();
+        Select(grid, c.Before());
         QMenu* popup = OpenPopup(page, false, HeadingSpot(grid, c.Heading, c.At));
         ASSERT_NE(popup, nullptr);
         Choose(*popup, c.Entry, false);

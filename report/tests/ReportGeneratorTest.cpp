@@ -175,6 +175,16 @@ protected:
     {
         for (int k : Kinds) RptElements.Checked[size_t(k)] = true;
     }
+    // The Writer writer over the stand-in plug-in, whose script is returned empty.
+    static lowriter::FakePluginScript& UseFakePlugin()
+    {
+        LibreOfficeWriterFactory() = [] {
+            return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+        };
+        lowriter::FakePluginScript& office = FakePlugin();
+        office = {};
+        return office;
+    }
 
     FakeOffice Office;
     WriterLog Log;
@@ -360,8 +370,7 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
     };
     FittedWindow();
     Check({3, 5});
-    LibreOfficeWriterFactory() = [] { return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR)); };
-    lowriter::FakePluginScript& office = FakePlugin();
+    lowriter::FakePluginScript& office = UseFakePlugin();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         StatusDlgDisplayReporting = c.Dialog;
@@ -587,11 +596,7 @@ TEST_F(ReportGenerator, TheWindowAnswersWhileTheOfficeWorksOnACall)
     StatusDlgDisplayReporting = true;
     FittedWindow();
     Check({3, 5});  // Fit, Residuals
-    LibreOfficeWriterFactory() = [] {
-        return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
-    };
-    lowriter::FakePluginScript& office = FakePlugin();
-    office = {};
+    lowriter::FakePluginScript& office = UseFakePlugin();
     office.OnCall = OfficeAtWork::WorkOnFirstTable;
     OfficeAtWork::Now = OfficeAtWork::Before;
     OfficeAtWork::TimedOut = false;
@@ -692,11 +697,7 @@ TEST_F(ReportGenerator, TheClipboardAnswersTheOfficeInTheMiddleOfItsCall)
     answers.clear();
     FittedWindow();
     Check({3});  // Fit: both grids go on the clipboard before their tables
-    LibreOfficeWriterFactory() = [] {
-        return CreateLoWriterReportWriter(QStringLiteral(KX_FAKE_PLUGIN_DIR));
-    };
-    lowriter::FakePluginScript& office = FakePlugin();
-    office = {};
+    lowriter::FakePluginScript& office = UseFakePlugin();
     office.OnCall = [](const char* Call) {
         if (std::string_view(Call) == "Table")
             answers.push_back(ClipboardTargetsAskedFromOutside(std::chrono::seconds(10)));

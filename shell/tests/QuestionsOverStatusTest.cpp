@@ -23,6 +23,7 @@
 #include "shell/QtHostUi.h"
 #include "shell/QvrDlgStatus.h"
 #include "shell/Responders.h"
+#include "shell/tests/FormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
 #include "shell/tests/ResponderGuard.h"
 
@@ -53,11 +54,6 @@ struct RealQuestions {
     ResponderGuard<NumberPromptResponder> Prompts{Responders().NumberPrompt, {}};
     ResponderGuard<ModalDialogResponder> Dialogs{Responders().ModalDialog, {}};
 };
-
-void RunDeferredDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 TqvrDlgStatus* DialogOf(StatusDialog& Dlg)
 {
