@@ -13,6 +13,8 @@
 
 namespace kx {
 
+std::chrono::milliseconds ReportOfficeSilenceLimit{5000};
+
 TLoWriterReportWriter::TLoWriterReportWriter(std::unique_ptr<lowriter::LoWriterClient> Client)
     : FClient(std::move(Client))
 {
@@ -70,17 +72,16 @@ std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)
 {
     auto client = std::make_unique<lowriter::LoWriterClient>(Folder);
     if (!client->Load()) return nullptr;
-    // The wait for the office is part of the report's run: its status dialog's Cancel, Exit, the close box
-    // and the view commands reach the program as during the rest of the run, and a stop that the user asks
-    // for gives the wait up.
-    client->ProcessEvents = [] {
-        shell::AppProcessMessages();
-        return !ReportStopRequested();
+    // Every call into the office, the connection included, runs while the program's windows go on processing
+    // events: the office asks the program for the clipboard's contents in the middle of a call, one call may
+    // take seconds, an office may take its time to start, and the user's Cancel, Exit and close box reach the
+    // report at once (it still stops after its current element). The wait for a starting office ends at a
+    // stop the user asked for; an office that has stopped answering is given up once a stop is asked for.
+    client->RunCall = [](const std::function<void()>& Work, const std::function<void()>& Poll) {
+        shell::RunWhileProcessingMessages(Work, Poll);
     };
-    // Every other call into the office runs while the program's windows go on processing events: the office
-    // asks the program for the clipboard's contents in the middle of a call, one call may take seconds, and
-    // the user's Cancel shows at once (the report still stops after its current element).
-    client->RunCall = shell::RunWhileProcessingMessages;
+    client->StopWanted = ReportStopRequested;
+    client->SilenceLimit = ReportOfficeSilenceLimit;
     return std::make_unique<TLoWriterReportWriter>(std::move(client));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -48,6 +49,10 @@ private:
 
     std::unique_ptr<lowriter::LoWriterClient> FClient;
 };
+
+// How long an office may go without returning any call, once the user asked the report to stop, before it is
+// given up as one that has stopped answering (5 s).
+extern std::chrono::milliseconds ReportOfficeSilenceLimit;
 
 // The writer on the plug-in in Folder (empty: the program's folder); nullptr when the plug-in cannot be
 // loaded, which the generator reports as an office that is not installed.

@@ -127,7 +127,7 @@ void AppProcessMessages()
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
 }
 
-void RunWhileProcessingMessages(const std::function<void()>& Work)
+void RunWhileProcessingMessages(const std::function<void()>& Work, const std::function<void()>& EachPass)
 {
     const QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || paintDepth > 0 || QThread::currentThread() != app->thread()) {
@@ -154,6 +154,7 @@ void RunWhileProcessingMessages(const std::function<void()>& Work)
     try {
         for (;;) {
             AppProcessMessages();
+            if (EachPass) EachPass();
             std::unique_lock lock(mutex);
             if (ended.wait_for(lock, Poll, [&] { return done; })) break;
         }

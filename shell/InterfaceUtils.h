@@ -55,8 +55,10 @@ void AppProcessMessages();
 // processor): the windows keep painting, the clipboard's requests from other programs are served (the other
 // program may be waiting for them) and, during a run, its Cancel, Exit and close box are taken. Work must not
 // touch widgets or anything else of the GUI thread. Inside a paint, or off the GUI thread, Work runs where
-// it is called.
-void RunWhileProcessingMessages(const std::function<void()>& Work);
+// it is called. EachPass (when set) runs on the GUI thread after every pass of the processing: it may watch
+// the work and end it from outside (give up the other program it waits for).
+void RunWhileProcessingMessages(const std::function<void()>& Work,
+                                const std::function<void()>& EachPass = {});
 
 // The depth of drawing in progress (a plot paints). While it is raised, nothing may run the event loop or
 // show a modal window: AppProcessMessages and the user-interface seam's processing return at once, boxes

@@ -12,7 +12,7 @@
 
 namespace kx::lowriter {
 
-constexpr int kLoWriterApiVersion = 3;
+constexpr int kLoWriterApiVersion = 4;
 constexpr const char kLoWriterEntryPoint[] = "kurvex_lowriter_api";
 
 // The text of a failed connection.
@@ -22,6 +22,10 @@ constexpr const char kConnectionGivenUp[] = "The wait for the office was given u
 
 // The text of a call asked for while another one is under way (the program's side refuses it).
 constexpr const char kOfficeBusy[] = "The office is still busy with the report's previous call";
+
+// The text of a call that ended because the office had stopped answering and was given up.
+constexpr const char kOfficeNotAnswering[] =
+    "The word processor did not answer and was given up.\r\nThe report was stopped.";
 
 // Table writers, in the order of TableKind (WriterPlans.h).
 enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
@@ -88,6 +92,15 @@ struct LoWriterApi {
     // The LoShowStep bits of the last ShowReportDocument in this process (0 before the first, and for a call
     // that found no window).
     int (*LastShowSteps)();
+
+    // --- An office that stops answering (both may be called from any thread, also during another call) ---
+    // The number of office calls that have returned since the plug-in was loaded. One writer call is made of
+    // many office calls: a count that goes on rising tells a slow office from one that has stopped answering.
+    unsigned long (*OfficeCallsReturned)();
+    // Gives the office up: the connection is disposed, so that the call under way, a connection being made
+    // and every later call fail at once instead of waiting for the office. Disconnect, after the call under
+    // way has returned, drops what is left; the next Connect reaches the office anew.
+    void (*GiveUpOffice)();
 };
 
 }  // namespace kx::lowriter

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <atomic>
+
 namespace kx::lowriter {
 
 namespace {
@@ -49,24 +51,53 @@ bool LoWriterClient::Answer(bool ok, const std::string& error)
 namespace {
 // A plug-in call under way: the plug-in's session takes one call at a time.
 bool callUnderWay = false;
+// Whether the program wants the call under way to end, as the watch last saw it: read by the plug-in's wait
+// for a starting office on the call's own thread.
+std::atomic<bool> stopWanted{false};
+bool KeepWaiting() { return !stopWanted.load(); }
 }  // namespace
+
+void LoWriterClient::WatchOffice()
+{
+    const bool stop = StopWanted && StopWanted();
+    stopWanted = stop;
+    if (GivenUp || Table->OfficeCallsReturned == nullptr || Table->GiveUpOffice == nullptr) return;
+    const auto now = std::chrono::steady_clock::now();
+    const unsigned long calls = Table->OfficeCallsReturned();
+    if (calls != CallsSeen) {
+        CallsSeen = calls;
+        LastReturn = now;
+        return;
+    }
+    // Silence alone is no reason: an office may work for long on one of its calls while the user waits.
+    if (stop && now - LastReturn >= SilenceLimit) {
+        GivenUp = true;
+        Table->GiveUpOffice();
+    }
+}
 
 void LoWriterClient::CallVoid(const std::function<void()>& call)
 {
     // Asked for from the events processed while a call runs: the session is not to be touched meanwhile.
     if (callUnderWay) return;
+    GivenUp = false;
     if (!RunCall) {
         call();
         return;
     }
     callUnderWay = true;
+    stopWanted = false;
+    CallsSeen = Table->OfficeCallsReturned != nullptr ? Table->OfficeCallsReturned() : 0;
+    LastReturn = std::chrono::steady_clock::now();
     try {
-        RunCall(call);
+        RunCall(call, [this] { WatchOffice(); });
     } catch (...) {
         callUnderWay = false;
         throw;
     }
     callUnderWay = false;
+    // The call has returned: what is left of the given-up connection goes, with nothing else under way.
+    if (GivenUp) Table->Disconnect();
 }
 
 bool LoWriterClient::Call(const std::function<bool(std::string* error)>& call)
@@ -75,6 +106,7 @@ bool LoWriterClient::Call(const std::function<bool(std::string* error)>& call)
     bool ok = false;
     std::string error;
     CallVoid([&] { ok = call(&error); });
+    if (GivenUp) return Answer(false, kOfficeNotAnswering);
     return Answer(ok, error);
 }
 
@@ -88,8 +120,15 @@ bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPi
 {
     if (!Load()) return false;
     OfficeProgramFolder = officeProgramFolder;
-    std::string error;
-    return Answer(Table->Connect(Utf8(officeProgramFolder), true, ProcessEvents, startedPid, &error), error);
+    const LoWriterApi* table = Table;
+    const std::string folder = Utf8(officeProgramFolder);
+    if (!RunCall) {
+        std::string error;
+        return Answer(table->Connect(folder, true, ProcessEvents, startedPid, &error), error);
+    }
+    // The wait for a starting office runs on the call's thread: it goes on until a stop is wanted.
+    return Call(
+        [&](std::string* error) { return table->Connect(folder, true, KeepWaiting, startedPid, error); });
 }
 
 bool LoWriterClient::ConnectRunning()
@@ -113,13 +152,14 @@ bool LoWriterClient::OpenReportDocument(bool append, const std::function<void()>
     if (!Connect(OfficeProgramFolder)) return false;
     const LoWriterApi* table = Table;
     bool ok = append && Call([table](std::string* error) { return table->UseCurrentTextDocument(error); });
-    if (!ok) ok = Call([table](std::string* error) { return table->UseNewTextDocument(error); });
-    if (!ok) {
+    if (!ok && !GivenUp) ok = Call([table](std::string* error) { return table->UseNewTextDocument(error); });
+    if (!ok && !GivenUp) {
         if (askUser) askUser();
         ok = Call([table](std::string* error) { return table->RetryCurrentTextDocument(nullptr, error); });
     }
-    // Writing into whatever else the office shows would fail outside the session's clean-up.
-    if (!ok) {
+    // Writing into whatever else the office shows would fail outside the session's clean-up. An office given
+    // up is disconnected already.
+    if (!ok && !GivenUp) {
         if (Error.isEmpty()) Error = QStringLiteral("no text document to write the report into");
         Disconnect();
     }

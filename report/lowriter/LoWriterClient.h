@@ -7,6 +7,7 @@
 #include <QLibrary>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 
 namespace kx::lowriter {
@@ -26,22 +27,32 @@ public:
     const QString& LastError() const { return Error; }
 
     // Connects to the office on the per-user pipe, starting one from officeProgramFolder (empty: the office
-    // the plug-in was built for) when none listens; events are processed while it waits (through
-    // ProcessEvents; by default without the user's input, which waits until the connection is made). *startedPid
-    // receives the process id of an office started here (0 when one was listening). ProcessEvents answers
-    // whether to go on waiting: false gives the wait up, and Connect answers false with the plug-in's
-    // kConnectionGivenUp. The folder is kept for OpenReportDocument's own connection.
+    // the plug-in was built for) when none listens. *startedPid receives the process id of an office started
+    // here (0 when one was listening). The folder is kept for OpenReportDocument's own connection.
+    // Through RunCall (below), the connection is a call like the others: the wait for a starting office is
+    // given up once StopWanted answers true, and an office that does not answer is given up as during any
+    // call. Without RunCall it runs here and calls ProcessEvents between its tries while an office starts (by
+    // default without the user's input, which waits until the connection is made); ProcessEvents answers
+    // whether to go on waiting. A wait given up answers false with the plug-in's kConnectionGivenUp.
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
     bool (*ProcessEvents)() = ProcessEventsWithoutInput;
     static bool ProcessEventsWithoutInput();
-    // Runs each of the plug-in's calls but Connect (which processes events between its tries while an office
-    // starts, and otherwise makes short calls that need nothing of the program) and answers when it has
-    // ended; empty: the call runs on the calling thread. The program hands the call to a thread of its own
-    // while its windows keep processing events: the office may wait for the program meanwhile (for the
-    // clipboard's contents) and may take seconds for one call. One call at a time: a call asked for while
-    // one is under way (from the events processed meanwhile) fails with kOfficeBusy, or is left out when it
-    // answers nothing.
-    std::function<void(const std::function<void()>&)> RunCall;
+    // Runs each of the plug-in's calls (work) and answers when it has ended, calling poll on the calling
+    // thread every few milliseconds meanwhile; empty: the call runs on the calling thread. The program hands
+    // the call to a thread of its own while its windows keep processing events: the office may wait for the
+    // program meanwhile (for the clipboard's contents) and may take seconds for one call. One call at a time:
+    // a call asked for while one is under way (from the events processed meanwhile) fails with kOfficeBusy,
+    // or is left out when it answers nothing.
+    std::function<void(const std::function<void()>& work, const std::function<void()>& poll)> RunCall;
+    // Asked while a call runs through RunCall: whether the program wants the call to end (the user asked the
+    // report to stop). A slow office is never given up: the call then ends as it ends. But once a stop is
+    // wanted and no office call has returned for SilenceLimit, the office has stopped answering: it is given
+    // up (GiveUpOffice), the call fails with kOfficeNotAnswering and the connection is closed; the next
+    // Connect reaches the office anew.
+    std::function<bool()> StopWanted;
+    std::chrono::milliseconds SilenceLimit{5000};
+    // The last call ended because the office was given up.
+    bool OfficeGivenUp() const { return GivenUp; }
     // Connects only to an office that listens already.
     bool ConnectRunning();
     bool IsConnected();
@@ -70,6 +81,9 @@ public:
 
 private:
     bool Answer(bool ok, const std::string& error);
+    // Gives the office up when a stop is wanted and it has returned no call for SilenceLimit; RunCall's
+    // poll.
+    void WatchOffice();
     // Runs call (which answers true or false with a text in its error) through RunCall.
     bool Call(const std::function<bool(std::string* error)>& call);
     void CallVoid(const std::function<void()>& call);
@@ -80,6 +94,10 @@ private:
     QLibrary Library;
     const LoWriterApi* Table = nullptr;
     QString Error;
+    bool GivenUp = false;
+    // The office's count of returned calls when it last changed, and when that was.
+    unsigned long CallsSeen = 0;
+    std::chrono::steady_clock::time_point LastReturn;
 };
 
 }  // namespace kx::lowriter

@@ -213,6 +213,8 @@ const LoWriterApi Table = {
     CloseAllDocuments,
     TerminateOffice,
     [] { return Session().LastShowSteps(); },
+    [] { return Session().CallsReturned(); },
+    [] { Session().GiveUp(); },
 };
 
 }  // namespace

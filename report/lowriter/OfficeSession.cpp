@@ -21,6 +21,7 @@
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -145,12 +146,20 @@ bool OfficeSession::ConnectOnce(const std::string& pipe)
     }
     const uno::Reference<bridge::XBridgeFactory2> factory = bridge::BridgeFactory::create(local);
     const uno::Reference<bridge::XBridge> newBridge = factory->createBridge("", "urp", link, nullptr);
+    // The bridge is kept before its first call, which waits for the office: GiveUp can then end that wait.
+    {
+        const std::lock_guard lock(BridgeMutex);
+        Bridge.set(newBridge, uno::UNO_QUERY);
+    }
+    if (OfficeGivenUp) throw lang::DisposedException("the office was given up", {});
     const uno::Reference<uno::XComponentContext> remote(
         newBridge->getInstance("StarOffice.ComponentContext"), uno::UNO_QUERY_THROW);
-    Bridge.set(newBridge, uno::UNO_QUERY);
+    NoteReturned();
     RemoteContext = remote;
     Desktop = frame::Desktop::create(remote);
+    NoteReturned();
     Dispatcher = frame::DispatchHelper::create(remote);
+    NoteReturned();
     return true;
 }
 
@@ -164,6 +173,7 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, boo
         // An office that was closed meanwhile leaves a dead bridge: its first call fails.
         try {
             RemoteContext->getServiceManager();
+            NoteReturned();
             return true;
         } catch (const uno::Exception&) {
             Disconnect();
@@ -180,7 +190,7 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, boo
         if (pid <= 0) return false;
         if (startedPid != nullptr) *startedPid = pid;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
+        while (std::chrono::steady_clock::now() < deadline && !OfficeGivenUp) {
             if (processEvents != nullptr && !processEvents()) {
                 GivenUp = true;
                 return false;
@@ -200,13 +210,36 @@ void OfficeSession::Disconnect()
     Dispatcher.clear();
     Desktop.clear();
     RemoteContext.clear();
-    if (Bridge.is()) {
+    uno::Reference<lang::XComponent> bridge;
+    {
+        const std::lock_guard lock(BridgeMutex);
+        bridge = Bridge;
+        Bridge.clear();
+        OfficeGivenUp = false;
+    }
+    if (bridge.is()) {
         try {
-            Bridge->dispose();
+            bridge->dispose();
         } catch (const uno::Exception&) {
         }
     }
-    Bridge.clear();
+}
+
+void OfficeSession::GiveUp()
+{
+    uno::Reference<lang::XComponent> bridge;
+    {
+        const std::lock_guard lock(BridgeMutex);
+        OfficeGivenUp = true;
+        bridge = Bridge;
+    }
+    // Disposing closes the pipe and wakes every call that waits for an answer with a DisposedException.
+    if (bridge.is()) {
+        try {
+            bridge->dispose();
+        } catch (const uno::Exception&) {
+        }
+    }
 }
 
 bool OfficeSession::OfficeNewDocument(uno::Reference<lang::XComponent>& component, int kind)
@@ -215,6 +248,7 @@ bool OfficeSession::OfficeNewDocument(uno::Reference<lang::XComponent>& componen
     if (url == nullptr || !IsConnected()) return false;
     try {
         component = Desktop->loadComponentFromURL(OUString::createFromAscii(url), "_blank", 0, {});
+        NoteReturned();
         return component.is();
     } catch (const uno::Exception&) {
         return false;
@@ -230,6 +264,7 @@ bool OfficeSession::OfficeGetCurrentComponent(uno::Reference<lang::XComponent>& 
         for (int attempt = 1; attempt <= 11 && !component.is(); ++attempt) {
             if (attempts != nullptr) *attempts = attempt;
             component = Desktop->getCurrentComponent();
+            NoteReturned();
         }
     } catch (const uno::Exception&) {
         component.clear();
@@ -266,6 +301,7 @@ void OfficeSession::SetReportDocument(const uno::Reference<lang::XComponent>& co
     ReportOfficeComponent = component;
     const uno::Reference<text::XTextDocument> document(component, uno::UNO_QUERY_THROW);
     ReportOfficeText = document->getText();
+    NoteReturned();
     ReportViewCursor.clear();
     ReportCursor();
 }
@@ -288,6 +324,7 @@ int OfficeSession::ShowReportWindow()
     if (frame.is()) window = frame->getContainerWindow();
     if (!window.is()) return 0;
     window->setVisible(true);
+    NoteReturned();
     // A window that cannot tell whether it is visible counts as shown once setVisible passed.
     const uno::Reference<awt::XWindow2> state(window, uno::UNO_QUERY);
     if (!state.is() || state->isVisible()) ShownSteps |= LoShowVisible;
@@ -307,6 +344,7 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
         const uno::Reference<text::XTextViewCursorSupplier> supplier(model->getCurrentController(),
                                                                      uno::UNO_QUERY_THROW);
         ReportViewCursor = supplier->getViewCursor();
+        NoteReturned();
     }
     return ReportViewCursor;
 }
@@ -314,6 +352,7 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
 void OfficeSession::WriterCursorToEnd(bool expand)
 {
     ReportCursor()->gotoRange(ReportOfficeText->getEnd(), expand);
+    NoteReturned();
 }
 
 uno::Reference<text::XTextContent> OfficeSession::WriterInsertOwnBookmark(bool absorb)
@@ -333,6 +372,7 @@ uno::Reference<text::XTextContent> OfficeSession::WriterInsertBookmark(const std
     uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
     const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
     ReportOfficeText->insertTextContent(at, bookmark, absorb);
+    NoteReturned();
     return bookmark;
 }
 
@@ -344,6 +384,7 @@ bool OfficeSession::WriterDeleteBookmark(const uno::Reference<text::XTextContent
         const OUString name = uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->getName();
         // The same name may meanwhile belong to another bookmark only if ours is gone already.
         if (supplier->getBookmarks()->hasByName(name)) bookmark->dispose();
+        NoteReturned();
         return true;
     } catch (const uno::Exception&) {
         return false;
@@ -372,6 +413,7 @@ void OfficeSession::WriterPaste()
     const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
                                                          uno::UNO_QUERY_THROW);
     Dispatcher->executeDispatch(frame, ".uno:Paste", "", 0, {});
+    NoteReturned();
 }
 
 bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)
@@ -381,6 +423,7 @@ bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& a
         const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
                                                              uno::UNO_QUERY_THROW);
         Dispatcher->executeDispatch(frame, OUString::createFromAscii(command), "", 0, PropertyValues(args));
+        NoteReturned();
         return true;
     } catch (const uno::Exception&) {
         return false;
@@ -410,6 +453,7 @@ bool OfficeSession::GetLibreOfficeVersion(std::string& text)
         access->getByName("ooSetupVersionAboutBox") >>= version;
         if (version.isEmpty()) access->getByName("ooSetupVersion") >>= version;
         text = ToUtf8(version);
+        NoteReturned();
         ok = true;
     } catch (const uno::Exception&) {
         ok = false;

@@ -14,6 +14,8 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,15 @@ public:
     bool WaitGivenUp() const { return GivenUp; }
     bool IsConnected() const { return Desktop.is(); }
     void Disconnect();
+    // From any thread: disposes the bridge, so that the call under way on another thread, a connection being
+    // made and every later call fail at once (see LoWriterApi's GiveUpOffice). Disconnect ends the state.
+    void GiveUp();
+    bool GivenUpOffice() const { return OfficeGivenUp; }
+
+    // The office calls that have returned, counted where the report's work makes them (readable from any
+    // thread); NoteReturned counts one more.
+    unsigned long CallsReturned() const { return Returned.load(); }
+    void NoteReturned() { ++Returned; }
     uno::Reference<uno::XComponentContext> Context() const { return RemoteContext; }
 
     // Documents (kinds of the kinds table; only kind 2, Writer, is used by the report)
@@ -99,6 +110,11 @@ private:
     uno::Reference<css::text::XTextViewCursor> ReportViewCursor;
     int ShownSteps = 0;
     bool GivenUp = false;
+
+    // Guards Bridge and OfficeGivenUp between the calling thread and GiveUp.
+    std::mutex BridgeMutex;
+    std::atomic<bool> OfficeGivenUp{false};
+    std::atomic<unsigned long> Returned{0};
 };
 
 }  // namespace kx::lowriter

@@ -41,6 +41,7 @@
 #include "report/LoWriterReportWriter.h"
 #include "report/ReportGenerator.h"
 #include "report/ReportWriter.h"
+#include "report/lowriter/LoWriterApi.h"
 #include "report/tests/FakeOffice.h"
 #include "report/tests/FittedWindowFixture.h"
 #include "results/pages/GraphPages.h"
@@ -168,6 +169,7 @@ protected:
         LibreOfficeWriterFactory() = {};
         SetReportHost(nullptr);
         ReportSleepMs = DefaultReportSleepMs;
+        ReportOfficeSilenceLimit = std::chrono::milliseconds(5000);
         FittedWindowFixture::TearDown();
     }
 
@@ -361,8 +363,7 @@ TEST_F(ReportGenerator, CancelExitOrCloseDuringAnElementStopsBeforeTheNext)
 // message; nothing is written.
 TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
 {
-    static StopInput input;
-    static int givenUpAt;
+    static std::atomic<int> polls;
     const StopCase cases[] = {
         {"Cancel in the status dialog", true, StopInput::CancelClick},
         {"close box with the dialog", true, StopInput::CloseBox},
@@ -374,17 +375,25 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         StatusDlgDisplayReporting = c.Dialog;
-        input = c.Input;
-        givenUpAt = 0;
+        polls = 0;
         office = {};
-        office.WaitPolls = 50;
-        office.OnWait = [](int Poll) {
-            givenUpAt = Poll;
-            if (Poll == 3) QueueStop(input, *TKxMainForm::Instance());
-        };
+        // An office that would answer after some 20 s, polled on the connection's own thread.
+        office.WaitPolls = 20000;
+        office.WaitPollMs = 1;
+        office.OnWait = [](int Poll) { polls = Poll; };
+        // The user stops the report once the wait is under way, while the window processes its events.
+        bool queued = false;
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (polls >= 3 && !std::exchange(queued, true)) QueueStop(c.Input, *Form);
+        });
+        timer.start();
         ScriptedMsgBoxes boxes;
         GenerateReport();
-        EXPECT_EQ(givenUpAt, 3);
+        timer.stop();
+        EXPECT_TRUE(queued);
+        EXPECT_LT(polls, office.WaitPolls);
         EXPECT_EQ(office.Calls, (std::vector<std::string>{"Connect", "GivenUp"}));
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Information"));
@@ -414,6 +423,156 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
     GenerateReport();
     EXPECT_TRUE(boxes.Requests().empty());
     EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Heading"), 2);
+}
+
+// An office that stops answering in one of its calls, on the thread that makes it: the call returns when the
+// program gives the office up (the real plug-in's call then fails at once), or at a limit that a give-up
+// never comes near. Alternatively the office keeps returning its own calls all along while it works.
+struct StuckOffice {
+    enum Phase { Before, InCall, Returned };
+    static inline std::string At;
+    static inline bool Progressing = false;
+    static inline std::atomic<int> Now{Before};
+    static inline std::atomic<bool> GivenUp{false};
+    static inline std::atomic<bool> StopQueued{false};
+    static inline std::atomic<bool> TimedOut{false};
+    static inline std::atomic<unsigned long> Returns{0};
+
+    static void Reset(const char* Call, bool KeepsAnswering)
+    {
+        At = Call;
+        Progressing = KeepsAnswering;
+        Now = Before;
+        GivenUp = StopQueued = TimedOut = false;
+    }
+    static void Script(lowriter::FakePluginScript& Office)
+    {
+        Office.OnCall = OnCall;
+        Office.CallsReturned = [] { return Returns.load(); };
+        Office.OnGiveUp = [] { GivenUp = true; };
+    }
+    static void OnCall(const char* Call)
+    {
+        if (At != Call || Now != Before) return;
+        Now = InCall;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // A working office goes on for a while after the stop: well over the silence limit in all.
+        std::chrono::steady_clock::time_point ends = std::chrono::steady_clock::time_point::max();
+        while (!GivenUp && std::chrono::steady_clock::now() < ends) {
+            if (std::chrono::steady_clock::now() > limit) {
+                TimedOut = true;
+                break;
+            }
+            if (Progressing) {
+                ++Returns;
+                if (StopQueued && ends == std::chrono::steady_clock::time_point::max())
+                    ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        Now = Returned;
+    }
+};
+
+// The user stops the report while the office is stuck in a call: once no office call has returned for the
+// silence limit, the office is given up, the call's thread ends, and the report ends with a text that says
+// so; the program stays and takes the user's Exit as ever. A connection to an office that never answers is
+// given up alike, with the message of a wait given up.
+TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
+{
+    struct HangCase {
+        StopCase Stop;
+        const char* At;
+    };
+    const HangCase cases[] = {
+        {{"Cancel during a table", true, StopInput::CancelClick}, "Table"},
+        {{"Exit key without a dialog during a table", false, StopInput::ExitKey}, "Table"},
+        {{"close box during the connection", true, StopInput::CloseBox}, "Connect"},
+        {{"Cancel during the connection", true, StopInput::CancelClick}, "Connect"},
+    };
+    ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
+    FittedWindow();
+    Check({3, 5});  // Fit, Residuals
+    lowriter::FakePluginScript& office = UseFakePlugin();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Stop.Name);
+        StatusDlgDisplayReporting = c.Stop.Dialog;
+        office = {};
+        StuckOffice::Reset(c.At, false);
+        StuckOffice::Script(office);
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true))
+                QueueStop(c.Stop.Input, *Form);
+        });
+        timer.start();
+        ScriptedMsgBoxes boxes;
+        std::string failure;
+        try {
+            GenerateReport();
+        } catch (const TReportWriteError& e) {
+            failure = e.what();
+        }
+        timer.stop();
+        EXPECT_FALSE(StuckOffice::TimedOut);
+        EXPECT_TRUE(StuckOffice::GivenUp);
+        // The call's thread has ended before the report did.
+        EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
+        if (std::string_view(c.At) == "Table") {
+            EXPECT_EQ(failure, lowriter::kOfficeNotAnswering);
+            EXPECT_TRUE(boxes.Requests().empty());
+            EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 1);
+        } else {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(office.Calls, (std::vector<std::string>{"Connect", "Disconnect"}));
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), rscReportGivenUp);
+        }
+        EXPECT_EQ(office.Calls.back(), "Disconnect");
+        EXPECT_FALSE(ReportRunning);
+        EXPECT_FALSE(ReportInProgress());
+        EXPECT_EQ(ReportStatusDlg, nullptr);
+        EXPECT_EQ(ReportWriter, nullptr);
+        DeliverWaitingInput();
+        EXPECT_TRUE(Form->isVisible());
+    }
+    // The next report reaches the office anew.
+    office = {};
+    GenerateReport();
+    EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 4);
+    // And Exit ends the program.
+    QueueKey(*Form, Qt::Key_F4, Qt::AltModifier);
+    DeliverWaitingInput();
+    EXPECT_FALSE(Form->isVisible());
+}
+
+// An office that works for long on one call but keeps returning its own calls is never given up: the stop
+// comes after the element, however long the call lasts.
+TEST_F(ReportGenerator, ASlowOfficeThatKeepsAnsweringIsNotGivenUp)
+{
+    ReportOfficeSilenceLimit = std::chrono::milliseconds(1000);
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    Check({3, 5});  // Fit, Residuals
+    lowriter::FakePluginScript& office = UseFakePlugin();
+    StuckOffice::Reset("Table", true);
+    StuckOffice::Script(office);
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true))
+            QueueStop(StopInput::CancelClick, *Form);
+    });
+    timer.start();
+    GenerateReport();
+    timer.stop();
+    EXPECT_FALSE(StuckOffice::TimedOut);
+    EXPECT_FALSE(StuckOffice::GivenUp);
+    EXPECT_TRUE(ReportCancelled);
+    const std::vector<std::string> calls{"Connect", "Connect", "UseCurrent", "UseNew",  "Heading",
+                                         "Table",   "Table",   "Show",       "Release", "Disconnect"};
+    EXPECT_EQ(office.Calls, calls);
 }
 
 TEST_F(ReportGenerator, AWriterExceptionEndsTheReportCleanAndReachesTheCaller)

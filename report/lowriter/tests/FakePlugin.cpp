@@ -2,6 +2,9 @@
 
 #include "report/lowriter/LoWriterApi.h"
 
+#include <chrono>
+#include <thread>
+
 namespace kx::lowriter {
 namespace {
 
@@ -20,6 +23,7 @@ const LoWriterApi Table = {
     [](const std::string& folder, bool, bool (*processEvents)(), long*, std::string* error) {
         Script.Calls.push_back("Connect");
         Script.ConnectFolder = folder;
+        if (Script.OnCall != nullptr) Script.OnCall("Connect");
         for (int poll = 1; poll <= Script.WaitPolls && processEvents != nullptr; ++poll) {
             if (Script.OnWait != nullptr) Script.OnWait(poll);
             if (!processEvents()) {
@@ -27,6 +31,7 @@ const LoWriterApi Table = {
                 if (error != nullptr) *error = kConnectionGivenUp;
                 return false;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(Script.WaitPollMs));
         }
         if (!Script.ConnectOk && error != nullptr) *error = kConnectionImpossible;
         return Script.ConnectOk;
@@ -64,6 +69,10 @@ const LoWriterApi Table = {
     nullptr,
     nullptr,
     nullptr,
+    [] { return Script.CallsReturned != nullptr ? Script.CallsReturned() : 0ul; },
+    [] {
+        if (Script.OnGiveUp != nullptr) Script.OnGiveUp();
+    },
 };
 
 }  // namespace

@@ -20,14 +20,19 @@ struct FakePluginScript {
     std::string ConnectFolder;
     // Whether showing the report document's window succeeds.
     bool ShowOk = true;
-    // A starting office: Connect calls the program's processEvents this many times before the office
-    // answers, and OnWait (when set) before each call with the call's number from 1.
+    // A starting office: Connect calls the program's processEvents this many times, WaitPollMs apart, before
+    // the office answers, and OnWait (when set) before each call with the call's number from 1.
     int WaitPolls = 0;
+    int WaitPollMs = 0;
     void (*OnWait)(int Poll) = nullptr;
-    // Runs at the start of every document and writer call with the call's name ("UseNew", "Heading",
-    // "Table" ...), on the thread that makes the call: an office that works for a while, or that asks the
-    // program for something meanwhile.
+    // Runs at the start of every connection, document and writer call with the call's name ("Connect",
+    // "UseNew", "Heading", "Table" ...), on the thread that makes the call: an office that works for a
+    // while, or that asks the program for something meanwhile.
     void (*OnCall)(const char* Call) = nullptr;
+    // The office's count of returned calls (unset: none ever returns) and what giving the office up does;
+    // both are called on the program's thread while a call may be under way on another.
+    unsigned long (*CallsReturned)() = nullptr;
+    void (*OnGiveUp)() = nullptr;
 };
 
 }  // namespace kx::lowriter
