@@ -93,14 +93,17 @@ void StoreNumber(const QLineEdit* Edit, Extended& Value)
 }
 
 // The count of points to generate. A spin box puts its last valid value back in place of a text outside its
-// range as soon as it loses the keyboard or takes Return, so that OK would go through with the old count:
-// this one keeps any count as typed (OK refuses one outside 2..the maximum and the dialog stays open), while
-// its arrows, Page keys and wheel step only within 2..the maximum.
+// range, or of an empty one, as soon as it loses the keyboard or takes Return, so that OK would go through
+// with the old count: this one keeps any count as typed, and an empty text as the value NoCount that it
+// shows empty (OK refuses both outside 2..the maximum and the dialog stays open), while its arrows, Page keys
+// and wheel step only within 2..the maximum.
 class TPtsToGenSpin final : public QSpinBox {
 public:
+    static constexpr int NoCount = -1;
+
     explicit TPtsToGenSpin(QWidget* Parent) : QSpinBox(Parent)
     {
-        setRange(0, std::numeric_limits<int>::max());
+        setRange(NoCount, std::numeric_limits<int>::max());
     }
 
     void SetStepRange(int Min, int Max)
@@ -117,6 +120,21 @@ public:
     }
 
 protected:
+    QValidator::State validate(QString& Text, int& Pos) const override
+    {
+        if (Text.isEmpty()) return QValidator::Acceptable;
+        // NoCount is no count to type.
+        if (Text.startsWith(QLatin1Char('-'))) return QValidator::Invalid;
+        return QSpinBox::validate(Text, Pos);
+    }
+    int valueFromText(const QString& Text) const override
+    {
+        return Text.isEmpty() ? NoCount : QSpinBox::valueFromText(Text);
+    }
+    QString textFromValue(int Value) const override
+    {
+        return Value == NoCount ? QString() : QSpinBox::textFromValue(Value);
+    }
     StepEnabled stepEnabled() const override
     {
         StepEnabled enabled = StepNone;
@@ -290,7 +308,7 @@ TPgGenDataFtn::TPgGenDataFtn(TFormSheet* Sheet, void* TransferRec)
         if (Rec() != nullptr) Rec()->DataSubTitle = Text.toStdString();
     });
     connect(spedtPtsToGen, &QSpinBox::valueChanged, this, [this](int Value) {
-        if (Rec() != nullptr && !TransferringToForm) Rec()->NPtsToGen = Value;
+        if (Rec() != nullptr && !TransferringToForm) Rec()->NPtsToGen = std::max(Value, 0);
     });
     OnEnableTab = [](bool& AIsVisible) { AIsVisible = true; };
     OnTransferDataToForm = [this] { FormTransferDataToForm(); };

@@ -1,5 +1,6 @@
 #include "results/dialogs/DlgGraph.h"
 
+#include <QCloseEvent>
 #include <QTabWidget>
 
 #include "core/DrawnText.h"
@@ -12,6 +13,7 @@
 #include "results/plot/XYPlot.h"
 #include "results/dialogs/ResultDialogs.h"
 #include "shell/HandlerGuard.h"
+#include "shell/QvrEditNum.h"
 
 namespace kx {
 
@@ -55,10 +57,25 @@ void TDlgGraph::FormCreateChildForms()
     PageControl1->setCurrentIndex(0);
 }
 
+bool TDlgGraph::TakeWaitingLimits(bool Refuse)
+{
+    for (TFormSheet* sheet : Sheets()) {
+        auto* axis = qobject_cast<TPgGrfAxis*>(sheet->Form());
+        if (axis == nullptr) continue;
+        if (TqvrEditNum* refused = axis->TakeWaitingLimits(Refuse)) {
+            PageControl1->setCurrentWidget(sheet);
+            refused->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TDlgGraph::PageControl1Change()
 {
     TPgCtrlDialogext::PageControl1Change();
     if (!TPgGrfTab::Immediate()) return;
+    TakeWaitingLimits(false);
     if (TPgCtrlBaseChildForm* page = GetActiveChildForm()) {
         page->TransferDataToForm();
         page->EnableControls();
@@ -74,7 +91,23 @@ void TDlgGraph::accept()
                 PageControl1->setCurrentWidget(sheet);
                 return;
             }
+    if (TPgGrfTab::Immediate() && !TakeWaitingLimits(true)) return;
     TPgCtrlDialogext::accept();
+}
+
+void TDlgGraph::reject()
+{
+    if (TPgGrfTab::Immediate() && !TakeWaitingLimits(true)) return;
+    TPgCtrlDialogext::reject();
+}
+
+void TDlgGraph::closeEvent(QCloseEvent* Event)
+{
+    if (TPgGrfTab::Immediate() && !TakeWaitingLimits(true)) {
+        Event->ignore();
+        return;
+    }
+    TPgCtrlDialogext::closeEvent(Event);
 }
 
 void TDlgGraph::TransferAllTabs()

@@ -28,15 +28,24 @@ public:
 
     Tsp_XYPlot& Plot() const { return FPlot; }
 
+    // Immediate mode: the axis tabs take the limits waiting in their edits; the new tab shows the plot.
     void PageControl1Change() override;
-    // Deferred mode: the axis tabs' checks first; the run goes on when one fails.
+    // Deferred mode: the axis tabs' checks first; the run goes on when one fails. Immediate mode: the axis
+    // tabs take the limits waiting in their edits; the run goes on when one refuses them.
     void accept() override;
+    // Immediate mode: as accept, for Cancel, Esc and the close box (Cancel undoes nothing in this mode).
+    void reject() override;
 
     // Test hook: runs before each tab's deferred transfer.
     static inline std::function<void(TPgCtrlBaseChildForm& Tab)> BeforeTabTransfer;
 
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
 private:
     void FormCreateChildForms();
+    // Every axis tab's TakeWaitingLimits; False, with that tab made current, when one refuses.
+    bool TakeWaitingLimits(bool Refuse);
     // The deferred transfers of every tab in tab order, all or nothing.
     void TransferAllTabs();
 

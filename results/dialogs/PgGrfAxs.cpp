@@ -334,7 +334,7 @@ void TPgGrfAxis::LimitExit(TqvrEditNum* Edit, bool IsMin)
         if (!TypedLimit(Edit, limit)) return;
         // The typed limit goes in together with the other edit's number (the axis' own limit when that text
         // is not one), so that a range beyond the present one is taken as typed. A pair that is not a range
-        // yet waits for the other limit to be typed.
+        // yet waits for the other limit to be typed, or for the user to leave the tab (TakeWaitingLimits).
         const Tsp_Axis& a = Axis();
         double other = IsMin ? a.Max() : a.Min();
         // An edit still showing the axis' limit keeps it exact (its text is rounded).
@@ -346,6 +346,30 @@ void TPgGrfAxis::LimitExit(TqvrEditNum* Edit, bool IsMin)
         Apply([&] { Axis().SetLimits(lo, hi); });
         ShowLimits();
     });
+}
+
+TqvrEditNum* TPgGrfAxis::TakeWaitingLimits(bool Refuse)
+{
+    if (!Immediate() || chkAxisAutoScale->isChecked()) return nullptr;
+    const Tsp_Axis& a = Axis();
+    if (Refuse && a.ScaleLog())
+        for (TqvrEditNum* edit : {edtAxisMin, edtAxisMax}) {
+            Extended value = 1;
+            if (StrToRealChecked(edit->text(), value, false, -LimitMax, LimitMax) && value == 0) {
+                qvrErrorMsg(std::string("A logarithmic axis cannot begin or end at 0."));
+                return edit;
+            }
+        }
+    // An edit still showing the axis' limit keeps it exact; a text that is no number leaves its limit alone.
+    double lo = a.Min(), hi = a.Max();
+    if (edtAxisMin->text() != LimitText(lo)) TypedLimit(edtAxisMin, lo);
+    if (edtAxisMax->text() != LimitText(hi)) TypedLimit(edtAxisMax, hi);
+    if (lo == a.Min() && hi == a.Max()) return nullptr;
+    Handle([&] {
+        Apply([&] { Axis().SetLimits(lo, hi); });
+        ShowLimits();
+    });
+    return nullptr;
 }
 
 void TPgGrfAxis::edtAxisScaleFactorExit()

@@ -63,6 +63,13 @@ public:
     TColorBox* const clrbxGridLines;
     TColorPanel* const pnlAxisGridColor;
 
+    // Immediate mode, as the user leaves the tab or the dialog: a pair of typed limits that is not a range
+    // waits on the edits' exits for the other limit to be typed (so that one limit typed past the other on
+    // the way to a new range is no step of its own); here it is applied as the axis takes any pair, ordered,
+    // or widened when both are equal. With Refuse, a limit that the log axis cannot take (0) is refused with
+    // a message, and the answer is its edit, for the dialog to stay open with the focus there; else nullptr.
+    TqvrEditNum* TakeWaitingLimits(bool Refuse);
+
     // The limits as they were at the last TransferDataToForm.
     double SavedMin() const { return FSavedMin; }
     double SavedMax() const { return FSavedMax; }

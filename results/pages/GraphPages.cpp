@@ -36,6 +36,22 @@ namespace kx {
 
 namespace {
 
+// A graph page's settings read and stages fit the axes that scale automatically to the data; an axis with
+// fixed limits keeps them (also those read from the settings), whatever they change in the series.
+class FixedAxesKept {
+public:
+    explicit FixedAxesKept(Tsp_XYPlot& Plot) : FPlot(Plot), FWas(Plot.KeepFixedAxes)
+    {
+        Plot.KeepFixedAxes = true;
+    }
+    ~FixedAxesKept() { FPlot.KeepFixedAxes = FWas; }
+    FixedAxesKept(const FixedAxesKept&) = delete;
+    FixedAxesKept& operator=(const FixedAxesKept&) = delete;
+
+private:
+    Tsp_XYPlot& FPlot;
+    const bool FWas;
+};
 
 TKxFont Font(const char* Name, int32_t Height, uint8_t Style)
 {
@@ -217,13 +233,26 @@ TPgCustomGraph::TPgCustomGraph(TFormSheet* Sheet, void* TransferRec)
     XYLine1->SetPlot(XYPlot);
     BindPointEvents(*XYLine1);
     XYPlot->PreDraw = [this] {
+        const FixedAxesKept kept(*XYPlot);
         if (!FFailed) PreDraw();
     };
 
-    OnUpdateFormInitialize = [this] { FormUpdateFormInitialize(); };
-    OnUpdateFormRecalc = [this] { FormUpdateFormRecalc(); };
-    OnUpdateFormContents = [this] { FormUpdateFormContents(); };
-    OnUpdateFormDisplay = [this] { FormUpdateFormDisplay(); };
+    OnUpdateFormInitialize = [this] {
+        const FixedAxesKept kept(*XYPlot);
+        FormUpdateFormInitialize();
+    };
+    OnUpdateFormRecalc = [this] {
+        const FixedAxesKept kept(*XYPlot);
+        FormUpdateFormRecalc();
+    };
+    OnUpdateFormContents = [this] {
+        const FixedAxesKept kept(*XYPlot);
+        FormUpdateFormContents();
+    };
+    OnUpdateFormDisplay = [this] {
+        const FixedAxesKept kept(*XYPlot);
+        FormUpdateFormDisplay();
+    };
     OnFormDataCpyToClpbrd = [this] { XYPlot->CopyToClipboard(); };
     OnFormPrintToClpbrd = [this] { XYPlot->CopyToClipboard(); };
     OnFormDataSaveAs = [this] { FormFormDataSaveAs(); };
@@ -362,6 +391,8 @@ void TPgCustomGraph::FormUpdateFormDisplay()
 void TPgCustomGraph::FormFormSettingsRead()
 {
     TPgPrnForm::FormFormSettingsRead();
+    // The series' keys are read after the axes' and change what an axis is scaled by.
+    const FixedAxesKept kept(*XYPlot);
     ReadPlotSettings(IniFile, IniFileName, SettingsSection.toStdString(), XYPlot);
 }
 

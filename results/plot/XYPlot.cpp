@@ -255,6 +255,7 @@ void Tsp_XYPlot::SeriesChanged(Tsp_DataSeries* DS)
 
 bool Tsp_XYPlot::AutoScaleAxis(Tsp_Axis& Axis)
 {
+    if (KeepFixedAxes && !Axis.AutoScale()) return false;
     SeriesListView view;
     for (const QPointer<Tsp_DataSeries>& s : series_)
         if (s) view.push_back(s.data());

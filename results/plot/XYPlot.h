@@ -139,6 +139,8 @@ public:
     bool AllowErrorBars = true;
     bool AllowLegend = false;
     bool ImmediateUpdates = false;
+    // While set, AutoScaleAxis leaves an axis whose AutoScale is off as it is (a graph page's stages).
+    bool KeepFixedAxes = false;
     std::string LegendNumFmt;
     TLegendLocation LegendLocation() const { return legendLocation_; }
     void SetLegendLocation(TLegendLocation v);

@@ -11,7 +11,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +44,7 @@
 #include "shell/KxMessages.h"
 #include "shell/QvrEditNum.h"
 #include "shell/tests/FormTestSupport.h"
+#include "shell/tests/QueuedInput.h"
 #include "shell/tests/ResponderGuard.h"
 #include "shell/tests/TextRecorder.h"
 
@@ -437,6 +441,84 @@ TEST_F(GraphPropertiesTest, TypedLimitsBecomeTheRangeAsTyped)
                 EXPECT_EQ(shownMin, GrfFloatToStr(c.Min));
                 EXPECT_EQ(shownMax, GrfFloatToStr(c.Max));
             }
+        }
+    }
+}
+
+// Immediate mode, limits typed into the bottom axis' edits as a user types them (a click, Ctrl+A, the
+// digits), from the fixed range 0..20: a pair that is no range waits for the other limit, and is taken as
+// the axis takes any pair (ordered, or widened when equal) when the user leaves the dialog (OK, Return,
+// Esc, the close box) or the tab; one limit typed past the other on the way to a new range gives that
+// range. A 0 on a log axis is refused with a message when the user leaves, and the dialog stays open.
+TEST_F(GraphPropertiesTest, TypedLimitsThatAreNoRangeAreTakenWhenTheUserLeaves)
+{
+    ApplyGraphPropsImmediately = true;
+    enum class Leave { Ok, Return, Escape, CloseBox, GeneralTab };
+    struct Case {
+        const char* what;
+        bool log;
+        QString min, max;  // typed in this order; an empty text is not typed
+        Leave leave;
+        bool refused;
+        double wantMin, wantMax;  // decades on a log axis
+    };
+    const Case cases[] = {
+        {"10, 1, OK", false, "10", "1", Leave::Ok, false, 1, 10},
+        {"5, 5, Return", false, "5", "5", Leave::Return, false, 5, 6},
+        {"50, 50, close box", false, "50", "50", Leave::CloseBox, false, 49.5, 55},
+        {"log -10, -1, Esc", true, "-10", "-1", Leave::Escape, false, 0, 1},
+        {"10, 1, the General tab", false, "10", "1", Leave::GeneralTab, false, 1, 10},
+        {"30, 40 past the range, OK", false, "30", "40", Leave::Ok, false, 30, 40},
+        {"log 0, OK", true, "0", "", Leave::Ok, true, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ClearCalls();
+        BarePlot bare(1);
+        Tsp_Axis& a = bare.plot.BottomAxis();
+        a.SetAutoScale(false);
+        a.SetScaleLog(c.log);
+        a.SetMinMax(0, 20);
+        bool open = false;
+        QString shownMin, shownMax;
+        Run(bare.plot, [&](TDlgGraph& D) {
+            D.show();
+            D.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&D));
+            QTabBar& tabs = *D.PageControl1->tabBar();
+            QueueClick(tabs, tabs.tabRect(2).center());
+            DeliverWaitingInput();  // the edits are placed once their tab shows
+            auto& bottom = Tab<TPgGrfAxis>(D, 2);
+            for (const auto& [edit, text] :
+                 {std::pair{bottom.edtAxisMin, c.min}, std::pair{bottom.edtAxisMax, c.max}}) {
+                if (text.isEmpty()) continue;
+                QueueClick(*edit, edit->rect().center());
+                QString keys = QStringLiteral("Ctrl+A");
+                for (const QChar ch : text) keys += QLatin1Char(' ') + ch;
+                for (const TypedKey& key : KeysOf(keys)) QueueKey(*edit, key);
+            }
+            switch (c.leave) {
+                case Leave::Ok: QueueClick(*D.btnOK, D.btnOK->rect().center()); break;
+                case Leave::Return: QueueKey(D, KeysOf(QStringLiteral("Enter")).front()); break;
+                case Leave::Escape: QueueKey(D, KeysOf(QStringLiteral("Escape")).front()); break;
+                case Leave::CloseBox: QueueClose(D); break;
+                case Leave::GeneralTab: QueueClick(tabs, tabs.tabRect(0).center()); break;
+            }
+            DeliverWaitingInput();
+            open = D.isVisible();
+            shownMin = bottom.edtAxisMin->text();
+            shownMax = bottom.edtAxisMax->text();
+        });
+        EXPECT_EQ(open, c.refused || c.leave == Leave::GeneralTab);
+        EXPECT_EQ(Texts("Error").size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(a.Min(), c.wantMin);
+        EXPECT_EQ(a.Max(), c.wantMax);
+        const auto shown = [&c](double Limit) {
+            return GrfFloatToStr(c.log ? std::pow(10.0L, Limit) : Limit);
+        };
+        if (!c.refused) {
+            EXPECT_EQ(shownMin, shown(c.wantMin));
+            EXPECT_EQ(shownMax, shown(c.wantMax));
         }
     }
 }

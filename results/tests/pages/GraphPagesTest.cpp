@@ -504,9 +504,10 @@ TEST_F(GraphPagesTest, PlotSettingsSurviveAReopenAndARestart)
     }
 }
 
-// An axis with fixed limits, on a linear or a logarithmic scale, comes back with them when the fit graph is
-// closed with Ctrl+L and opened again with View > fit graph; the keys stored for it stay as they were.
-TEST_F(GraphPagesTest, FixedAxisLimitsSurviveClosingAndReopeningTheGraph)
+// An axis with fixed limits, on a linear or a logarithmic scale, comes back with them when a graph page is
+// closed with Ctrl+L and opened again with its View command, on every graph page; the keys stored for it
+// stay as they were, and the other axis, scaled automatically, is fitted to the data as on a new page.
+TEST_F(GraphPagesTest, FixedAxisLimitsSurviveClosingAndReopeningEveryGraph)
 {
     Use(exp1);  // X 1..10, Y 1.07..4.52: fitted to the data an axis shows neither range below
     RegisterGraphPages();
@@ -516,9 +517,9 @@ TEST_F(GraphPagesTest, FixedAxisLimitsSurviveClosingAndReopeningTheGraph)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    const auto fitGraph = [&form]() -> TPgFitG* {
-        EXPECT_TRUE(form->ExecuteCommand(2316));
-        return dynamic_cast<TPgFitG*>(form->GetActiveChildForm());
+    const auto view = [&form](int32_t Command) -> TPgCustomGraph* {
+        EXPECT_TRUE(form->ExecuteCommand(Command));
+        return dynamic_cast<TPgCustomGraph*>(form->GetActiveChildForm());
     };
     const auto closeIt = [&form] {
         form->FormUpdateMenu();
@@ -527,49 +528,73 @@ TEST_F(GraphPagesTest, FixedAxisLimitsSurviveClosingAndReopeningTheGraph)
         RunDeferredDeletes();
         EXPECT_EQ(form->GetActiveChildForm(), nullptr);
     };
+    struct Page {
+        const char* name;
+        int32_t command;
+    };
+    const Page pages[] = {{"data graph", 2310},
+                          {"fit graph", 2316},
+                          {"residuals graph", 2329},
+                          {"residuals distribution graph", 2328},
+                          {"sensitivities graph", 2332}};
     struct Case {
         const char* what;
         Tsp_Axis& (Tsp_XYPlot::*axis)();
+        Tsp_Axis& (Tsp_XYPlot::*other)();
         const char* shortName;
         bool log;
         double min, max;  // on a logarithmic scale the decade exponents
     };
     const Case cases[] = {
-        {"bottom, log 10^-1..10^300", &Tsp_XYPlot::BottomAxis, "BA", true, -1, 300},
-        {"left, log 10^-3..10^5", &Tsp_XYPlot::LeftAxis, "LA", true, -3, 5},
-        {"bottom, linear 2..6", &Tsp_XYPlot::BottomAxis, "BA", false, 2, 6},
+        {"bottom, log 10^-1..10^300", &Tsp_XYPlot::BottomAxis, &Tsp_XYPlot::LeftAxis, "BA", true, -1, 300},
+        {"left, log 10^-3..10^5", &Tsp_XYPlot::LeftAxis, &Tsp_XYPlot::BottomAxis, "LA", true, -3, 5},
+        {"bottom, linear 2..6", &Tsp_XYPlot::BottomAxis, &Tsp_XYPlot::LeftAxis, "BA", false, 2, 6},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TPgFitG* page = fitGraph();
+    for (const Page& g : pages) {
+        SCOPED_TRACE(g.name);
+        TPgCustomGraph* page = view(g.command);
         ASSERT_NE(page, nullptr);
         const std::string section = page->SettingsSection.toStdString();
-        Tsp_Axis& axis = (page->XYPlot->*c.axis)();
-        axis.SetScaleLog(c.log);
-        axis.SetAutoScale(false);
-        axis.SetMin(c.min);
-        axis.SetMax(c.max);
+        const auto limits = [](const Tsp_Axis& A) { return std::pair{A.Min(), A.Max()}; };
+        const auto fitted = [&](Tsp_Axis& (Tsp_XYPlot::*Axis)()) { return limits((page->XYPlot->*Axis)()); };
+        const std::pair fittedBottom = fitted(&Tsp_XYPlot::BottomAxis),
+                        fittedLeft = fitted(&Tsp_XYPlot::LeftAxis);
         closeIt();
-        const auto stored = [&] {
-            std::string keys;
-            for (const char* key : {"AutoScale", "Max", "Min", "ScaleLog"})
-                keys +=
-                    IniFile->ReadString(section, std::string("XYPlot-") + c.shortName + "-" + key, "none") +
-                    ";";
-            return keys;
-        };
-        const std::string written = stored();
+        IniFile->EraseSection(section);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            page = view(g.command);
+            ASSERT_NE(page, nullptr);
+            Tsp_Axis& axis = (page->XYPlot->*c.axis)();
+            axis.SetScaleLog(c.log);
+            axis.SetAutoScale(false);
+            axis.SetMin(c.min);
+            axis.SetMax(c.max);
+            closeIt();
+            const auto stored = [&] {
+                std::string keys;
+                for (const char* key : {"AutoScale", "Max", "Min", "ScaleLog"})
+                    keys += IniFile->ReadString(section, std::string("XYPlot-") + c.shortName + "-" + key,
+                                                "none") +
+                            ";";
+                return keys;
+            };
+            const std::string written = stored();
 
-        page = fitGraph();
-        ASSERT_NE(page, nullptr);
-        Tsp_Axis& again = (page->XYPlot->*c.axis)();
-        EXPECT_FALSE(again.AutoScale());
-        EXPECT_EQ(again.ScaleLog(), c.log);
-        EXPECT_EQ(again.Min(), c.min);
-        EXPECT_EQ(again.Max(), c.max);
-        closeIt();
-        EXPECT_EQ(stored(), written);
-        IniFile->EraseSection(section);  // the next case starts from the page's own look
+            page = view(g.command);
+            ASSERT_NE(page, nullptr);
+            Tsp_Axis& again = (page->XYPlot->*c.axis)();
+            EXPECT_FALSE(again.AutoScale());
+            EXPECT_EQ(again.ScaleLog(), c.log);
+            EXPECT_EQ(again.Min(), c.min);
+            EXPECT_EQ(again.Max(), c.max);
+            const Tsp_Axis& other = (page->XYPlot->*c.other)();
+            EXPECT_TRUE(other.AutoScale());
+            EXPECT_EQ(limits(other), c.other == &Tsp_XYPlot::LeftAxis ? fittedLeft : fittedBottom);
+            closeIt();
+            EXPECT_EQ(stored(), written);
+            IniFile->EraseSection(section);  // the next case starts from the page's own look
+        }
     }
 }
 

@@ -186,9 +186,9 @@ TEST_F(GenDataDlg, TabsFollowTheChosenFunction)
 
 // "Number of points to generate" clicked, a count typed over its text and the dialog closed with Return or a
 // click on OK, all through the window system. A count outside 2..the maximum (for Monte Carlo sets, at most
-// the data set's 10 points) stays as typed and the dialog stays open, with a message only where the Monte
-// Carlo limit is the reason; nothing is applied. A count within the range closes it, and the arrows stop
-// at 2.
+// the data set's 10 points), or none, stays as typed and the dialog stays open, with a message only where
+// the Monte Carlo limit is the reason; nothing is applied. A count within the range closes it, and the
+// arrows stop at 2.
 TEST_F(GenDataDlg, APointCountTypedOutsideTheRangeKeepsTheDialogOpen)
 {
     MonteCarlo_DataPathName = FConfig.path().toStdString();
@@ -211,6 +211,8 @@ TEST_F(GenDataDlg, APointCountTypedOutsideTheRangeKeepsTheDialogOpen)
         {"Monte Carlo 1, Return", ShowGenDataMCDlg, QStringLiteral("1"), false, 0, nullptr},
         {"Monte Carlo 1, OK", ShowGenDataMCDlg, QStringLiteral("1"), true, 0, nullptr},
         {"Monte Carlo 11, OK", ShowGenDataMCDlg, QStringLiteral("1 1"), true, 0, "at most its 10 points"},
+        {"emptied, Return", ShowGenDataDlg, QStringLiteral("BackSpace"), false, 0, nullptr},
+        {"Monte Carlo emptied, OK", ShowGenDataMCDlg, QStringLiteral("BackSpace"), true, 0, nullptr},
         {"7, Return", ShowGenDataDlg, QStringLiteral("7"), false, 7, nullptr},
         {"2 and Down, OK", ShowGenDataDlg, QStringLiteral("2 Down"), true, 2, nullptr},
     };
@@ -246,7 +248,9 @@ TEST_F(GenDataDlg, APointCountTypedOutsideTheRangeKeepsTheDialogOpen)
             EXPECT_EQ(GlobalVars.NPts, c.npts);
             continue;
         }
-        EXPECT_EQ(shown.toStdString(), QString(c.keys).remove(QLatin1Char(' ')).toStdString());
+        // BackSpace empties the selected text.
+        EXPECT_EQ(shown.toStdString(),
+                  QString(c.keys).remove(QLatin1Char(' ')).remove(QStringLiteral("BackSpace")).toStdString());
         const std::vector<std::string> changed = SnapshotDifferences(before, TakeProgramStateSnapshot());
         EXPECT_TRUE(changed.empty()) << changed.front();
     }
