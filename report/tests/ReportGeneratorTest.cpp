@@ -177,6 +177,16 @@ protected:
     {
         for (int k : Kinds) RptElements.Checked[size_t(k)] = true;
     }
+    // The report has ended clean, and the window stays: no input of the user's stop is left to act.
+    void ExpectEndedWithTheWindowKept()
+    {
+        EXPECT_FALSE(ReportRunning);
+        EXPECT_FALSE(ReportInProgress());
+        EXPECT_EQ(ReportStatusDlg, nullptr);
+        EXPECT_EQ(ReportWriter, nullptr);
+        DeliverWaitingInput();
+        EXPECT_TRUE(Form->isVisible());
+    }
     // The Writer writer over the stand-in plug-in, whose script is returned empty.
     static lowriter::FakePluginScript& UseFakePlugin()
     {
@@ -398,12 +408,7 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Information"));
         EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), rscReportGivenUp);
-        EXPECT_FALSE(ReportRunning);
-        EXPECT_FALSE(ReportInProgress());
-        EXPECT_EQ(ReportStatusDlg, nullptr);
-        EXPECT_EQ(ReportWriter, nullptr);
-        DeliverWaitingInput();
-        EXPECT_TRUE(Form->isVisible());
+        ExpectEndedWithTheWindowKept();
     }
     // A close that waits from before the report: the office is not asked at all.
     office = {};
@@ -530,12 +535,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
             EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), rscReportGivenUp);
         }
         EXPECT_EQ(office.Calls.back(), "Disconnect");
-        EXPECT_FALSE(ReportRunning);
-        EXPECT_FALSE(ReportInProgress());
-        EXPECT_EQ(ReportStatusDlg, nullptr);
-        EXPECT_EQ(ReportWriter, nullptr);
-        DeliverWaitingInput();
-        EXPECT_TRUE(Form->isVisible());
+        ExpectEndedWithTheWindowKept();
     }
     // The next report reaches the office anew.
     office = {};
