@@ -152,9 +152,13 @@ public:
 
     bool HoldsText()
     {
-        if (NoDisplay) return ToolkitClipboardHoldsText();
-        if (!Known && !CommandsLocked() && Clock::now() >= RetryAt) StartProbe();
-        return Text;
+        if (NoDisplay || QGuiApplication::clipboard()->ownsClipboard()) {
+            Given = ToolkitClipboardHoldsText();
+        } else {
+            if (!Known && !CommandsLocked() && Clock::now() >= RetryAt) StartProbe();
+            Given = Text;
+        }
+        return Given;
     }
 
 private:
@@ -189,12 +193,12 @@ private:
             if (!QGuiApplication::clipboard()->ownsClipboard() && !CommandsLocked()) StartProbe();
             return;
         }
-        const bool before = Text;
         NoDisplay = Answer == TProbeAnswer::NoDisplay;
         Known = Answer == TProbeAnswer::Text || Answer == TProbeAnswer::NoText;
         Text = Answer == TProbeAnswer::Text;
         if (Answer == TProbeAnswer::NoAnswer) RetryAt = Clock::now() + RetryAfterSilence;
-        if (NoDisplay || Text == before || CommandsLocked()) return;
+        // The menus show what the last update was told.
+        if (NoDisplay || Text == Given || CommandsLocked()) return;
         PostKxMsg(MainFormWidget(), QVRM_UPDATEMENU, 0, 0);
     }
 
@@ -205,6 +209,7 @@ private:
     uint64_t Generation = 0;
     bool Known = false;
     bool Text = false;
+    bool Given = false;  // the last answer given to a menu update
     bool NoDisplay = false;  // the probes cannot reach the display: the toolkit is asked
     Clock::time_point RetryAt;
 };
@@ -213,9 +218,7 @@ private:
 
 bool ClipboardHoldsText()
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (QGuiApplication::platformName() != QStringLiteral("xcb") || clipboard->ownsClipboard())
-        return ToolkitClipboardHoldsText();
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return ToolkitClipboardHoldsText();
     static QPointer<TClipboardState> state;
     if (state == nullptr) state = new TClipboardState;
     return state->HoldsText();
