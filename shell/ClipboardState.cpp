@@ -37,10 +37,10 @@ constexpr std::chrono::milliseconds ProbeLimit{1000};
 constexpr std::chrono::seconds RetryAfterSilence{5};
 
 enum class TProbeAnswer {
-    Text,        // the owner offers a text format
-    NoText,      // no owner, or an owner without a text format, or one that refused to name its formats
-    NoAnswer,    // the owner did not answer within the limit
-    NoDisplay,   // the probe's own connection to the display failed
+    Text,       // the owner offers a text format
+    NoText,     // no owner, or an owner without a text format, or one that refused to name its formats
+    NoAnswer,   // the owner did not answer within the limit, or the connection failed on the way
+    NoDisplay,  // the probe could not connect to the display
 };
 
 // The formats that the toolkit reads as the clipboard's text.
@@ -75,21 +75,21 @@ TProbeAnswer ProbeClipboard(int StopFd, std::chrono::milliseconds Limit)
     xcb_atom_t atoms[3] = {};
     for (int i = 0; i < 3; ++i) {
         const TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
-        if (reply == nullptr) return TProbeAnswer::NoDisplay;
+        if (reply == nullptr) return TProbeAnswer::NoAnswer;
         atoms[i] = reply->atom;
     }
     const auto [clipboard, targets, property] = atoms;
 
     const TReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
-    if (owner == nullptr) return TProbeAnswer::NoDisplay;
+    if (owner == nullptr) return TProbeAnswer::NoAnswer;
     if (owner->owner == XCB_NONE) return TProbeAnswer::NoText;
 
     // A small unmapped window of the probe's own receives the answer.
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_convert_selection(c, window, clipboard, targets, property, XCB_CURRENT_TIME);
     xcb_flush(c);
 
@@ -100,7 +100,8 @@ TProbeAnswer ProbeClipboard(int StopFd, std::chrono::milliseconds Limit)
             if (notify->requestor != window || notify->selection != clipboard) continue;
             if (notify->property == XCB_NONE) return TProbeAnswer::NoText;
             const TReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-                c, xcb_get_property(c, 1, window, notify->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
+                c, xcb_get_property(c, 1, window, notify->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+                nullptr));
             if (list == nullptr || list->format != 32) return TProbeAnswer::NoText;
             const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
             const int count = xcb_get_property_value_length(list.get()) / 4;
@@ -110,13 +111,15 @@ TProbeAnswer ProbeClipboard(int StopFd, std::chrono::milliseconds Limit)
             for (const xcb_get_atom_name_cookie_t cookie : names) {
                 const TReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, cookie, nullptr));
                 if (name == nullptr) continue;
-                text = text || IsTextTarget(std::string_view(xcb_get_atom_name_name(name.get()),
-                                                             size_t(xcb_get_atom_name_name_length(name.get()))));
+                text =
+                    text || IsTextTarget(std::string_view(xcb_get_atom_name_name(name.get()),
+                                                          size_t(xcb_get_atom_name_name_length(name.get()))));
             }
             return text ? TProbeAnswer::Text : TProbeAnswer::NoText;
         }
-        if (xcb_connection_has_error(c) != 0) return TProbeAnswer::NoDisplay;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (xcb_connection_has_error(c) != 0) return TProbeAnswer::NoAnswer;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return TProbeAnswer::NoAnswer;
         pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {StopFd, POLLIN, 0}};
         if (poll(fds, 2, int(left) + 1) < 0 && errno != EINTR) return TProbeAnswer::NoAnswer;
@@ -133,7 +136,8 @@ bool ToolkitClipboardHoldsText()
 // its end stops and joins a probe under way.
 class TClipboardState : public QObject {
 public:
-    TClipboardState() : QObject(QCoreApplication::instance()), StopFd(eventfd(0, EFD_CLOEXEC))
+    TClipboardState()
+        : QObject(QCoreApplication::instance()), StopFd(eventfd(0, EFD_CLOEXEC)), NoDisplay(StopFd < 0)
     {
         connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode Mode) {
             if (Mode == QClipboard::Clipboard) ClipboardChanged();
@@ -172,7 +176,7 @@ private:
 
     void StartProbe()
     {
-        if (Probing || StopFd < 0) return;
+        if (Probing) return;
         if (Probe.joinable()) Probe.join();
         Probing = true;
         const uint64_t generation = Generation;
@@ -203,6 +207,7 @@ private:
     }
 
     const int StopFd;
+    bool NoDisplay;  // no probe can run or reach the display: the toolkit is asked
     std::atomic<bool> Stopping{false};
     std::thread Probe;
     bool Probing = false;
@@ -210,7 +215,6 @@ private:
     bool Known = false;
     bool Text = false;
     bool Given = false;  // the last answer given to a menu update
-    bool NoDisplay = false;  // the probes cannot reach the display: the toolkit is asked
     Clock::time_point RetryAt;
 };
 

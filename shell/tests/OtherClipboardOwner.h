@@ -87,10 +87,11 @@ private:
                 if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST) {
                     const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
                     xcb_atom_t property = request->property != XCB_NONE ? request->property : request->target;
-                    const bool known = std::find(offered.begin(), offered.end(), request->target) != offered.end();
+                    const bool known =
+                        std::find(offered.begin(), offered.end(), request->target) != offered.end();
                     if (request->target == FTargets) {
-                        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property, XCB_ATOM_ATOM,
-                                            32, uint32_t(offered.size()), offered.data());
+                        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property,
+                                            XCB_ATOM_ATOM, 32, uint32_t(offered.size()), offered.data());
                     } else if (known && (request->target == utf8 || request->target == string)) {
                         const char text[] = "from another program";
                         xcb_change_property(c, XCB_PROP_MODE_REPLACE, request->requestor, property,

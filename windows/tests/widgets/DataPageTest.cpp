@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -21,7 +20,6 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -52,6 +50,7 @@
 #include "shell/tests/MainFormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
 #ifdef KX_HAVE_XCB
+#include "shell/tests/EventGaps.h"
 #include "shell/tests/OtherClipboardOwner.h"
 #endif
 #include "windows/DataDialogs.h"
@@ -1787,25 +1786,6 @@ protected:
         QHeaderView& heading = *Grid.verticalHeader();
         return {heading.width() / 2, heading.sectionViewportPosition(section) + heading.sectionSize(section) / 2};
     }
-};
-
-// The longest time between two ticks of a timer of the window's thread since the start: how long the
-// window went without processing events.
-class EventGaps {
-public:
-    EventGaps()
-    {
-        FTimer.setInterval(20);
-        QObject::connect(&FTimer, &QTimer::timeout, [this] { FLongest = std::max(FLongest, FSince.restart()); });
-        FSince.start();
-        FTimer.start();
-    }
-    qint64 LongestMs() const { return std::max(FLongest, FSince.elapsed()); }
-
-private:
-    QTimer FTimer;
-    QElapsedTimer FSince;
-    qint64 FLongest = 0;
 };
 
 // Every click and key updates the commands, Paste with them; a program that owns the clipboard and hangs
