@@ -13,6 +13,7 @@
 #include "core/IniFile.h"
 #include "core/Preferences.h"
 #include "shell/AppGlobals.h"
+#include "shell/ClipboardState.h"
 #include "shell/FileDialogs.h"
 #include "shell/GridColumnSettings.h"
 #include "shell/InterfaceUtils.h"
@@ -268,7 +269,7 @@ void TPg1Grid::EditorMenuRules()
     QLineEdit* line = EditorLine(*Grid2);
     const bool selected = line != nullptr && line->hasSelectedText();
     for (int32_t id : {QVRM_EDITCOPY, QVRM_EDITCUT, QVRM_EDITDELETE}) EnableMainCommand(id, selected);
-    EnableMainCommand(QVRM_EDITPASTE, !QApplication::clipboard()->text().isEmpty());
+    EnableMainCommand(QVRM_EDITPASTE, shell::ClipboardHoldsText());
 }
 
 void TPg1Grid::FormUpdateMenu()

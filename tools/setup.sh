@@ -4,6 +4,7 @@
 KX_PACKAGES=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev libgl-dev
+  libxcb1-dev  # the clipboard probes' own connection to the display
   qt6-base-private-dev  # the tests queue keys, clicks and close requests through Qt's window-system interface
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   libgsl-dev

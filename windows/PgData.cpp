@@ -16,6 +16,7 @@
 #include "core/NumberText.h"
 #include "core/Preferences.h"
 #include "core/WindowMessages.h"
+#include "shell/ClipboardState.h"
 #include "shell/InterfaceUtils.h"
 #include "shell/KxMainFormState.h"
 #include "shell/QvrEditNum.h"
@@ -529,7 +530,7 @@ void TPgData::FormUpdateMenu()
     state.WholeCols = WholeColsSelected();
     const QLineEdit* editor = FocusedEditor();
     state.EditorSelection = editor != nullptr && editor->hasSelectedText();
-    state.ClipboardText = !QApplication::clipboard()->text().isEmpty();
+    state.ClipboardText = shell::ClipboardHoldsText();
     state.AllowOnePtDelete = AllowOnePtDelete;
     for (const auto& [id, enabled] : DataPageCommandStates(state)) EnableMainCommand(id, enabled);
     shell::AppProcessMessages();

@@ -12,6 +12,9 @@
 
 #ifdef KX_HAVE_XCB
 #include <xcb/xcb.h>
+
+#include "shell/tests/EventGaps.h"
+#include "shell/tests/OtherClipboardOwner.h"
 #endif
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -865,6 +869,30 @@ TEST_F(ReportGenerator, TheClipboardAnswersTheOfficeInTheMiddleOfItsCall)
     ASSERT_EQ(answers.size(), 2u);
     for (const std::string& answer : answers)
         EXPECT_NE(answer.find("UTF8_STRING"), std::string::npos) << answer;
+}
+
+// An office that takes the clipboard at its first call and never answers for it.
+struct HungOffice {
+    static inline std::optional<OtherClipboardOwner> Clipboard;
+    static void TakeClipboard(const char*)
+    {
+        if (!Clipboard) Clipboard.emplace(OtherClipboardOwner::NeverAnswers);
+    }
+};
+
+// The Data element makes the data page current, whose command update then holds the window no longer than
+// any other step.
+TEST_F(ReportGenerator, AClipboardOwnerThatNeverAnswersDoesNotHoldTheDataElement)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
+    FittedWindow();
+    Check({1});  // Data
+    UseFakePlugin().OnCall = HungOffice::TakeClipboard;
+    const EventGaps gaps;
+    GenerateReport();
+    EXPECT_TRUE(HungOffice::Clipboard.has_value());
+    EXPECT_LT(gaps.LongestMs(), 2500) << "ms without processing events";
+    HungOffice::Clipboard.reset();
 }
 #endif
 

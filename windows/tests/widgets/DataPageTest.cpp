@@ -27,6 +27,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@
 #include "shell/tests/GridCellFit.h"
 #include "shell/tests/MainFormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
+#ifdef KX_HAVE_XCB
+#include "shell/tests/EventGaps.h"
+#include "shell/tests/OtherClipboardOwner.h"
+#endif
 #include "windows/DataDialogs.h"
 #include "windows/DlgGenData.h"
 #include "windows/DlgPrf.h"
@@ -1760,6 +1765,84 @@ TEST_F(DataPage, AnalyzeStoresTheValueBeingTypedBeforeTheFit)
         RunDeferredDeletes();
     }
 }
+
+#ifdef KX_HAVE_XCB
+// The data page on a real display, with the clipboard of other programs.
+class DataPageOnDisplay : public DataPage {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
+        DataPage::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    static QPoint CellCenter(TKGrid& Grid, int32_t Col, int32_t Row)
+    {
+        return Grid.visualRect(Grid.ModelIndexOf(Col, Row)).center();
+    }
+    static QPoint RowHeadingCenter(TKGrid& Grid, int32_t Row)
+    {
+        const int section = Grid.ModelIndexOf(1, Row).row();
+        QHeaderView& heading = *Grid.verticalHeader();
+        return {heading.width() / 2, heading.sectionViewportPosition(section) + heading.sectionSize(section) / 2};
+    }
+};
+
+// Every click and key updates the commands, Paste with them; a program that owns the clipboard and hangs
+// holds the window at none of them (the toolkit's own read waits 5 s for its answer), and Paste goes off.
+TEST_F(DataPageOnDisplay, AClipboardOwnerThatNeverAnswersDoesNotHoldTheWindow)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
+    QApplication::clipboard()->setText(QStringLiteral("1\t2"));
+    Menus();
+    ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
+    const OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
+
+    const EventGaps gaps;
+    TKGrid& grid = *page.Grid2;
+    QueueClick(*grid.viewport(), CellCenter(grid, 1, 2));
+    for (const TypedKey& key : KeysOf(QStringLiteral("Down Down Shift+Down"))) QueueKey(grid, key);
+    QueueClick(*grid.verticalHeader()->viewport(), RowHeadingCenter(grid, 7));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !InputWaiting() && grid.Selection().Top() == 7 && grid.Selection().Bottom() == 7 &&
+                   !Enabled(QVRM_EDITPASTE);
+        },
+        60000));
+    EXPECT_LT(gaps.LongestMs(), 2500) << "ms without processing events";
+}
+
+// Paste follows the clipboard when its owner answers: on with a text format, off without one, and on with
+// the program's own text.
+TEST_F(DataPageOnDisplay, PasteFollowsWhatTheClipboardsOwnerOffers)
+{
+    Open({"X", "Y"}, Numbered(3, 2));
+    QApplication::clipboard()->setText(QStringLiteral("1\t2"));
+    Menus();
+    ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
+    struct Step {
+        std::vector<std::string> Formats;
+        bool Paste;
+    };
+    const std::vector<Step> steps{{{"image/png"}, false},
+                                  {{"UTF8_STRING"}, true},
+                                  {{"image/png", "image/bmp"}, false},
+                                  {{"text/plain;charset=utf-8"}, true},
+                                  {{}, false}};
+    std::optional<OtherClipboardOwner> other;
+    for (const Step& step : steps) {
+        other.reset();
+        other.emplace(OtherClipboardOwner::Answers, step.Formats);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE) == step.Paste; }, 30000))
+            << ::testing::PrintToString(step.Formats);
+    }
+    QApplication::clipboard()->setText(QStringLiteral("3\t4"));
+    Menus();
+    EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
+    other.reset();
+}
+#endif
 
 }  // namespace
 }  // namespace kx::testing
