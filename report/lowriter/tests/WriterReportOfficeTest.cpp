@@ -252,8 +252,8 @@ bool AddTable(LoWriterClient& client, TableKind kind, const QString& text)
 }
 
 // The same report written again and again: every table ends at its minimal column widths each time (the
-// right table too, which is only not limited to the text width before), and each table has the same widths
-// in every report. A table whose selecting or narrowing went nowhere keeps the text width split evenly, or
+// right table too, which differs only in not being limited to the text width first), and each table has
+// the same widths in every report. A table whose selecting or narrowing went nowhere keeps the text width split evenly, or
 // narrows only the column the cursor was in.
 TEST_F(OfficeTest, SameTablesWrittenAgainComeOutAtTheSameMinimalWidths)
 {
