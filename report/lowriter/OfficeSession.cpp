@@ -18,20 +18,27 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatch.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/URLTransformer.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -489,6 +496,62 @@ void OfficeSession::TerminateOffice()
         // The office ends while it answers: the bridge goes down under the call.
     }
     Disconnect();
+}
+
+namespace {
+
+// Takes the state a dispatch object reports to a new listener; the office may call it on a thread of the
+// bridge.
+class StateProbe : public cppu::WeakImplHelper1<frame::XStatusListener> {
+public:
+    void SAL_CALL statusChanged(const frame::FeatureStateEvent& event) override
+    {
+        const std::lock_guard<std::mutex> lock(Mutex);
+        Enabled = event.IsEnabled;
+        Answered = true;
+        Changed.notify_all();
+    }
+    void SAL_CALL disposing(const lang::EventObject&) override {}
+
+    // The reported state; false when none came within the limit.
+    bool WaitEnabled(std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> lock(Mutex);
+        return Changed.wait_for(lock, limit, [this] { return Answered; }) && Enabled;
+    }
+
+private:
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool Answered = false;
+    bool Enabled = false;
+};
+
+}  // namespace
+
+bool OfficeSession::CommandEnabled(const char* command)
+{
+    try {
+        util::URL url;
+        url.Complete = OUString::createFromAscii(command);
+        util::URLTransformer::create(RemoteContext)->parseStrict(url);
+        const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+        const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
+                                                             uno::UNO_QUERY_THROW);
+        const uno::Reference<frame::XDispatch> dispatch = frame->queryDispatch(url, "", 0);
+        if (!dispatch.is()) return false;
+        // The dispatch object answers a new listener at once with the command's present state.
+        const rtl::Reference<StateProbe> probe(new StateProbe);
+        const uno::Reference<frame::XStatusListener> listener(probe.get());
+        dispatch->addStatusListener(listener, url);
+        dispatch->removeStatusListener(listener, url);
+        NoteReturned();
+        return probe->WaitEnabled(std::chrono::seconds(2));
+    } catch (const lang::DisposedException&) {
+        throw;  // the office was given up: the writer ends
+    } catch (const uno::Exception&) {
+        return false;
+    }
 }
 
 }  // namespace kx::lowriter

@@ -95,6 +95,11 @@ public:
     bool CloseAllDocuments();
     void TerminateOffice();
 
+    // Whether the report document's view offers this dispatch command now (its state is not disabled). The
+    // view takes up the commands of what the cursor is in (a table's, for one) only after its own timer
+    // once the cursor was moved through the API; a command it does not offer is dropped without an error.
+    bool CommandEnabled(const char* command);
+
 private:
     OfficeSession() = default;
     bool ConnectOnce(const std::string& pipe);

@@ -6,6 +6,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -15,7 +16,9 @@
 #include <com/sun/star/text/WrapTextMode.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <chrono>
 #include <thread>
@@ -87,6 +90,43 @@ uno::Reference<uno::XInterface> LastOf(const uno::Reference<container::XIndexAcc
     uno::Reference<uno::XInterface> last;
     items->getByIndex(items->getCount() - 1) >>= last;
     return last;
+}
+
+// How long a table writer waits for the view to take up the new table's commands, and the pause between its
+// looks, in which the office runs its timers.
+constexpr auto TableCommandsLimit = std::chrono::seconds(10);
+constexpr auto TableCommandsPoll = std::chrono::milliseconds(10);
+
+// Whether the view's selection is the whole of this table: a table cursor over its first to its last cell.
+bool WholeTableSelected(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
+{
+    const uno::Reference<frame::XModel> model(s.ReportComponent(), uno::UNO_QUERY_THROW);
+    const uno::Reference<view::XSelectionSupplier> supplier(model->getCurrentController(),
+                                                            uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XTextTableCursor> selected(supplier->getSelection(), uno::UNO_QUERY);
+    if (!selected.is()) return false;
+    uno::Reference<text::XTextTable> selectedTable;
+    Props(s.ReportCursor())->getPropertyValue("TextTable") >>= selectedTable;
+    if (selectedTable != table) return false;
+    const uno::Sequence<OUString> names = table->getCellNames();
+    return names.hasElements() && selected->getRangeName() == names[0] + ":" + names[names.getLength() - 1];
+}
+
+// WriterSelectTable once the view offers it, until the whole table is selected. The view takes up a table's
+// commands only on a timer of its own after the cursor went into the table through the API (as the cell
+// steps move it); a table command dispatched before that is dropped without an error, and the minimal
+// widths that follow would then go to the cursor's cell or nowhere. False when the limit passed first.
+bool WriterSelectWholeTable(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
+{
+    const auto deadline = std::chrono::steady_clock::now() + TableCommandsLimit;
+    for (;;) {
+        if (s.CommandEnabled(".uno:SelectTable")) {
+            WriterSelectTable(s);
+            if (WholeTableSelected(s, table)) return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline || s.GivenUpOffice()) return false;
+        std::this_thread::sleep_for(TableCommandsPoll);
+    }
 }
 
 // The final steps that run also after an exception: the writer's own bookmark goes, the cursor to the end.
@@ -237,7 +277,7 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 }
             }
             WriterEscape(s);
-            WriterSelectTable(s);
+            WriterSelectWholeTable(s, table);
             WriterSetMinimalColumnWidth(s);
             WriterSetMinimalRowHeight(s);
             tableProps->setPropertyValue("HoriOrient", uno::Any(HoriOrientLeft));

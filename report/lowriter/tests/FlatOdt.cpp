@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace kx::lowriter {
 
 double LengthInHundredthsMm(const QString& length)
@@ -49,6 +51,13 @@ QList<OdtTable> FlatOdt::Tables() const
     for (const OdtBlock& b : Body)
         if (b.What == OdtBlock::Table) out << b.Grid;
     return out;
+}
+
+QList<double> FlatOdt::ColumnWidths(const OdtTable& table) const
+{
+    QList<double> widths;
+    for (const QString& style : table.ColumnStyles) widths << Styles.value(style).Width;
+    return widths;
 }
 
 namespace {
@@ -105,7 +114,10 @@ void ReadTable(QXmlStreamReader& xml, OdtTable& table, QStringList& bookmarks)
             continue;
         }
         if (token != QXmlStreamReader::StartElement) continue;
-        if (name == QLatin1String("table:table-header-rows")) {
+        if (name == QLatin1String("table:table-column")) {
+            const int repeated = std::max(1, Attr(xml, "table:number-columns-repeated").toInt());
+            for (int i = 0; i < repeated; ++i) table.ColumnStyles << Attr(xml, "table:style-name");
+        } else if (name == QLatin1String("table:table-header-rows")) {
             inHeader = true;
         } else if (name == QLatin1String("table:table-row")) {
             table.Rows.append(QList<OdtCell>{});
@@ -148,6 +160,11 @@ FlatOdt ReadFlatOdt(const QString& path)
                 doc.Styles[styleName].TextAlign = align;
         } else if (name == QLatin1String("style:text-properties")) {
             if (Attr(xml, "fo:font-weight") == QLatin1String("bold")) doc.Styles[styleName].Bold = true;
+        } else if (name == QLatin1String("style:table-properties") && !styleName.isEmpty()) {
+            // (Not the default table style's, which comes before any named style.)
+            doc.Styles[styleName].Width = LengthInHundredthsMm(Attr(xml, "style:width"));
+        } else if (name == QLatin1String("style:table-column-properties") && !styleName.isEmpty()) {
+            doc.Styles[styleName].Width = LengthInHundredthsMm(Attr(xml, "style:column-width"));
         } else if (name == QLatin1String("style:table-cell-properties")) {
             doc.Styles[styleName].Background = Attr(xml, "fo:background-color");
         } else if (name == QLatin1String("office:text")) {
@@ -162,6 +179,7 @@ FlatOdt ReadFlatOdt(const QString& path)
         } else if (inBody && name == QLatin1String("table:table")) {
             OdtBlock block;
             block.What = OdtBlock::Table;
+            block.Grid.Style = Attr(xml, "table:style-name");
             ReadTable(xml, block.Grid, doc.Bookmarks);
             doc.Body << block;
         }

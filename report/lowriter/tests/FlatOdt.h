@@ -1,5 +1,6 @@
 // Reads what the office tests need from a document stored as "OpenDocument Text Flat XML": the body's
-// headings, paragraphs, pictures and tables in order, the automatic styles they use, and the bookmarks.
+// headings, paragraphs, pictures and tables in order, the automatic styles they use (with the widths of
+// tables and their columns), and the bookmarks.
 #pragma once
 
 #include <QList>
@@ -14,6 +15,7 @@ struct OdtStyle {
     QString TextAlign;   // fo:text-align of the paragraph
     bool Bold = false;   // fo:font-weight bold
     QString Background;  // fo:background-color of a cell
+    double Width = 0;    // style:width of a table, style:column-width of a column (hundredths of a mm)
 };
 
 struct OdtPicture {
@@ -28,6 +30,8 @@ struct OdtCell {
 };
 
 struct OdtTable {
+    QString Style;
+    QStringList ColumnStyles;  // one per column (a column element that repeats counts as many)
     int HeaderRows = 0;
     QList<QList<OdtCell>> Rows;
 };
@@ -52,6 +56,9 @@ struct FlatOdt {
     QList<OdtBlock> Headings() const;
     QList<OdtPicture> Pictures() const;
     QList<OdtTable> Tables() const;
+    // Widths of a table and of its columns as its styles state them.
+    double Width(const OdtTable& table) const { return Styles.value(table.Style).Width; }
+    QList<double> ColumnWidths(const OdtTable& table) const;
 };
 
 FlatOdt ReadFlatOdt(const QString& path);

@@ -1,6 +1,7 @@
 // The writers through the plug-in into the test program's headless office. One report document is written
 // once (a user bookmark, headings of levels 2, 0, 3 and 9, a large and a small picture, the three tables),
-// stored as flat XML and as PDF, and the XML is checked for what each writer made.
+// stored as flat XML and as PDF, and the XML is checked for what each writer made. A report of small tables
+// is written three times and the widths of its tables compared.
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/WriterPlans.h"
 #include "report/lowriter/tests/FlatOdt.h"
@@ -219,6 +220,78 @@ TEST_F(ReportDocument, TablesHaveTheGridsShapeTextsAndPlannedLook)
 TEST_F(ReportDocument, UserBookmarkStaysAndNoneOfOursIsLeft)
 {
     EXPECT_EQ(Odt.Bookmarks, QStringList{"Mine"});
+}
+
+// Small tables of one to three rows, as the statistics and info pages give them, in an order of the kinds
+// that a report mixes: the writer's steps through the cells of such a table take about as long as, or less
+// than, the office's view takes to offer the commands of a table the cursor went into.
+const QString kStats = QStringLiteral("Kendall's \u03c4\t0.81234\r\nProbability\t1.2345E-05\r\n");
+const QString kParameters = QStringLiteral("Parameter\tValue\r\nP1\t1.2345\r\nP2\t-4.5678\r\n");
+const struct {
+    TableKind Kind;
+    QString Text;
+} kSmallTables[] = {
+    {TableKind::Left, kStats},
+    {TableKind::RightBold, kParameters},
+    {TableKind::Right, QStringLiteral("Parameter\tValue\tStd. Error\r\nP1\t1.2345\t0.0012\r\n")},
+    {TableKind::Left, QStringLiteral("Program\tKurvex\r\nFunction\tY = P1*exp(-P2*X)\r\n")},
+    {TableKind::RightBold, QStringLiteral("Parameter\tValue\r\nP1\t1.2345\r\n")},
+    {TableKind::Left, QStringLiteral("Kendall's \u03c4\t0.81234\r\n")},
+    {TableKind::RightBold, kParameters},
+    {TableKind::Left, kStats},
+};
+
+bool AddTable(LoWriterClient& client, TableKind kind, const QString& text)
+{
+    switch (kind) {
+    case TableKind::Left: return client.AddTableLeft(text);
+    case TableKind::RightBold: return client.AddTableRightBold(text);
+    case TableKind::Right: return client.AddTableRight(text);
+    }
+    return false;
+}
+
+// The same report written again and again: every table ends at its minimal column widths each time (the
+// right table too, which differs only in not being limited to the text width first), and each table has
+// the same widths in every report. A table whose selecting or narrowing went nowhere keeps the text width split evenly, or
+// narrows only the column the cursor was in.
+TEST_F(OfficeTest, SameTablesWrittenAgainComeOutAtTheSameMinimalWidths)
+{
+    constexpr int kReports = 3;
+    int textWidth = 0;
+    QList<QList<QList<double>>> reports;  // per report, per table, the column widths
+    for (int r = 0; r < kReports; ++r) {
+        ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+        std::string error;
+        ASSERT_TRUE(Client().Api()->ReportTextWidth(&textWidth, &error)) << error;
+        ASSERT_TRUE(Client().AddHeading("Statistics", 2));
+        for (const auto& table : kSmallTables)
+            ASSERT_TRUE(AddTable(Client(), table.Kind, table.Text)) << Client().LastError().toStdString();
+        const FlatOdt odt = StoreAndRead(QStringLiteral("same-tables-%1").arg(r));
+        Client().CloseReportSession();
+        const QList<OdtTable> tables = odt.Tables();
+        ASSERT_EQ(tables.size(), std::ssize(kSmallTables));
+        QList<QList<double>> widths;
+        for (const OdtTable& table : tables) widths << odt.ColumnWidths(table);
+        reports << widths;
+    }
+
+    for (int t = 0; t < std::ssize(kSmallTables); ++t) {
+        SCOPED_TRACE("table " + std::to_string(t));
+        const QList<double>& first = reports[0][t];
+        ASSERT_EQ(first.size(), kSmallTables[t].Text.section("\r\n", 0, 0).count('\t') + 1);
+        for (int r = 0; r < kReports; ++r) {
+            const QList<double>& columns = reports[r][t];
+            ASSERT_EQ(columns.size(), first.size()) << "report " << r;
+            for (int j = 0; j < columns.size(); ++j) {
+                // Lengths come back in inches with four decimals: 0.13 hundredths of a millimetre.
+                EXPECT_NEAR(columns[j], first[j], 1.0) << "report " << r << ", column " << j;
+                // Short texts: minimal columns are far narrower than the text width split evenly.
+                EXPECT_LT(columns[j], 0.75 * textWidth / columns.size())
+                    << "report " << r << ", column " << j;
+            }
+        }
+    }
 }
 
 TEST_F(OfficeTest, CurrentComponentGivesUpAfterElevenAttemptsWithoutDocument)
