@@ -86,7 +86,7 @@ void LoWriterClient::CallVoid(const std::function<void()>& call)
         return;
     }
     callUnderWay = true;
-    stopWanted = false;
+    stopWanted = StopWanted && StopWanted();
     CallsSeen = Table->OfficeCallsReturned != nullptr ? Table->OfficeCallsReturned() : 0;
     LastReturn = std::chrono::steady_clock::now();
     try {
