@@ -151,19 +151,30 @@ void RunWhileProcessingMessages(const std::function<void()>& Work, const std::fu
     // Events are looked at every few milliseconds at most: a request of the other program is answered at once
     // in human terms, and the wait costs next to nothing.
     constexpr std::chrono::milliseconds Poll(5);
-    try {
-        for (;;) {
-            AppProcessMessages();
-            if (EachPass) EachPass();
-            std::unique_lock lock(mutex);
-            if (ended.wait_for(lock, Poll, [&] { return done; })) break;
+    const auto workEnded = [&] {
+        const std::lock_guard lock(mutex);
+        return done;
+    };
+    // An event handler's exception waits for the work, which uses this frame's locals; the wait goes on as
+    // before meanwhile (EachPass may have to end the work), and the first such exception reaches the caller.
+    std::exception_ptr handlerFailure;
+    const auto guarded = [&handlerFailure](const std::function<void()>& Step) {
+        try {
+            Step();
+        } catch (...) {
+            if (!handlerFailure) handlerFailure = std::current_exception();
         }
-    } catch (...) {
-        // An event handler's exception waits for the work, which uses this frame's locals.
-        worker.join();
-        throw;
+    };
+    for (;;) {
+        guarded(AppProcessMessages);
+        // Work that ended during the pass is not watched any longer: the pass's own time is none of its.
+        if (workEnded()) break;
+        if (EachPass) guarded(EachPass);
+        std::unique_lock lock(mutex);
+        if (ended.wait_for(lock, Poll, [&] { return done; })) break;
     }
     worker.join();
+    if (handlerFailure) std::rethrow_exception(handlerFailure);
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -61,18 +61,24 @@ void LoWriterClient::WatchOffice()
 {
     const bool stop = StopWanted && StopWanted();
     stopWanted = stop;
-    if (GivenUp || Table->OfficeCallsReturned == nullptr || Table->GiveUpOffice == nullptr) return;
+    if (Table->OfficeCallsReturned == nullptr || Table->GiveUpOffice == nullptr) return;
     const auto now = std::chrono::steady_clock::now();
     const unsigned long calls = Table->OfficeCallsReturned();
-    if (calls != CallsSeen) {
+    // A long pass of the program's own events meanwhile says nothing of the office.
+    const bool unwatched = now - LastPoll > SilenceLimit / 2;
+    LastPoll = now;
+    // The silence that counts starts at the later of the last returned call and the stop: an office that works
+    // on one long call when the user asks to stop is given the whole limit still to answer.
+    if (calls != CallsSeen || unwatched || !stop) {
         CallsSeen = calls;
-        LastReturn = now;
+        SilentSince = now;
         return;
     }
-    // Silence alone is no reason: an office may work for long on one of its calls while the user waits.
-    if (stop && now - LastReturn >= SilenceLimit) {
+    if (now - SilentSince >= SilenceLimit) {
         GivenUp = true;
         Table->GiveUpOffice();
+        // Should the call go on waiting (a connection made anew), the office is given up again after the limit.
+        SilentSince = now;
     }
 }
 
@@ -88,7 +94,7 @@ void LoWriterClient::CallVoid(const std::function<void()>& call)
     callUnderWay = true;
     stopWanted = StopWanted && StopWanted();
     CallsSeen = Table->OfficeCallsReturned != nullptr ? Table->OfficeCallsReturned() : 0;
-    LastReturn = std::chrono::steady_clock::now();
+    SilentSince = LastPoll = std::chrono::steady_clock::now();
     try {
         RunCall(call, [this] { WatchOffice(); });
     } catch (...) {

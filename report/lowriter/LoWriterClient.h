@@ -46,9 +46,9 @@ public:
     std::function<void(const std::function<void()>& work, const std::function<void()>& poll)> RunCall;
     // Asked while a call runs through RunCall: whether the program wants the call to end (the user asked the
     // report to stop). A slow office is never given up: the call then ends as it ends. But once a stop is
-    // wanted and no office call has returned for SilenceLimit, the office has stopped answering: it is given
-    // up (GiveUpOffice), the call fails with kOfficeNotAnswering and the connection is closed; the next
-    // Connect reaches the office anew.
+    // wanted and no office call has returned for SilenceLimit since (or since the stop), the office has
+    // stopped answering: it is given up (GiveUpOffice), the call fails with kOfficeNotAnswering and the
+    // connection is closed; the next Connect reaches the office anew.
     std::function<bool()> StopWanted;
     std::chrono::milliseconds SilenceLimit{5000};
     // The last call ended because the office was given up.
@@ -95,9 +95,11 @@ private:
     const LoWriterApi* Table = nullptr;
     QString Error;
     bool GivenUp = false;
-    // The office's count of returned calls when it last changed, and when that was.
+    // The office's count of returned calls as the watch last saw it; since when the office has been silent
+    // while a stop was wanted; the watch's last look.
     unsigned long CallsSeen = 0;
-    std::chrono::steady_clock::time_point LastReturn;
+    std::chrono::steady_clock::time_point SilentSince;
+    std::chrono::steady_clock::time_point LastPoll;
 };
 
 }  // namespace kx::lowriter

@@ -58,7 +58,11 @@ bool Connect(const std::string& programFolder, bool mayStart, bool (*processEven
 
 bool IsConnected() { return Session().IsConnected(); }
 
-void Disconnect() { Session().Disconnect(); }
+void Disconnect()
+{
+    Session().Disconnect();
+    Session().EndGiveUp();
+}
 
 bool UseCurrentTextDocument(std::string* error)
 {

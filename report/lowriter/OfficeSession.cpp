@@ -186,11 +186,13 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, boo
             Disconnect();
         }
     }
+    // An office given up meanwhile is neither reached for nor started again before the program says so.
+    if (OfficeGivenUp) return false;
     OfficeProgramFolder = programFolder.empty() ? std::string(KX_LO_PROGRAM_DIR) : programFolder;
     const std::string pipe = OfficePipeName();
     try {
         if (ConnectOnce(pipe)) return true;
-        if (!mayStart) return false;
+        if (!mayStart || OfficeGivenUp) return false;
         const long pid = StartOffice(OfficeProgramFolder + "/soffice",
                                      {"--nologo", "--norestore", "--nodefault", "--nolockcheck",
                                       "--accept=pipe,name=" + pipe + ";urp;"});
@@ -222,7 +224,6 @@ void OfficeSession::Disconnect()
         const std::lock_guard lock(BridgeMutex);
         bridge = Bridge;
         Bridge.clear();
-        OfficeGivenUp = false;
     }
     if (bridge.is()) {
         try {
@@ -230,6 +231,12 @@ void OfficeSession::Disconnect()
         } catch (const uno::Exception&) {
         }
     }
+}
+
+void OfficeSession::EndGiveUp()
+{
+    const std::lock_guard lock(BridgeMutex);
+    OfficeGivenUp = false;
 }
 
 void OfficeSession::GiveUp()

@@ -47,8 +47,10 @@ public:
     bool IsConnected() const { return Desktop.is(); }
     void Disconnect();
     // From any thread: disposes the bridge, so that the call under way on another thread, a connection being
-    // made and every later call fail at once (see LoWriterApi's GiveUpOffice). Disconnect ends the state.
+    // made and every later call fail at once (see LoWriterApi's GiveUpOffice). The state lasts until
+    // EndGiveUp, which the program's Disconnect runs once the call under way has returned.
     void GiveUp();
+    void EndGiveUp();
     bool GivenUpOffice() const { return OfficeGivenUp; }
 
     // The office calls that have returned, counted where the report's work makes them (readable from any

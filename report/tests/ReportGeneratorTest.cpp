@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -436,13 +437,19 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
 
 // An office that stops answering in one of its calls, on the thread that makes it: the call returns when the
 // program gives the office up (the real plug-in's call then fails at once), or at a limit that a give-up
-// never comes near. Alternatively the office keeps returning its own calls all along while it works.
+// never comes near. Alternatively a slow office: silent in one long operation of its own until the user's
+// stop, a little longer, then returning its calls all along while it works on for well over the silence
+// limit.
 struct StuckOffice {
     enum Phase { Before, InCall, Returned };
     static inline std::string At;
     static inline bool Progressing = false;
     static inline std::atomic<int> Now{Before};
     static inline std::atomic<bool> GivenUp{false};
+    // How many give-ups the stuck call needs to end: a call that goes on waiting after the first (it reaches
+    // for the office anew) needs another.
+    static inline int GiveUpsNeeded = 1;
+    static inline std::atomic<int> GiveUps{0};
     static inline std::atomic<bool> StopQueued{false};
     static inline std::atomic<bool> TimedOut{false};
     static inline std::atomic<unsigned long> Returns{0};
@@ -453,29 +460,31 @@ struct StuckOffice {
         Progressing = KeepsAnswering;
         Now = Before;
         GivenUp = StopQueued = TimedOut = false;
+        GiveUps = 0;
     }
     static void Script(lowriter::FakePluginScript& Office)
     {
         Office.OnCall = OnCall;
         Office.CallsReturned = [] { return Returns.load(); };
-        Office.OnGiveUp = [] { GivenUp = true; };
+        Office.OnGiveUp = [] { GivenUp = ++GiveUps >= GiveUpsNeeded; };
     }
     static void OnCall(const char* Call)
     {
         if (At != Call || Now != Before) return;
         Now = InCall;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        // A working office goes on for a while after the stop: well over the silence limit in all.
-        std::chrono::steady_clock::time_point ends = std::chrono::steady_clock::time_point::max();
-        while (!GivenUp && std::chrono::steady_clock::now() < ends) {
-            if (std::chrono::steady_clock::now() > limit) {
+        using Clock = std::chrono::steady_clock;
+        const auto limit = Clock::now() + std::chrono::seconds(20);
+        Clock::time_point stopSeen = Clock::time_point::max();
+        while (!GivenUp) {
+            const auto now = Clock::now();
+            if (now > limit) {
                 TimedOut = true;
                 break;
             }
-            if (Progressing) {
-                ++Returns;
-                if (StopQueued && ends == std::chrono::steady_clock::time_point::max())
-                    ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+            if (Progressing && StopQueued) {
+                if (stopSeen == Clock::time_point::max()) stopSeen = now;
+                if (now > stopSeen + std::chrono::milliseconds(2500)) break;
+                if (now > stopSeen + std::chrono::milliseconds(200)) ++Returns;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -492,12 +501,15 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
     struct HangCase {
         StopCase Stop;
         const char* At;
+        int GiveUpsNeeded;
     };
     const HangCase cases[] = {
-        {{"Cancel during a table", true, StopInput::CancelClick}, "Table"},
-        {{"Exit key without a dialog during a table", false, StopInput::ExitKey}, "Table"},
-        {{"close box during the connection", true, StopInput::CloseBox}, "Connect"},
-        {{"Cancel during the connection", true, StopInput::CancelClick}, "Connect"},
+        {{"Cancel during a table", true, StopInput::CancelClick}, "Table", 1},
+        {{"Exit key without a dialog during a table", false, StopInput::ExitKey}, "Table", 1},
+        {{"close box during the connection", true, StopInput::CloseBox}, "Connect", 1},
+        {{"Cancel during the connection", true, StopInput::CancelClick}, "Connect", 1},
+        {{"Cancel during a connection that reaches for the office again", true, StopInput::CancelClick},
+         "Connect", 2},
     };
     ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
     FittedWindow();
@@ -508,6 +520,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         StatusDlgDisplayReporting = c.Stop.Dialog;
         office = {};
         StuckOffice::Reset(c.At, false);
+        StuckOffice::GiveUpsNeeded = c.GiveUpsNeeded;
         StuckOffice::Script(office);
         QTimer timer;
         timer.setInterval(5);
@@ -526,6 +539,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         timer.stop();
         EXPECT_FALSE(StuckOffice::TimedOut);
         EXPECT_TRUE(StuckOffice::GivenUp);
+        EXPECT_EQ(StuckOffice::GiveUps, c.GiveUpsNeeded);
         // The call's thread has ended before the report did.
         EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
         if (std::string_view(c.At) == "Table") {
@@ -541,6 +555,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         EXPECT_EQ(office.Calls.back(), "Disconnect");
         ExpectEndedWithTheWindowKept();
     }
+    StuckOffice::GiveUpsNeeded = 1;
     // The next report reaches the office anew.
     office = {};
     GenerateReport();
@@ -552,7 +567,8 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
 }
 
 // An office that works for long on one call but keeps returning its own calls is never given up: the stop
-// comes after the element, however long the call lasts.
+// comes after the element, however long the call lasts, and the silence of one long office operation before
+// the stop does not count against it.
 TEST_F(ReportGenerator, ASlowOfficeThatKeepsAnsweringIsNotGivenUp)
 {
     ReportOfficeSilenceLimit = std::chrono::milliseconds(1000);
@@ -564,8 +580,12 @@ TEST_F(ReportGenerator, ASlowOfficeThatKeepsAnsweringIsNotGivenUp)
     StuckOffice::Script(office);
     QTimer timer;
     timer.setInterval(5);
+    QElapsedTimer inCall;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true))
+        if (StuckOffice::Now != StuckOffice::InCall || StuckOffice::StopQueued) return;
+        if (!inCall.isValid()) inCall.start();
+        // The user stops the report once the office has been silent for longer than the limit.
+        if (inCall.elapsed() > 1500 && !StuckOffice::StopQueued.exchange(true))
             QueueStop(StopInput::CancelClick, *Form);
     });
     timer.start();

@@ -155,6 +155,35 @@ TEST(InterfaceUtils, RunWhileProcessingMessagesKeepsEventsGoingUntilTheWorkEnds)
                  std::runtime_error);
 }
 
+// The watch that may end the work (EachPass) runs after every pass while the work lasts, also after an event
+// handler has thrown: the work ends through it, and the handler's exception then reaches the caller.
+TEST(InterfaceUtils, RunWhileProcessingMessagesWatchesTheWorkAlsoAfterAHandlerThrew)
+{
+    std::atomic<bool> released{false};
+    bool threw = false;
+    bool timedOut = false;
+    QTimer::singleShot(0, [&threw] {
+        threw = true;
+        throw std::runtime_error("handler failed");
+    });
+    try {
+        shell::RunWhileProcessingMessages(
+            [&] {
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!released && !(timedOut = std::chrono::steady_clock::now() > limit))
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            },
+            [&] {
+                if (threw) released = true;
+            });
+        ADD_FAILURE() << "the handler's exception was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "handler failed");
+    }
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(timedOut);
+}
+
 QAction* AddItem(QMenu* menu, const char* text, int32_t tag)
 {
     auto* action = new KxAction(QString::fromUtf8(text), menu, tag);
