@@ -47,8 +47,8 @@ struct LoWriterApi {
     bool (*Connect)(const std::string& programFolder, bool mayStart, bool (*processEvents)(), long* startedPid,
                     std::string* error);
     bool (*IsConnected)();
-    // Disposes the bridge and drops every reference, the report document's too; the office keeps running. Ends
-    // the state of an office given up (GiveUpOffice).
+    // Disposes the bridge and drops every reference, the report document's too; the office keeps running.
+    // Ends the state of an office given up (GiveUpOffice).
     void (*Disconnect)();
 
     // --- The report document ---

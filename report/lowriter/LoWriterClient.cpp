@@ -67,8 +67,8 @@ void LoWriterClient::WatchOffice()
     // A long pass of the program's own events meanwhile says nothing of the office.
     const bool unwatched = now - LastPoll > SilenceLimit / 2;
     LastPoll = now;
-    // The silence that counts starts at the later of the last returned call and the stop: an office that works
-    // on one long call when the user asks to stop is given the whole limit still to answer.
+    // The silence that counts starts at the later of the last returned call and the stop: an office that
+    // works on one long call when the user asks to stop is given the whole limit still to answer.
     if (calls != CallsSeen || unwatched || !stop) {
         CallsSeen = calls;
         SilentSince = now;
@@ -77,7 +77,8 @@ void LoWriterClient::WatchOffice()
     if (now - SilentSince >= SilenceLimit) {
         GivenUp = true;
         Table->GiveUpOffice();
-        // Should the call go on waiting (a connection made anew), the office is given up again after the limit.
+        // Should the call go on waiting (a connection made anew), the office is given up again after the
+        // limit.
         SilentSince = now;
     }
 }
