@@ -50,7 +50,6 @@
 #include "shell/tests/MainFormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
 #ifdef KX_HAVE_XCB
-#include "shell/tests/EventGaps.h"
 #include "shell/tests/OtherClipboardOwner.h"
 #endif
 #include "windows/DataDialogs.h"
@@ -1789,28 +1788,29 @@ protected:
 };
 
 // Every click and key updates the commands, Paste with them; a program that owns the clipboard and hangs
-// holds the window at none of them (the toolkit's own read waits 5 s for its answer), and Paste goes off.
+// holds the window at none of them (the toolkit's own read waits 5 s for its answer): the program asks it
+// from its probe, never from the window's connection, and Paste goes off.
 TEST_F(DataPageOnDisplay, AClipboardOwnerThatNeverAnswersDoesNotHoldTheWindow)
 {
     TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
     QApplication::clipboard()->setText(QStringLiteral("1\t2"));
     Menus();
     ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
-    const OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
 
-    const EventGaps gaps;
     TKGrid& grid = *page.Grid2;
     QueueClick(*grid.viewport(), CellCenter(grid, 1, 2));
     for (const TypedKey& key : KeysOf(QStringLiteral("Down Down Shift+Down"))) QueueKey(grid, key);
     QueueClick(*grid.verticalHeader()->viewport(), RowHeadingCenter(grid, 7));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return !InputWaiting() && grid.Selection().Top() == 7 && grid.Selection().Bottom() == 7 &&
-                   !Enabled(QVRM_EDITPASTE);
+            return hung.AskedByToolkitSoFar() || (!InputWaiting() && grid.Selection().Top() == 7 &&
+                                                  grid.Selection().Bottom() == 7 && !Enabled(QVRM_EDITPASTE));
         },
         60000));
-    EXPECT_LT(gaps.LongestMs(), 2500) << "ms without processing events";
+    ASSERT_FALSE(hung.AskedByToolkit());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hung.AskedByOthers(); }, 30000));
 }
 
 // Paste follows the clipboard when its owner answers: on with a text format, off without one, and on with
