@@ -27,7 +27,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -1814,27 +1814,32 @@ TEST_F(DataPageOnDisplay, AClipboardOwnerThatNeverAnswersDoesNotHoldTheWindow)
 }
 
 // Paste follows the clipboard when its owner answers: on with a text format, off without one, and on with
-// the program's own text.
+// the program's own text. Each owner takes the clipboard from the one before, which never leaves it without
+// an owner, and the steps take turns, so that Paste shows each owner's answer, never what was there before.
 TEST_F(DataPageOnDisplay, PasteFollowsWhatTheClipboardsOwnerOffers)
 {
     Open({"X", "Y"}, Numbered(3, 2));
     QApplication::clipboard()->setText(QStringLiteral("1\t2"));
     Menus();
     ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
+    QApplication::clipboard()->clear();  // no owner: nothing to paste
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
     struct Step {
         std::vector<std::string> Formats;
         bool Paste;
     };
-    const std::vector<Step> steps{{{"image/png"}, false},
-                                  {{"UTF8_STRING"}, true},
-                                  {{"image/png", "image/bmp"}, false},
+    const std::vector<Step> steps{{{"UTF8_STRING"}, true},
+                                  {{"image/png"}, false},
                                   {{"text/plain;charset=utf-8"}, true},
+                                  {{"image/png", "image/bmp"}, false},
+                                  {{"STRING"}, true},
                                   {{}, false}};
-    std::optional<OtherClipboardOwner> other;
+    std::unique_ptr<OtherClipboardOwner> other;
     for (const Step& step : steps) {
-        other.reset();
-        other.emplace(OtherClipboardOwner::Answers, step.Formats);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE) == step.Paste; }, 30000))
+        auto next = std::make_unique<OtherClipboardOwner>(OtherClipboardOwner::Answers, step.Formats);
+        other = std::move(next);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return other->AskedByOthers() && Enabled(QVRM_EDITPASTE) == step.Paste; }, 30000))
             << ::testing::PrintToString(step.Formats);
     }
     QApplication::clipboard()->setText(QStringLiteral("3\t4"));
