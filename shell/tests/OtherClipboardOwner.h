@@ -2,9 +2,10 @@
 
 // Another program that owns the clipboard, on the display the tests' window is on: a connection to the
 // display of its own that takes the CLIPBOARD selection and reads the requests for it on a thread of its own,
-// noting the window of each requestor. Either it answers every request, offering the formats it was given
-// (TARGETS names them; a text format gives a short text; others are refused), or it never answers at all,
-// as a program that hangs while it owns the clipboard. It gives the clipboard up at its end.
+// noting the window of each requestor. It answers every request, offering the formats it was given
+// (TARGETS names them; a text format gives a short text; others are refused), or every request but the
+// first, as a program that was busy for a while, or none at all, as a program that hangs while it owns the
+// clipboard. It gives the clipboard up at its end.
 //
 // Which program asked tells the toolkit's own reads (which wait for the answer on the window's thread) from
 // the program's probes (each on a connection of its own): a window belongs to the connection whose resource
@@ -34,7 +35,7 @@ namespace kx::testing {
 
 class OtherClipboardOwner {
 public:
-    enum TManner { Answers, NeverAnswers };
+    enum TManner { Answers, AnswersAfterTheFirst, NeverAnswers };
 
     OtherClipboardOwner(TManner Manner, std::vector<std::string> Formats = {})
         : FConnection(xcb_connect(nullptr, nullptr)), FFormats(std::move(Formats))
@@ -157,11 +158,14 @@ private:
                     }
                 } else if (type == XCB_SELECTION_REQUEST) {
                     const auto* request = reinterpret_cast<xcb_selection_request_event_t*>(event);
+                    size_t seen = 0;
                     {
                         const std::lock_guard lock(FMutex);
                         FRequestors.push_back(request->requestor);
+                        seen = FRequestors.size();
                     }
-                    if (Manner == Answers) AnswerRequest(*request, offered);
+                    if (Manner == Answers || (Manner == AnswersAfterTheFirst && seen > 1))
+                        AnswerRequest(*request, offered);
                 }
                 std::free(event);
             }

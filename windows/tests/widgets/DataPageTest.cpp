@@ -1847,6 +1847,19 @@ TEST_F(DataPageOnDisplay, PasteFollowsWhatTheClipboardsOwnerOffers)
     EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
     other.reset();
 }
+
+// An owner that did not answer in time is asked again a few seconds later without any input meanwhile, and
+// Paste follows its answer then.
+TEST_F(DataPageOnDisplay, PasteCatchesUpWithAnOwnerThatAnswersLate)
+{
+    Open({"X", "Y"}, Numbered(3, 2));
+    QApplication::clipboard()->setText(QStringLiteral("1\t2"));
+    Menus();
+    ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
+    const OtherClipboardOwner late(OtherClipboardOwner::AnswersAfterTheFirst, {"UTF8_STRING"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE); }, 60000));
+}
 #endif
 
 }  // namespace
