@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -33,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 // How long a probe waits for the owner's formats.
 constexpr std::chrono::milliseconds ProbeLimit{1000};
-// How long after an owner that did not answer it is asked again (at the next update after that).
+// How long after an owner that did not answer it is asked again.
 constexpr std::chrono::seconds RetryAfterSilence{5};
 
 enum class TProbeAnswer {
@@ -142,6 +143,11 @@ public:
         connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode Mode) {
             if (Mode == QClipboard::Clipboard) ClipboardChanged();
         });
+        Retry.setSingleShot(true);
+        connect(&Retry, &QTimer::timeout, this, [this] {
+            if (!Known && !NoDisplay && !CommandsLocked() && !QGuiApplication::clipboard()->ownsClipboard())
+                StartProbe();
+        });
     }
     ~TClipboardState() override
     {
@@ -171,6 +177,7 @@ private:
         ++Generation;
         Known = false;
         RetryAt = {};
+        Retry.stop();
         if (!QGuiApplication::clipboard()->ownsClipboard() && !CommandsLocked()) StartProbe();
     }
 
@@ -200,7 +207,10 @@ private:
         NoDisplay = Answer == TProbeAnswer::NoDisplay;
         Known = Answer == TProbeAnswer::Text || Answer == TProbeAnswer::NoText;
         Text = Answer == TProbeAnswer::Text;
-        if (Answer == TProbeAnswer::NoAnswer) RetryAt = Clock::now() + RetryAfterSilence;
+        if (Answer == TProbeAnswer::NoAnswer) {
+            RetryAt = Clock::now() + RetryAfterSilence;
+            Retry.start(RetryAfterSilence);
+        }
         // The menus show what the last update was told.
         if (NoDisplay || Text == Given || CommandsLocked()) return;
         PostKxMsg(MainFormWidget(), QVRM_UPDATEMENU, 0, 0);
@@ -216,6 +226,7 @@ private:
     bool Text = false;
     bool Given = false;  // the last answer given to a menu update
     Clock::time_point RetryAt;
+    QTimer Retry;  // asks again at RetryAt
 };
 
 }  // namespace

@@ -9,9 +9,10 @@
 // - on X11 with another owner, the answer of the last probe. A probe runs on a thread of its own with a
 //   connection of its own to the display, asks the owner for its formats and waits at most a second for
 //   them; an owner that does not answer in time counts as holding no text. The clipboard is asked again at
-//   each change of it, and after an owner that did not answer, at an update a few seconds later; never more
-//   than one probe at a time. When a probe's answer changes what the last one said, the main window's menu
-//   update runs, so that Paste follows the clipboard.
+//   each change of it, and a few seconds after an owner that did not answer (by a timer, or at the first
+//   update after a run that kept the timer's probe off); never more than one probe at a time. When a probe's
+//   answer changes what the last one said, the main window's menu update runs, so that Paste follows the
+//   clipboard.
 // While the commands are locked (a run) nothing is asked: the last answer stands.
 // Paste itself, chosen by the user, reads the clipboard with the toolkit as before.
 

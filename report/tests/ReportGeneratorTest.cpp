@@ -14,7 +14,6 @@
 #ifdef KX_HAVE_XCB
 #include <xcb/xcb.h>
 
-#include "shell/tests/EventGaps.h"
 #include "shell/tests/OtherClipboardOwner.h"
 #endif
 
@@ -901,17 +900,17 @@ struct HungOffice {
 };
 
 // The Data element makes the data page current, whose command update then holds the window no longer than
-// any other step.
+// any other step: it does not ask the clipboard's owner from the window's connection (the toolkit's own
+// read waits 5 s for the answer). The run keeps the program's probe from asking at all.
 TEST_F(ReportGenerator, AClipboardOwnerThatNeverAnswersDoesNotHoldTheDataElement)
 {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
     FittedWindow();
     Check({1});  // Data
     UseFakePlugin().OnCall = HungOffice::TakeClipboard;
-    const EventGaps gaps;
     GenerateReport();
-    EXPECT_TRUE(HungOffice::Clipboard.has_value());
-    EXPECT_LT(gaps.LongestMs(), 2500) << "ms without processing events";
+    ASSERT_TRUE(HungOffice::Clipboard.has_value());
+    EXPECT_FALSE(HungOffice::Clipboard->AskedByToolkit());
     HungOffice::Clipboard.reset();
 }
 #endif

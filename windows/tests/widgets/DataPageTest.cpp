@@ -27,7 +27,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -50,7 +50,6 @@
 #include "shell/tests/MainFormTestSupport.h"
 #include "shell/tests/QueuedInput.h"
 #ifdef KX_HAVE_XCB
-#include "shell/tests/EventGaps.h"
 #include "shell/tests/OtherClipboardOwner.h"
 #endif
 #include "windows/DataDialogs.h"
@@ -1789,58 +1788,77 @@ protected:
 };
 
 // Every click and key updates the commands, Paste with them; a program that owns the clipboard and hangs
-// holds the window at none of them (the toolkit's own read waits 5 s for its answer), and Paste goes off.
+// holds the window at none of them (the toolkit's own read waits 5 s for its answer): the program asks it
+// from its probe, never from the window's connection, and Paste goes off.
 TEST_F(DataPageOnDisplay, AClipboardOwnerThatNeverAnswersDoesNotHoldTheWindow)
 {
     TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
     QApplication::clipboard()->setText(QStringLiteral("1\t2"));
     Menus();
     ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
-    const OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
 
-    const EventGaps gaps;
     TKGrid& grid = *page.Grid2;
     QueueClick(*grid.viewport(), CellCenter(grid, 1, 2));
     for (const TypedKey& key : KeysOf(QStringLiteral("Down Down Shift+Down"))) QueueKey(grid, key);
     QueueClick(*grid.verticalHeader()->viewport(), RowHeadingCenter(grid, 7));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return !InputWaiting() && grid.Selection().Top() == 7 && grid.Selection().Bottom() == 7 &&
-                   !Enabled(QVRM_EDITPASTE);
+            return hung.AskedByToolkitSoFar() || (!InputWaiting() && grid.Selection().Top() == 7 &&
+                                                  grid.Selection().Bottom() == 7 && !Enabled(QVRM_EDITPASTE));
         },
         60000));
-    EXPECT_LT(gaps.LongestMs(), 2500) << "ms without processing events";
+    ASSERT_FALSE(hung.AskedByToolkit());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hung.AskedByOthers(); }, 30000));
 }
 
 // Paste follows the clipboard when its owner answers: on with a text format, off without one, and on with
-// the program's own text.
+// the program's own text. Each owner takes the clipboard from the one before, which never leaves it without
+// an owner, and the steps take turns, so that Paste shows each owner's answer, never what was there before.
 TEST_F(DataPageOnDisplay, PasteFollowsWhatTheClipboardsOwnerOffers)
 {
     Open({"X", "Y"}, Numbered(3, 2));
     QApplication::clipboard()->setText(QStringLiteral("1\t2"));
     Menus();
     ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
+    QApplication::clipboard()->clear();  // no owner: nothing to paste
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
     struct Step {
         std::vector<std::string> Formats;
         bool Paste;
     };
-    const std::vector<Step> steps{{{"image/png"}, false},
-                                  {{"UTF8_STRING"}, true},
-                                  {{"image/png", "image/bmp"}, false},
+    const std::vector<Step> steps{{{"UTF8_STRING"}, true},
+                                  {{"image/png"}, false},
                                   {{"text/plain;charset=utf-8"}, true},
+                                  {{"image/png", "image/bmp"}, false},
+                                  {{"STRING"}, true},
                                   {{}, false}};
-    std::optional<OtherClipboardOwner> other;
+    std::unique_ptr<OtherClipboardOwner> other;
     for (const Step& step : steps) {
-        other.reset();
-        other.emplace(OtherClipboardOwner::Answers, step.Formats);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE) == step.Paste; }, 30000))
+        auto next = std::make_unique<OtherClipboardOwner>(OtherClipboardOwner::Answers, step.Formats);
+        other = std::move(next);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return other->AskedByOthers() && Enabled(QVRM_EDITPASTE) == step.Paste; }, 30000))
             << ::testing::PrintToString(step.Formats);
     }
     QApplication::clipboard()->setText(QStringLiteral("3\t4"));
     Menus();
     EXPECT_TRUE(Enabled(QVRM_EDITPASTE));
     other.reset();
+}
+
+// An owner that did not answer in time is asked again a few seconds later without any input meanwhile, and
+// Paste follows its answer then.
+TEST_F(DataPageOnDisplay, PasteCatchesUpWithAnOwnerThatAnswersLate)
+{
+    Open({"X", "Y"}, Numbered(3, 2));
+    QApplication::clipboard()->setText(QStringLiteral("1\t2"));
+    Menus();
+    ASSERT_TRUE(Enabled(QVRM_EDITPASTE));
+    const OtherClipboardOwner late(OtherClipboardOwner::AnswersAfterTheFirst, {"UTF8_STRING"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE); }, 60000));
 }
 #endif
 
