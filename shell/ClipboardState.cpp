@@ -145,8 +145,7 @@ public:
         });
         Retry.setSingleShot(true);
         connect(&Retry, &QTimer::timeout, this, [this] {
-            if (!Known && !NoDisplay && !CommandsLocked() && !QGuiApplication::clipboard()->ownsClipboard())
-                StartProbe();
+            if (!Known && !NoDisplay && MayProbe()) StartProbe();
         });
     }
     ~TClipboardState() override
@@ -165,27 +164,28 @@ public:
         if (NoDisplay || QGuiApplication::clipboard()->ownsClipboard()) {
             Given = ToolkitClipboardHoldsText();
         } else {
-            if (!Known && !CommandsLocked() && Clock::now() >= RetryAt) StartProbe();
+            if (!Known && !Retry.isActive() && MayProbe()) StartProbe();
             Given = Text;
         }
         return Given;
     }
 
 private:
+    // Another program's clipboard, and no run that holds the commands.
+    static bool MayProbe() { return !CommandsLocked() && !QGuiApplication::clipboard()->ownsClipboard(); }
+
     void ClipboardChanged()
     {
         ++Generation;
         Known = false;
-        RetryAt = {};
         Retry.stop();
-        if (!QGuiApplication::clipboard()->ownsClipboard() && !CommandsLocked()) StartProbe();
+        if (MayProbe()) StartProbe();
     }
 
+    // A probe is under way from here until ProbeDone has joined it.
     void StartProbe()
     {
-        if (Probing) return;
-        if (Probe.joinable()) Probe.join();
-        Probing = true;
+        if (Probe.joinable()) return;
         const uint64_t generation = Generation;
         Probe = std::thread([this, generation] {
             const TProbeAnswer answer = ProbeClipboard(StopFd, ProbeLimit);
@@ -198,19 +198,15 @@ private:
     void ProbeDone(uint64_t ProbeGeneration, TProbeAnswer Answer)
     {
         Probe.join();
-        Probing = false;
         if (ProbeGeneration != Generation) {
             // The clipboard changed while the probe asked: the answer may be the former owner's.
-            if (!QGuiApplication::clipboard()->ownsClipboard() && !CommandsLocked()) StartProbe();
+            if (MayProbe()) StartProbe();
             return;
         }
         NoDisplay = Answer == TProbeAnswer::NoDisplay;
         Known = Answer == TProbeAnswer::Text || Answer == TProbeAnswer::NoText;
         Text = Answer == TProbeAnswer::Text;
-        if (Answer == TProbeAnswer::NoAnswer) {
-            RetryAt = Clock::now() + RetryAfterSilence;
-            Retry.start(RetryAfterSilence);
-        }
+        if (Answer == TProbeAnswer::NoAnswer) Retry.start(RetryAfterSilence);
         // The menus show what the last update was told.
         if (NoDisplay || Text == Given || CommandsLocked()) return;
         PostKxMsg(MainFormWidget(), QVRM_UPDATEMENU, 0, 0);
@@ -220,13 +216,11 @@ private:
     bool NoDisplay;  // no probe can run or reach the display: the toolkit is asked
     std::atomic<bool> Stopping{false};
     std::thread Probe;
-    bool Probing = false;
     uint64_t Generation = 0;
     bool Known = false;
     bool Text = false;
     bool Given = false;  // the last answer given to a menu update
-    Clock::time_point RetryAt;
-    QTimer Retry;  // asks again at RetryAt
+    QTimer Retry;  // runs from an owner that did not answer until it is asked again
 };
 
 }  // namespace

@@ -55,6 +55,12 @@ bool callUnderWay = false;
 // for a starting office on the call's own thread.
 std::atomic<bool> stopWanted{false};
 bool KeepWaiting() { return !stopWanted.load(); }
+// The wait for a starting office on the calling thread itself: its events go on, the user's input waits.
+bool ProcessEventsWithoutInput()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return true;
+}
 }  // namespace
 
 void LoWriterClient::WatchOffice()
@@ -117,12 +123,6 @@ bool LoWriterClient::Call(const std::function<bool(std::string* error)>& call)
     return Answer(ok, error);
 }
 
-bool LoWriterClient::ProcessEventsWithoutInput()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
-}
-
 bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPid)
 {
     if (!Load()) return false;
@@ -131,7 +131,7 @@ bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPi
     const std::string folder = Utf8(officeProgramFolder);
     if (!RunCall) {
         std::string error;
-        return Answer(table->Connect(folder, true, ProcessEvents, startedPid, &error), error);
+        return Answer(table->Connect(folder, true, ProcessEventsWithoutInput, startedPid, &error), error);
     }
     // The wait for a starting office runs on the call's thread: it goes on until a stop is wanted.
     return Call(

@@ -31,12 +31,10 @@ public:
     // here (0 when one was listening). The folder is kept for OpenReportDocument's own connection.
     // Through RunCall (below), the connection is a call like the others: the wait for a starting office is
     // given up once StopWanted answers true, and an office that does not answer is given up as during any
-    // call. Without RunCall it runs here and calls ProcessEvents between its tries while an office starts (by
-    // default without the user's input, which waits until the connection is made); ProcessEvents answers
-    // whether to go on waiting. A wait given up answers false with the plug-in's kConnectionGivenUp.
+    // call. Without RunCall it runs here and processes events between its tries while an office starts
+    // (without the user's input, which waits until the connection is made). A wait given up answers false
+    // with the plug-in's kConnectionGivenUp.
     bool Connect(const QString& officeProgramFolder = {}, long* startedPid = nullptr);
-    bool (*ProcessEvents)() = ProcessEventsWithoutInput;
-    static bool ProcessEventsWithoutInput();
     // Runs each of the plug-in's calls (work) and answers when it has ended, calling poll on the calling
     // thread every few milliseconds meanwhile; empty: the call runs on the calling thread. The program hands
     // the call to a thread of its own while its windows keep processing events: the office may wait for the
@@ -51,8 +49,6 @@ public:
     // connection is closed; the next Connect reaches the office anew.
     std::function<bool()> StopWanted;
     std::chrono::milliseconds SilenceLimit{5000};
-    // The last call ended because the office was given up.
-    bool OfficeGivenUp() const { return GivenUp; }
     // Connects only to an office that listens already.
     bool ConnectRunning();
     bool IsConnected();
@@ -94,6 +90,7 @@ private:
     QLibrary Library;
     const LoWriterApi* Table = nullptr;
     QString Error;
+    // The last call ended because the office was given up.
     bool GivenUp = false;
     // The office's count of returned calls as the watch last saw it; since when the office has been silent
     // while a stop was wanted; the watch's last look.

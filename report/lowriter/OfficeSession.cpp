@@ -118,6 +118,16 @@ std::vector<uno::Type> KindInterfaces(int kind)
     }
 }
 
+// Disposes a bridge, as its callers do outside BridgeMutex: the other thread may want the lock meanwhile.
+void DisposeQuietly(const uno::Reference<lang::XComponent>& bridge)
+{
+    if (!bridge.is()) return;
+    try {
+        bridge->dispose();
+    } catch (const uno::Exception&) {
+    }
+}
+
 const char* KindUrl(int kind)
 {
     switch (kind) {
@@ -225,12 +235,7 @@ void OfficeSession::Disconnect()
         bridge = Bridge;
         Bridge.clear();
     }
-    if (bridge.is()) {
-        try {
-            bridge->dispose();
-        } catch (const uno::Exception&) {
-        }
-    }
+    DisposeQuietly(bridge);
 }
 
 void OfficeSession::EndGiveUp()
@@ -248,12 +253,7 @@ void OfficeSession::GiveUp()
         bridge = Bridge;
     }
     // Disposing closes the pipe and wakes every call that waits for an answer with a DisposedException.
-    if (bridge.is()) {
-        try {
-            bridge->dispose();
-        } catch (const uno::Exception&) {
-        }
-    }
+    DisposeQuietly(bridge);
 }
 
 bool OfficeSession::OfficeNewDocument(uno::Reference<lang::XComponent>& component, int kind)
@@ -420,23 +420,25 @@ uno::Sequence<beans::PropertyValue> PropertyValues(const std::vector<NamedArg>& 
 
 }  // namespace
 
-void OfficeSession::WriterPaste()
+uno::Reference<frame::XDispatchProvider> OfficeSession::ReportFrame() const
 {
     // The report document's own frame: a user who clicked into another document meanwhile keeps it clean.
     const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
-    const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
-                                                         uno::UNO_QUERY_THROW);
-    Dispatcher->executeDispatch(frame, ".uno:Paste", "", 0, {});
+    return uno::Reference<frame::XDispatchProvider>(model->getCurrentController()->getFrame(),
+                                                    uno::UNO_QUERY_THROW);
+}
+
+void OfficeSession::WriterPaste()
+{
+    Dispatcher->executeDispatch(ReportFrame(), ".uno:Paste", "", 0, {});
     NoteReturned();
 }
 
 bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)
 {
     try {
-        const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
-        const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
-                                                             uno::UNO_QUERY_THROW);
-        Dispatcher->executeDispatch(frame, OUString::createFromAscii(command), "", 0, PropertyValues(args));
+        Dispatcher->executeDispatch(ReportFrame(), OUString::createFromAscii(command), "", 0,
+                                    PropertyValues(args));
         NoteReturned();
         return true;
     } catch (const uno::Exception&) {
@@ -542,10 +544,7 @@ bool OfficeSession::CommandEnabled(const char* command)
         util::URL url;
         url.Complete = OUString::createFromAscii(command);
         util::URLTransformer::create(RemoteContext)->parseStrict(url);
-        const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
-        const uno::Reference<frame::XDispatchProvider> frame(model->getCurrentController()->getFrame(),
-                                                             uno::UNO_QUERY_THROW);
-        const uno::Reference<frame::XDispatch> dispatch = frame->queryDispatch(url, "", 0);
+        const uno::Reference<frame::XDispatch> dispatch = ReportFrame()->queryDispatch(url, "", 0);
         if (!dispatch.is()) return false;
         // The dispatch object answers a new listener at once with the command's present state.
         const rtl::Reference<StateProbe> probe(new StateProbe);

@@ -7,6 +7,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
@@ -105,6 +106,8 @@ public:
 private:
     OfficeSession() = default;
     bool ConnectOnce(const std::string& pipe);
+    // The report document's frame, where its dispatch commands go.
+    uno::Reference<css::frame::XDispatchProvider> ReportFrame() const;
 
     std::string OfficeProgramFolder = KX_LO_PROGRAM_DIR;  // where soffice and fundamentalrc are
     uno::Reference<uno::XComponentContext> RemoteContext;

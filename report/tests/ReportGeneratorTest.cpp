@@ -891,7 +891,7 @@ TEST_F(ReportGenerator, TheClipboardAnswersTheOfficeInTheMiddleOfItsCall)
 }
 
 // An office that takes the clipboard at its first call and never answers for it.
-struct HungOffice {
+struct ClipboardTakingOffice {
     static inline std::optional<OtherClipboardOwner> Clipboard;
     static void TakeClipboard(const char*)
     {
@@ -907,11 +907,11 @@ TEST_F(ReportGenerator, AClipboardOwnerThatNeverAnswersDoesNotHoldTheDataElement
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs an X display";
     FittedWindow();
     Check({1});  // Data
-    UseFakePlugin().OnCall = HungOffice::TakeClipboard;
+    UseFakePlugin().OnCall = ClipboardTakingOffice::TakeClipboard;
     GenerateReport();
-    ASSERT_TRUE(HungOffice::Clipboard.has_value());
-    EXPECT_FALSE(HungOffice::Clipboard->AskedByToolkit());
-    HungOffice::Clipboard.reset();
+    ASSERT_TRUE(ClipboardTakingOffice::Clipboard.has_value());
+    EXPECT_FALSE(ClipboardTakingOffice::Clipboard->AskedByToolkit());
+    ClipboardTakingOffice::Clipboard.reset();
 }
 #endif
 

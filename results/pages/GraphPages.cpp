@@ -237,22 +237,17 @@ TPgCustomGraph::TPgCustomGraph(TFormSheet* Sheet, void* TransferRec)
         if (!FFailed) PreDraw();
     };
 
-    OnUpdateFormInitialize = [this] {
-        const FixedAxesKept kept(*XYPlot);
-        FormUpdateFormInitialize();
+    // Every stage leaves the axes with fixed limits as they are.
+    const auto stage = [this](void (TPgCustomGraph::*Step)()) {
+        return [this, Step] {
+            const FixedAxesKept kept(*XYPlot);
+            (this->*Step)();
+        };
     };
-    OnUpdateFormRecalc = [this] {
-        const FixedAxesKept kept(*XYPlot);
-        FormUpdateFormRecalc();
-    };
-    OnUpdateFormContents = [this] {
-        const FixedAxesKept kept(*XYPlot);
-        FormUpdateFormContents();
-    };
-    OnUpdateFormDisplay = [this] {
-        const FixedAxesKept kept(*XYPlot);
-        FormUpdateFormDisplay();
-    };
+    OnUpdateFormInitialize = stage(&TPgCustomGraph::FormUpdateFormInitialize);
+    OnUpdateFormRecalc = stage(&TPgCustomGraph::FormUpdateFormRecalc);
+    OnUpdateFormContents = stage(&TPgCustomGraph::FormUpdateFormContents);
+    OnUpdateFormDisplay = stage(&TPgCustomGraph::FormUpdateFormDisplay);
     OnFormDataCpyToClpbrd = [this] { XYPlot->CopyToClipboard(); };
     OnFormPrintToClpbrd = [this] { XYPlot->CopyToClipboard(); };
     OnFormDataSaveAs = [this] { FormFormDataSaveAs(); };
