@@ -9,6 +9,7 @@
 #include "report/lowriter/ReportClipboard.h"
 #include "report/ReportGenerator.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/KxMainFormState.h"
 #include "shell/MessageBoxes.h"
 
 namespace kx {
@@ -80,7 +81,12 @@ std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)
     client->RunCall = [](const std::function<void()>& Work, const std::function<void()>& Poll) {
         shell::RunWhileProcessingMessages(Work, Poll);
     };
-    client->StopWanted = ReportStopRequested;
+    // Besides the report's own stop, the Cancel of a Monte Carlo or multi-fit run that writes a report after
+    // each fit: the run stops after the report, which an office that stopped answering would never end.
+    client->StopWanted = [] {
+        return ReportStopRequested() ||
+               ((MonteCarloRunning || MultiFitRunning) && RunStatusDlg != nullptr && RunStatusDlg->Cancelled);
+    };
     client->SilenceLimit = ReportOfficeSilenceLimit;
     return std::make_unique<TLoWriterReportWriter>(std::move(client));
 }

@@ -367,7 +367,6 @@ void CloseReportSession()
     TReportHost& host = ReportHost();
     host.SetStatusText(QString());
     FreeReportStatusDlg();
-    ReportRunning = false;
     ReportCursor.reset();
     // The application comes to the front before the writer closes its session, which shows the word
     // processor's window with the report: that window is to end up over the program's, not under it. The
@@ -382,6 +381,9 @@ void CloseReportSession()
             failure = std::current_exception();
         }
     }
+    // The report runs until its writer has closed: the close is no stop of the user's, while Exit or the
+    // close box meanwhile is one, which gives up an office that stopped answering in it.
+    ReportRunning = false;
     if (failure) std::rethrow_exception(failure);
 }
 

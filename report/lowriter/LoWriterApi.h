@@ -12,7 +12,7 @@
 
 namespace kx::lowriter {
 
-constexpr int kLoWriterApiVersion = 4;
+constexpr int kLoWriterApiVersion = 5;
 constexpr const char kLoWriterEntryPoint[] = "kurvex_lowriter_api";
 
 // The text of a failed connection.
@@ -33,6 +33,10 @@ enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2
 // What ShowReportDocument did, as bits: the window reported itself visible after setVisible, it was asked to
 // the front, it was asked for the focus.
 enum LoShowStep : int { LoShowVisible = 1, LoShowToFront = 2, LoShowFocus = 4 };
+
+// Where PlaceViewCursor puts the view cursor: the start of the document, the first cell of its first table,
+// or onto its last picture (selected).
+enum LoCursorPlace : int { LoCursorAtStart = 0, LoCursorInFirstTable = 1, LoCursorOnLastPicture = 2 };
 
 struct LoWriterApi {
     int Version;  // kLoWriterApiVersion
@@ -93,15 +97,24 @@ struct LoWriterApi {
     // The LoShowStep bits of the last ShowReportDocument in this process (0 before the first, and for a call
     // that found no window).
     int (*LastShowSteps)();
+    // Moves the report document's view cursor as a click into the document would (LoCursorPlace).
+    bool (*PlaceViewCursor)(int place, std::string* error);
 
     // --- An office that stops answering (both may be called from any thread, also during another call) ---
     // The number of office calls that have returned since the plug-in was loaded. One writer call is made of
-    // many office calls: a count that goes on rising tells a slow office from one that has stopped answering.
+    // many office calls: a count that goes on rising tells a slow office from one that has stopped answering
+    // (and so does the office's CPU time below, through a single call that lasts).
     unsigned long (*OfficeCallsReturned)();
     // Gives the office up: the connection is disposed, so that the call under way, a connection being made
     // and every later call fail at once instead of waiting for the office. Disconnect, after the call under
     // way has returned, drops what is left; the next Connect reaches the office anew.
     void (*GiveUpOffice)();
+    // The office's process, the one that holds the pipe the connection went through (0 while unknown: no
+    // connection, or an office whose process cannot be read), and the CPU time that process has used so
+    // far in milliseconds (-1 while unknown). Calls that do not return while this time goes on rising are
+    // an office at work on them, not one that has stopped. Both may be called from any thread.
+    long (*OfficeProcessId)();
+    long long (*OfficeCpuMilliseconds)();
 };
 
 }  // namespace kx::lowriter

@@ -73,9 +73,22 @@ void LoWriterClient::WatchOffice()
     // A long pass of the program's own events meanwhile says nothing of the office.
     const bool unwatched = now - LastPoll > SilenceLimit / 2;
     LastPoll = now;
-    // The silence that counts starts at the later of the last returned call and the stop: an office that
-    // works on one long call when the user asks to stop is given the whole limit still to answer.
-    if (calls != CallsSeen || unwatched || !stop) {
+    // One office call can last long (a paste or the conversion of a big table: a minute and more): an office
+    // whose process goes on using CPU time meanwhile works on it. It counts as working when, over a fifth of
+    // the limit, it used at least a twentieth of that time; an idle process ticks now and then, a stopped
+    // one not at all.
+    bool working = false;
+    if (now - CpuSampledAt >= SilenceLimit / 5) {
+        const long long cpu = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
+        const auto sampled = std::chrono::duration_cast<std::chrono::milliseconds>(now - CpuSampledAt).count();
+        working = cpu >= 0 && CpuSeen >= 0 && (cpu - CpuSeen) * 20 >= sampled;
+        CpuSeen = cpu;
+        CpuSampledAt = now;
+    }
+    // The silence that counts starts at the later of the last returned call or sign of work and the stop:
+    // an office that works on one long call when the user asks to stop is given the whole limit still to
+    // answer.
+    if (calls != CallsSeen || working || unwatched || !stop) {
         CallsSeen = calls;
         SilentSince = now;
         return;
@@ -101,7 +114,8 @@ void LoWriterClient::CallVoid(const std::function<void()>& call)
     callUnderWay = true;
     stopWanted = StopWanted && StopWanted();
     CallsSeen = Table->OfficeCallsReturned != nullptr ? Table->OfficeCallsReturned() : 0;
-    SilentSince = LastPoll = std::chrono::steady_clock::now();
+    CpuSeen = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
+    SilentSince = LastPoll = CpuSampledAt = std::chrono::steady_clock::now();
     try {
         RunCall(call, [this] { WatchOffice(); });
     } catch (...) {

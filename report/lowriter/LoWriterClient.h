@@ -44,9 +44,10 @@ public:
     std::function<void(const std::function<void()>& work, const std::function<void()>& poll)> RunCall;
     // Asked while a call runs through RunCall: whether the program wants the call to end (the user asked the
     // report to stop). A slow office is never given up: the call then ends as it ends. But once a stop is
-    // wanted and no office call has returned for SilenceLimit since (or since the stop), the office has
-    // stopped answering: it is given up (GiveUpOffice), the call fails with kOfficeNotAnswering and the
-    // connection is closed; the next Connect reaches the office anew.
+    // wanted and for SilenceLimit since (or since the stop) no office call has returned and the office's
+    // process has not worked (its CPU time stood still), the office has stopped answering: it is given up
+    // (GiveUpOffice), the call fails with kOfficeNotAnswering and the connection is closed; the next Connect
+    // reaches the office anew.
     std::function<bool()> StopWanted;
     std::chrono::milliseconds SilenceLimit{5000};
     // Connects only to an office that listens already.
@@ -77,8 +78,8 @@ public:
 
 private:
     bool Answer(bool ok, const std::string& error);
-    // Gives the office up when a stop is wanted and it has returned no call for SilenceLimit; RunCall's
-    // poll.
+    // Gives the office up when a stop is wanted and it has neither returned a call nor worked for
+    // SilenceLimit; RunCall's poll.
     void WatchOffice();
     // Runs call (which answers true or false with a text in its error) through RunCall.
     bool Call(const std::function<bool(std::string* error)>& call);
@@ -93,8 +94,11 @@ private:
     // The last call ended because the office was given up.
     bool GivenUp = false;
     // The office's count of returned calls as the watch last saw it; since when the office has been silent
-    // while a stop was wanted; the watch's last look.
+    // while a stop was wanted; the watch's last look; the office's CPU time at the watch's last sample of it
+    // (-1: unknown) and when that was.
     unsigned long CallsSeen = 0;
+    long long CpuSeen = -1;
+    std::chrono::steady_clock::time_point CpuSampledAt;
     std::chrono::steady_clock::time_point SilentSince;
     std::chrono::steady_clock::time_point LastPoll;
 };

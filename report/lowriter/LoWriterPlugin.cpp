@@ -5,6 +5,12 @@
 #include "report/lowriter/WriterReport.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
@@ -175,6 +181,40 @@ bool InsertBookmarkAtEnd(const std::string& name, std::string* error)
            });
 }
 
+bool PlaceViewCursor(int place, std::string* error)
+{
+    return NeedReport(error) && Guarded(error, [&] {
+               const uno::Reference<text::XTextViewCursor>& cursor = Session().ReportCursor();
+               switch (place) {
+               case LoCursorAtStart:
+                   cursor->gotoRange(Session().ReportText()->getStart(), false);
+                   return true;
+               case LoCursorInFirstTable: {
+                   const uno::Reference<text::XTextTablesSupplier> supplier(Session().ReportComponent(),
+                                                                            uno::UNO_QUERY_THROW);
+                   const uno::Reference<container::XIndexAccess> tables(supplier->getTextTables(),
+                                                                        uno::UNO_QUERY_THROW);
+                   const uno::Reference<table::XCellRange> cells(tables->getByIndex(0), uno::UNO_QUERY_THROW);
+                   const uno::Reference<text::XText> cell(cells->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+                   cursor->gotoRange(cell->getStart(), false);
+                   return true;
+               }
+               case LoCursorOnLastPicture: {
+                   const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(Session().ReportComponent(),
+                                                                                    uno::UNO_QUERY_THROW);
+                   const uno::Reference<container::XIndexAccess> graphics(supplier->getGraphicObjects(),
+                                                                          uno::UNO_QUERY_THROW);
+                   const uno::Reference<frame::XModel> model(Session().ReportComponent(), uno::UNO_QUERY_THROW);
+                   const uno::Reference<view::XSelectionSupplier> selection(model->getCurrentController(),
+                                                                            uno::UNO_QUERY_THROW);
+                   return bool(selection->select(graphics->getByIndex(graphics->getCount() - 1)));
+               }
+               default:
+                   return false;
+               }
+           });
+}
+
 bool NewOfficeDocument(int kind, std::string* error)
 {
     return Guarded(error, [&] {
@@ -217,8 +257,11 @@ const LoWriterApi Table = {
     CloseAllDocuments,
     TerminateOffice,
     [] { return Session().LastShowSteps(); },
+    PlaceViewCursor,
     [] { return Session().CallsReturned(); },
     [] { Session().GiveUp(); },
+    [] { return Session().OfficeProcessId(); },
+    [] { return Session().OfficeCpuMilliseconds(); },
 };
 
 }  // namespace

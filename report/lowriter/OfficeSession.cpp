@@ -2,6 +2,7 @@
 
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/OfficeLauncher.h"
+#include "report/lowriter/OfficeProcess.h"
 #include "report/lowriter/WriterPlans.h"
 
 #include <com/sun/star/awt/XTopWindow.hpp>
@@ -32,6 +33,8 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <osl/file.hxx>
+#include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
 
 #include <chrono>
@@ -74,12 +77,15 @@ uno::Reference<uno::XComponentContext> LocalContext(const std::string& programFo
     static uno::Reference<uno::XComponentContext> local;
     if (!local.is()) {
         // Without the office's type libraries the local type manager knows only the base types and the
-        // first remote call on the desktop fails inside the bridge.
-        if (std::getenv("URE_BOOTSTRAP") == nullptr) {
-            const std::string rc = programFolder + "/fundamentalrc";
-            if (access(rc.c_str(), R_OK) == 0)
-                setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + rc).c_str(), 0);
-        }
+        // first remote call on the desktop fails inside the bridge. The office's fundamentalrc names them
+        // as the process's bootstrap file: it is set as that file directly rather than through
+        // URE_BOOTSTRAP, which this call's thread would write while the program's other threads may read
+        // the environment. A URE_BOOTSTRAP of the user's own is kept.
+        const std::string rc = programFolder + "/fundamentalrc";
+        OUString url;
+        if (std::getenv("URE_BOOTSTRAP") == nullptr && access(rc.c_str(), R_OK) == 0 &&
+            osl::FileBase::getFileURLFromSystemPath(ToOUString(rc), url) == osl::FileBase::E_None)
+            rtl::Bootstrap::setIniFilename(url);
         local = cppu::defaultBootstrap_InitialComponentContext();
     }
     return local;
@@ -161,6 +167,9 @@ bool OfficeSession::ConnectOnce(const std::string& pipe)
     } catch (const connection::NoConnectException&) {
         return false;  // nothing listens (yet)
     }
+    // The process behind the pipe, before the bridge's first call: an office that works on that call is
+    // told by its CPU time from one that has stopped.
+    OfficePid = SocketOwnerProcess(OfficePipeSocketPaths(pipe, getuid()));
     const uno::Reference<bridge::XBridgeFactory2> factory = bridge::BridgeFactory::create(local);
     const uno::Reference<bridge::XBridge> newBridge = factory->createBridge("", "urp", link, nullptr);
     // The bridge is kept before its first call, which waits for the office: GiveUp can then end that wait.
@@ -223,8 +232,11 @@ bool OfficeSession::Connect(const std::string& programFolder, bool mayStart, boo
     return false;
 }
 
+long long OfficeSession::OfficeCpuMilliseconds() const { return ProcessCpuMilliseconds(OfficePid.load()); }
+
 void OfficeSession::Disconnect()
 {
+    OfficePid = 0;
     ReleaseReportDocument();
     Dispatcher.clear();
     Desktop.clear();
@@ -365,7 +377,19 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
 
 void OfficeSession::WriterCursorToEnd(bool expand)
 {
-    ReportCursor()->gotoRange(ReportOfficeText->getEnd(), expand);
+    // A click onto a picture or another object leaves the view without a text selection, where the view
+    // cursor refuses to move: Escape, as the user would press it, takes the view back into the text.
+    for (int escapes = 0;; ++escapes) {
+        try {
+            ReportCursor()->gotoRange(ReportOfficeText->getEnd(), expand);
+            break;
+        } catch (const lang::DisposedException&) {
+            throw;
+        } catch (const uno::RuntimeException&) {
+            if (escapes == 2 || OfficeGivenUp) throw;
+            Dispatch(".uno:Escape");
+        }
+    }
     NoteReturned();
 }
 

@@ -59,6 +59,10 @@ public:
     unsigned long CallsReturned() const { return Returned.load(); }
     void NoteReturned() { ++Returned; }
     uno::Reference<uno::XComponentContext> Context() const { return RemoteContext; }
+    // The office's process, found by the owner of the pipe when the connection was made (0 while unknown),
+    // and its CPU time so far in milliseconds (-1 while unknown); readable from any thread.
+    long OfficeProcessId() const { return OfficePid.load(); }
+    long long OfficeCpuMilliseconds() const;
 
     // Documents (kinds of the kinds table; only kind 2, Writer, is used by the report)
     bool OfficeNewDocument(uno::Reference<css::lang::XComponent>& component, int kind);
@@ -125,6 +129,7 @@ private:
     std::mutex BridgeMutex;
     std::atomic<bool> OfficeGivenUp{false};
     std::atomic<unsigned long> Returned{0};
+    std::atomic<long> OfficePid{0};
 };
 
 }  // namespace kx::lowriter

@@ -214,13 +214,18 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
     uno::Reference<text::XTextContent> bookmark;
     WithFinalSteps(
         [&] {
+            // Every table starts at the end of the report, as the other writers do: a click into the document
+            // since the last writer moved the view cursor, and a table pasted there would go inside a heading
+            // or fail inside another table or a picture.
             switch (kind) {
             case TableKind::Left:
+                s.WriterCursorToEnd(false);
                 Pause();
                 WriterParaKeepTogether(s, true);
                 Pause();
                 break;
             case TableKind::RightBold:
+                s.WriterCursorToEnd(false);
                 Pause();
                 WriterParaKeepTogether(s, true);
                 WriterInsertPara(s);

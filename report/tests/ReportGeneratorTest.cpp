@@ -436,13 +436,14 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
 
 // An office that stops answering in one of its calls, on the thread that makes it: the call returns when the
 // program gives the office up (the real plug-in's call then fails at once), or at a limit that a give-up
-// never comes near. Alternatively a slow office: silent in one long operation of its own until the user's
-// stop, a little longer, then returning its calls all along while it works on for well over the silence
-// limit.
+// never comes near; meanwhile the office's process uses no CPU time. Alternatively a slow office: silent in
+// one long operation of its own until the user's stop, a little longer, then, while it goes on for well over
+// the silence limit, returning its calls all along, or returning none while its process works.
 struct StuckOffice {
     enum Phase { Before, InCall, Returned };
+    enum class Keeps { Nothing, Answering, Working };
     static inline std::string At;
-    static inline bool Progressing = false;
+    static inline Keeps Progress = Keeps::Nothing;
     static inline std::atomic<int> Now{Before};
     static inline std::atomic<bool> GivenUp{false};
     // How many give-ups the stuck call needs to end: a call that goes on waiting after the first (it reaches
@@ -452,27 +453,34 @@ struct StuckOffice {
     static inline std::atomic<bool> StopQueued{false};
     static inline std::atomic<bool> TimedOut{false};
     static inline std::atomic<unsigned long> Returns{0};
+    static inline std::atomic<long long> CpuMs{1000};
+    // When set, a silent office that ends its call by itself after this long.
+    static inline std::chrono::milliseconds SilentFor{0};
 
-    static void Reset(const char* Call, bool KeepsAnswering)
+    static void Reset(const char* Call, Keeps KeepsOn)
     {
         At = Call;
-        Progressing = KeepsAnswering;
+        Progress = KeepsOn;
         Now = Before;
         GivenUp = StopQueued = TimedOut = false;
         GiveUps = 0;
+        SilentFor = {};
     }
     static void Script(lowriter::FakePluginScript& Office)
     {
         Office.OnCall = OnCall;
         Office.CallsReturned = [] { return Returns.load(); };
         Office.OnGiveUp = [] { GivenUp = ++GiveUps >= GiveUpsNeeded; };
+        Office.CpuMilliseconds = [] { return CpuMs.load(); };
     }
     static void OnCall(const char* Call)
     {
         if (At != Call || Now != Before) return;
         Now = InCall;
         using Clock = std::chrono::steady_clock;
-        const auto limit = Clock::now() + std::chrono::seconds(20);
+        const auto start = Clock::now();
+        const long long cpuAtStart = CpuMs;
+        const auto limit = start + std::chrono::seconds(20);
         Clock::time_point stopSeen = Clock::time_point::max();
         while (!GivenUp) {
             const auto now = Clock::now();
@@ -480,10 +488,14 @@ struct StuckOffice {
                 TimedOut = true;
                 break;
             }
-            if (Progressing && StopQueued) {
+            if (SilentFor.count() > 0 && now > start + SilentFor) break;
+            // A working office keeps one core busy.
+            if (Progress == Keeps::Working)
+                CpuMs = cpuAtStart + std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+            if (Progress != Keeps::Nothing && StopQueued) {
                 if (stopSeen == Clock::time_point::max()) stopSeen = now;
                 if (now > stopSeen + std::chrono::milliseconds(2500)) break;
-                if (now > stopSeen + std::chrono::milliseconds(200)) ++Returns;
+                if (Progress == Keeps::Answering && now > stopSeen + std::chrono::milliseconds(200)) ++Returns;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -509,6 +521,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         {{"Cancel during the connection", true, StopInput::CancelClick}, "Connect", 1},
         {{"Cancel during a connection that reaches for the office again", true, StopInput::CancelClick},
          "Connect", 2},
+        {{"Exit key during the closing call", true, StopInput::ExitKey}, "Show", 1},
     };
     ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
     FittedWindow();
@@ -518,7 +531,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         SCOPED_TRACE(c.Stop.Name);
         StatusDlgDisplayReporting = c.Stop.Dialog;
         office = {};
-        StuckOffice::Reset(c.At, false);
+        StuckOffice::Reset(c.At, StuckOffice::Keeps::Nothing);
         StuckOffice::GiveUpsNeeded = c.GiveUpsNeeded;
         StuckOffice::Script(office);
         QTimer timer;
@@ -545,6 +558,11 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
             EXPECT_EQ(failure, lowriter::kOfficeNotAnswering);
             EXPECT_TRUE(boxes.Requests().empty());
             EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 1);
+        } else if (std::string_view(c.At) == "Show") {
+            // The report was written; what fails in the closing call is not the report's failure.
+            EXPECT_EQ(failure, "");
+            EXPECT_TRUE(boxes.Requests().empty());
+            EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 4);
         } else {
             EXPECT_EQ(failure, "");
             EXPECT_EQ(office.Calls, (std::vector<std::string>{"Connect", "Disconnect"}));
@@ -565,37 +583,110 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
     EXPECT_FALSE(Form->isVisible());
 }
 
-// An office that works for long on one call but keeps returning its own calls is never given up: the stop
+// An office that works for long on one call is never given up, whether it keeps returning its own calls or
+// returns none while its process works (a paste or the conversion of a big table is one call): the stop
 // comes after the element, however long the call lasts, and the silence of one long office operation before
 // the stop does not count against it.
-TEST_F(ReportGenerator, ASlowOfficeThatKeepsAnsweringIsNotGivenUp)
+TEST_F(ReportGenerator, ASlowOfficeThatKeepsAnsweringOrWorkingIsNotGivenUp)
 {
     ReportOfficeSilenceLimit = std::chrono::milliseconds(1000);
     StatusDlgDisplayReporting = true;
     FittedWindow();
     Check({3, 5});  // Fit, Residuals
     lowriter::FakePluginScript& office = UseFakePlugin();
-    StuckOffice::Reset("Table", true);
+    for (const auto keeps : {StuckOffice::Keeps::Answering, StuckOffice::Keeps::Working}) {
+        SCOPED_TRACE(keeps == StuckOffice::Keeps::Answering ? "answering" : "working");
+        office = {};
+        StuckOffice::Reset("Table", keeps);
+        StuckOffice::Script(office);
+        QTimer timer;
+        timer.setInterval(5);
+        QElapsedTimer inCall;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (StuckOffice::Now != StuckOffice::InCall || StuckOffice::StopQueued) return;
+            if (!inCall.isValid()) inCall.start();
+            // The user stops the report once the office has been silent for longer than the limit.
+            if (inCall.elapsed() > 1500 && !StuckOffice::StopQueued.exchange(true))
+                QueueStop(StopInput::CancelClick, *Form);
+        });
+        timer.start();
+        GenerateReport();
+        timer.stop();
+        EXPECT_FALSE(StuckOffice::TimedOut);
+        EXPECT_FALSE(StuckOffice::GivenUp);
+        EXPECT_TRUE(ReportCancelled);
+        const std::vector<std::string> calls{"Connect", "Connect", "UseCurrent", "UseNew",  "Heading",
+                                             "Table",   "Table",   "Show",       "Release", "Disconnect"};
+        EXPECT_EQ(office.Calls, calls);
+    }
+}
+
+// The closing call after the last element is no stop: an office silent in it for longer than the limit is
+// waited for.
+TEST_F(ReportGenerator, AClosingCallThatTakesLongIsWaitedFor)
+{
+    ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    Check({3});  // Fit
+    lowriter::FakePluginScript& office = UseFakePlugin();
+    StuckOffice::Reset("Show", StuckOffice::Keeps::Nothing);
+    StuckOffice::SilentFor = 4 * ReportOfficeSilenceLimit;
     StuckOffice::Script(office);
-    QTimer timer;
-    timer.setInterval(5);
-    QElapsedTimer inCall;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (StuckOffice::Now != StuckOffice::InCall || StuckOffice::StopQueued) return;
-        if (!inCall.isValid()) inCall.start();
-        // The user stops the report once the office has been silent for longer than the limit.
-        if (inCall.elapsed() > 1500 && !StuckOffice::StopQueued.exchange(true))
-            QueueStop(StopInput::CancelClick, *Form);
-    });
-    timer.start();
     GenerateReport();
-    timer.stop();
     EXPECT_FALSE(StuckOffice::TimedOut);
     EXPECT_FALSE(StuckOffice::GivenUp);
-    EXPECT_TRUE(ReportCancelled);
+    EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
     const std::vector<std::string> calls{"Connect", "Connect", "UseCurrent", "UseNew",  "Heading",
                                          "Table",   "Table",   "Show",       "Release", "Disconnect"};
     EXPECT_EQ(office.Calls, calls);
+    ExpectEndedWithTheWindowKept();
+}
+
+// The Cancel of a Monte Carlo or multi-fit run that writes a report after each fit, while the office is stuck
+// in that report: the office is given up as at the report's own stop, so that the run can end.
+TEST_F(ReportGenerator, ARunsCancelGivesUpAnOfficeThatStoppedAnswering)
+{
+    ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    Check({3, 5});  // Fit, Residuals
+    lowriter::FakePluginScript& office = UseFakePlugin();
+    for (bool* running : {&MonteCarloRunning, &MultiFitRunning}) {
+        SCOPED_TRACE(running == &MonteCarloRunning ? "Monte Carlo" : "multi-fit");
+        office = {};
+        StuckOffice::Reset("Table", StuckOffice::Keeps::Nothing);
+        StuckOffice::Script(office);
+        *running = true;
+        RunStatusDlg = ShowStatusDlg(QStringLiteral("Fitting Monte Carlo data sets..."));
+        QTimer timer;
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true))
+                QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center());
+        });
+        timer.start();
+        ScriptedMsgBoxes boxes;
+        std::string failure;
+        try {
+            GenerateReport();
+        } catch (const TReportWriteError& e) {
+            failure = e.what();
+        }
+        timer.stop();
+        EXPECT_FALSE(StuckOffice::TimedOut);
+        EXPECT_TRUE(StuckOffice::GivenUp);
+        EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
+        EXPECT_EQ(failure, lowriter::kOfficeNotAnswering);
+        EXPECT_TRUE(RunStatusDlg->Cancelled);
+        EXPECT_TRUE(boxes.Requests().empty());
+        EXPECT_EQ(office.Calls.back(), "Disconnect");
+        *running = false;
+        TqvrDlgStatus* dlg = RunStatusDlg;
+        RunStatusDlg = nullptr;
+        FreeStatusDlg(dlg);
+        ExpectEndedWithTheWindowKept();
+    }
 }
 
 TEST_F(ReportGenerator, AWriterExceptionEndsTheReportCleanAndReachesTheCaller)

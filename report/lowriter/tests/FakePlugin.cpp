@@ -69,10 +69,13 @@ const LoWriterApi Table = {
     nullptr,
     nullptr,
     nullptr,
+    nullptr,
     [] { return Script.CallsReturned != nullptr ? Script.CallsReturned() : 0ul; },
     [] {
         if (Script.OnGiveUp != nullptr) Script.OnGiveUp();
     },
+    [] { return 0l; },
+    [] { return Script.CpuMilliseconds != nullptr ? Script.CpuMilliseconds() : -1ll; },
 };
 
 }  // namespace

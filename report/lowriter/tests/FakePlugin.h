@@ -33,6 +33,8 @@ struct FakePluginScript {
     // both are called on the program's thread while a call may be under way on another.
     unsigned long (*CallsReturned)() = nullptr;
     void (*OnGiveUp)() = nullptr;
+    // The office process's CPU time in milliseconds (unset: unknown), called as CallsReturned is.
+    long long (*CpuMilliseconds)() = nullptr;
 };
 
 }  // namespace kx::lowriter

@@ -294,6 +294,61 @@ TEST_F(OfficeTest, SameTablesWrittenAgainComeOutAtTheSameMinimalWidths)
     }
 }
 
+// The user clicks into the report document while it is written: into its first heading, into an earlier
+// table, onto a picture. A left and a right-bold table written next still go to the report's end, after
+// their heading, which keeps its text.
+TEST_F(OfficeTest, AClickIntoTheDocumentNeverMovesWhereTheTablesGo)
+{
+    const struct {
+        const char* Name;
+        LoCursorPlace Place;
+    } cases[] = {
+        {"first heading", LoCursorAtStart},
+        {"earlier table", LoCursorInFirstTable},
+        {"picture", LoCursorOnLastPicture},
+    };
+    const QString pearson = QStringLiteral("Pearson's R (Lin. Corr. Coeff.)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+        ASSERT_TRUE(Client().AddHeading("Fit Graph", 2));
+        ASSERT_TRUE(Client().AddGraph(Png(Picture(100, 60))));
+        ASSERT_TRUE(Client().AddHeading("Fit", 2));
+        ASSERT_TRUE(Client().AddTableLeft(kStats));
+        ASSERT_TRUE(Client().AddHeading(pearson, 2));
+        std::string error;
+        ASSERT_TRUE(Client().Api()->PlaceViewCursor(c.Place, &error)) << error;
+        ASSERT_TRUE(Client().AddTableLeft(kGrid)) << Client().LastError().toStdString();
+        ASSERT_TRUE(Client().Api()->PlaceViewCursor(c.Place, &error)) << error;
+        ASSERT_TRUE(Client().AddTableRightBold(kGrid)) << Client().LastError().toStdString();
+        const FlatOdt odt = StoreAndRead(QStringLiteral("click-%1").arg(int(c.Place)));
+        Client().CloseReportSession();
+
+        const auto text = [](const QStringList& list) { return list.join(" | ").toStdString(); };
+        EXPECT_EQ(text(HeadingTexts(odt)), text({"Fit Graph", "Fit", pearson}));
+        QStringList order;  // the body's headings and tables, with each table's first cell
+        for (const OdtBlock& b : odt.Body) {
+            if (b.What == OdtBlock::Heading) order << b.Text;
+            if (b.What == OdtBlock::Table) order << "table " + b.Grid.Rows.value(0).value(0).Text;
+        }
+        EXPECT_EQ(text(order), text({"Fit Graph", "Fit", "table " + kTau, pearson, "table Name", "table Name"}));
+        const QList<OdtTable> tables = odt.Tables();
+        ASSERT_EQ(tables.size(), 3);
+        for (int t = 1; t < 3; ++t) {
+            ASSERT_EQ(tables[t].Rows.size(), 2) << "table " << t;
+            EXPECT_EQ(tables[t].Rows[1].value(1).Text, kPartial) << "table " << t;
+        }
+    }
+}
+
+// The office's process, by which the program tells an office at work on a long call from one that stopped.
+TEST_F(OfficeTest, TheOfficesProcessIsTheOneBehindThePipe)
+{
+    ASSERT_TRUE(Client().ConnectRunning()) << OfficeState();
+    EXPECT_EQ(Client().Api()->OfficeProcessId(), OfficeTestEnvironment::Office()->Pid());
+    EXPECT_GT(Client().Api()->OfficeCpuMilliseconds(), 0);
+}
+
 TEST_F(OfficeTest, CurrentComponentGivesUpAfterElevenAttemptsWithoutDocument)
 {
     std::string error;
