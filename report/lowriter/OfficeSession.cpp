@@ -375,13 +375,15 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
     return ReportViewCursor;
 }
 
-void OfficeSession::WriterCursorToEnd(bool expand)
+void OfficeSession::WriterCursorToEnd(bool expand) { WriterCursorTo(ReportOfficeText->getEnd(), expand); }
+
+void OfficeSession::WriterCursorTo(const uno::Reference<text::XTextRange>& range, bool expand)
 {
     // A click onto a picture or another object leaves the view without a text selection, where the view
     // cursor refuses to move: Escape, as the user would press it, takes the view back into the text.
     for (int escapes = 0;; ++escapes) {
         try {
-            ReportCursor()->gotoRange(ReportOfficeText->getEnd(), expand);
+            ReportCursor()->gotoRange(range, expand);
             break;
         } catch (const lang::DisposedException&) {
             throw;

@@ -6,7 +6,9 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -33,6 +35,14 @@ namespace {
 constexpr sal_Int16 HoriOrientLeft = 3;
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(ReportSleepMs)); }
+
+// The view cursor is the user's too: a click into the document during a pause takes it elsewhere, into a
+// heading, a table or onto a picture. What the report writes after a pause is written at its end again.
+void PauseAtEnd(OfficeSession& s)
+{
+    Pause();
+    s.WriterCursorToEnd(false);
+}
 
 uno::Any Bool(bool value) { return uno::Any(value); }
 
@@ -97,6 +107,22 @@ uno::Reference<uno::XInterface> LastOf(const uno::Reference<container::XIndexAcc
 constexpr auto TableCommandsLimit = std::chrono::seconds(10);
 constexpr auto TableCommandsPoll = std::chrono::milliseconds(10);
 
+// Whether the view cursor is in this table (not when a picture is selected, where it is in no text).
+bool CursorInTable(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
+{
+    uno::Reference<text::XTextTable> cursorTable;
+    try {
+        Props(s.ReportCursor())->getPropertyValue("TextTable") >>= cursorTable;
+    } catch (const lang::DisposedException&) {
+        throw;
+    } catch (const uno::RuntimeException&) {
+        return false;
+    } catch (const beans::UnknownPropertyException&) {
+        return false;
+    }
+    return cursorTable == table;
+}
+
 // Whether the view's selection is the whole of this table: a table cursor over its first to its last cell.
 bool WholeTableSelected(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
 {
@@ -104,10 +130,7 @@ bool WholeTableSelected(OfficeSession& s, const uno::Reference<text::XTextTable>
     const uno::Reference<view::XSelectionSupplier> supplier(model->getCurrentController(),
                                                             uno::UNO_QUERY_THROW);
     const uno::Reference<text::XTextTableCursor> selected(supplier->getSelection(), uno::UNO_QUERY);
-    if (!selected.is()) return false;
-    uno::Reference<text::XTextTable> selectedTable;
-    Props(s.ReportCursor())->getPropertyValue("TextTable") >>= selectedTable;
-    if (selectedTable != table) return false;
+    if (!selected.is() || !CursorInTable(s, table)) return false;
     const uno::Sequence<OUString> names = table->getCellNames();
     return names.hasElements() && selected->getRangeName() == names[0] + ":" + names[names.getLength() - 1];
 }
@@ -120,6 +143,12 @@ bool WriterSelectWholeTable(OfficeSession& s, const uno::Reference<text::XTextTa
 {
     const auto deadline = std::chrono::steady_clock::now() + TableCommandsLimit;
     for (;;) {
+        // A click into the document meanwhile took the view cursor out of the table: back to its first cell.
+        if (!CursorInTable(s, table)) {
+            const uno::Reference<table::XCellRange> cells(table, uno::UNO_QUERY_THROW);
+            const uno::Reference<text::XText> first(cells->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
+            s.WriterCursorTo(uno::Reference<text::XTextRange>(first.get()), false);
+        }
         if (s.CommandEnabled(".uno:SelectTable")) {
             WriterSelectTable(s);
             if (WholeTableSelected(s, table)) return true;
@@ -200,10 +229,9 @@ void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
         [&] {
             s.WriterDeleteBookmark(bookmark);
             s.WriterCursorToEnd(false);
-            Pause();
+            PauseAtEnd(s);
             WriterInsertPara(s);
-            Pause();
-            s.WriterCursorToEnd(false);
+            PauseAtEnd(s);
             Pause();
         });
 }
@@ -214,40 +242,36 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
     uno::Reference<text::XTextContent> bookmark;
     WithFinalSteps(
         [&] {
-            // Every table starts at the end of the report, as the other writers do: a click into the document
-            // since the last writer moved the view cursor, and a table pasted there would go inside a heading
-            // or fail inside another table or a picture.
+            // Every table starts at the end of the report, as the other writers do, and every step after a
+            // pause is taken there again: a click into the document meanwhile moved the view cursor, and a
+            // table pasted there would go inside a heading or fail inside another table or on a picture.
             switch (kind) {
             case TableKind::Left:
-                s.WriterCursorToEnd(false);
-                Pause();
+                PauseAtEnd(s);
                 WriterParaKeepTogether(s, true);
-                Pause();
+                PauseAtEnd(s);
                 break;
             case TableKind::RightBold:
-                s.WriterCursorToEnd(false);
-                Pause();
+                PauseAtEnd(s);
                 WriterParaKeepTogether(s, true);
                 WriterInsertPara(s);
-                Pause();
+                PauseAtEnd(s);
                 WriterParaKeepTogether(s, true);
-                Pause();
+                PauseAtEnd(s);
                 break;
             case TableKind::Right:
-                s.WriterCursorToEnd(false);
-                Pause();
+                PauseAtEnd(s);
                 WriterParaKeepTogether(s, true);
                 WriterInsertPara(s);
-                Pause();
+                PauseAtEnd(s);
                 break;
             }
-            const uno::Reference<text::XTextViewCursor>& cursor = s.ReportCursor();
             bookmark = s.WriterInsertOwnBookmark(false);
             SetOfficeClipboardText(s.Context(), LfLineEnds(text));
             PasteOwn(s);
             WriterInsertPara(s);
             // The pasted text starts at the bookmark: select from there to the end and convert it.
-            cursor->gotoRange(bookmark->getAnchor(), false);
+            s.WriterCursorTo(bookmark->getAnchor(), false);
             s.WriterCursorToEnd(true);
             WriterConvertTextToTable(s, "\t");
 
@@ -271,8 +295,13 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 for (sal_Int32 j = 0; j < columns; ++j) {
                     const uno::Reference<table::XCell> cell = cells->getCellByPosition(j, i);
                     const CellPlan plan = PlanCell(kind, i, j);
-                    cursor->gotoRange(uno::Reference<text::XTextRange>(cell, uno::UNO_QUERY_THROW), false);
-                    Props(cursor)->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
+                    const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
+                    s.WriterCursorTo(uno::Reference<text::XTextRange>(cellText.get()), false);
+                    // Through a cursor of the cell's own: the view cursor is the user's too, and a click into
+                    // the document meanwhile may have taken it elsewhere, onto a picture even, where it has no
+                    // paragraph to set.
+                    Props(cellText->createTextCursor())
+                        ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
                     if (plan.RightAligned)
                         WriterRightPara(s);
                     else
