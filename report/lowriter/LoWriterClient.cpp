@@ -80,7 +80,8 @@ void LoWriterClient::WatchOffice()
     bool working = false;
     if (now - CpuSampledAt >= SilenceLimit / 5) {
         const long long cpu = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
-        const auto sampled = std::chrono::duration_cast<std::chrono::milliseconds>(now - CpuSampledAt).count();
+        const auto sampled =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - CpuSampledAt).count();
         working = cpu >= 0 && CpuSeen >= 0 && (cpu - CpuSeen) * 20 >= sampled;
         CpuSeen = cpu;
         CpuSampledAt = now;

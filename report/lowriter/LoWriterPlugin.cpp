@@ -184,14 +184,14 @@ bool InsertBookmarkAtEnd(const std::string& name, std::string* error)
 bool PlaceViewCursor(int place, std::string* error)
 {
     return NeedReport(error) && Guarded(error, [&] {
+               const uno::Reference<lang::XComponent>& document = Session().ReportComponent();
                const uno::Reference<text::XTextViewCursor>& cursor = Session().ReportCursor();
                switch (place) {
                case LoCursorAtStart:
                    cursor->gotoRange(Session().ReportText()->getStart(), false);
                    return true;
                case LoCursorInFirstTable: {
-                   const uno::Reference<text::XTextTablesSupplier> supplier(Session().ReportComponent(),
-                                                                            uno::UNO_QUERY_THROW);
+                   const uno::Reference<text::XTextTablesSupplier> supplier(document, uno::UNO_QUERY_THROW);
                    const uno::Reference<container::XIndexAccess> tables(supplier->getTextTables(),
                                                                         uno::UNO_QUERY_THROW);
                    const uno::Reference<table::XCellRange> cells(tables->getByIndex(0), uno::UNO_QUERY_THROW);
@@ -200,11 +200,11 @@ bool PlaceViewCursor(int place, std::string* error)
                    return true;
                }
                case LoCursorOnLastPicture: {
-                   const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(Session().ReportComponent(),
+                   const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(document,
                                                                                     uno::UNO_QUERY_THROW);
                    const uno::Reference<container::XIndexAccess> graphics(supplier->getGraphicObjects(),
                                                                           uno::UNO_QUERY_THROW);
-                   const uno::Reference<frame::XModel> model(Session().ReportComponent(), uno::UNO_QUERY_THROW);
+                   const uno::Reference<frame::XModel> model(document, uno::UNO_QUERY_THROW);
                    const uno::Reference<view::XSelectionSupplier> selection(model->getCurrentController(),
                                                                             uno::UNO_QUERY_THROW);
                    return bool(selection->select(graphics->getByIndex(graphics->getCount() - 1)));

@@ -297,9 +297,9 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                     const CellPlan plan = PlanCell(kind, i, j);
                     const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
                     s.WriterCursorTo(uno::Reference<text::XTextRange>(cellText.get()), false);
-                    // Through a cursor of the cell's own: the view cursor is the user's too, and a click into
-                    // the document meanwhile may have taken it elsewhere, onto a picture even, where it has no
-                    // paragraph to set.
+                    // Through a cursor of the cell's own: the view cursor is the user's too, and a click
+                    // into the document meanwhile may have taken it elsewhere, onto a picture even, where it
+                    // has no paragraph to set.
                     Props(cellText->createTextCursor())
                         ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
                     if (plan.RightAligned)

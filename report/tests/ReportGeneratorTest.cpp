@@ -491,11 +491,13 @@ struct StuckOffice {
             if (SilentFor.count() > 0 && now > start + SilentFor) break;
             // A working office keeps one core busy.
             if (Progress == Keeps::Working)
-                CpuMs = cpuAtStart + std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+                CpuMs = cpuAtStart +
+                        std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
             if (Progress != Keeps::Nothing && StopQueued) {
                 if (stopSeen == Clock::time_point::max()) stopSeen = now;
                 if (now > stopSeen + std::chrono::milliseconds(2500)) break;
-                if (Progress == Keeps::Answering && now > stopSeen + std::chrono::milliseconds(200)) ++Returns;
+                const bool answering = Progress == Keeps::Answering;
+                if (answering && now > stopSeen + std::chrono::milliseconds(200)) ++Returns;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -331,7 +331,8 @@ TEST_F(OfficeTest, AClickIntoTheDocumentNeverMovesWhereTheTablesGo)
             if (b.What == OdtBlock::Heading) order << b.Text;
             if (b.What == OdtBlock::Table) order << "table " + b.Grid.Rows.value(0).value(0).Text;
         }
-        EXPECT_EQ(text(order), text({"Fit Graph", "Fit", "table " + kTau, pearson, "table Name", "table Name"}));
+        EXPECT_EQ(text(order),
+                  text({"Fit Graph", "Fit", "table " + kTau, pearson, "table Name", "table Name"}));
         const QList<OdtTable> tables = odt.Tables();
         ASSERT_EQ(tables.size(), 3);
         for (int t = 1; t < 3; ++t) {
