@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace kx::lowriter {
 
@@ -348,6 +349,9 @@ TEST_F(OfficeTest, TheOfficesProcessIsTheOneBehindThePipe)
     ASSERT_TRUE(Client().ConnectRunning()) << OfficeState();
     EXPECT_EQ(Client().Api()->OfficeProcessId(), OfficeTestEnvironment::Office()->Pid());
     EXPECT_GT(Client().Api()->OfficeCpuMilliseconds(), 0);
+    // The connection found the office's type libraries without writing the environment, which the program's
+    // other threads read meanwhile.
+    EXPECT_EQ(std::getenv("URE_BOOTSTRAP"), nullptr);
 }
 
 TEST_F(OfficeTest, CurrentComponentGivesUpAfterElevenAttemptsWithoutDocument)
