@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -1860,6 +1861,41 @@ TEST_F(DataPageOnDisplay, PasteCatchesUpWithAnOwnerThatAnswersLate)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE); }, 60000));
 }
+
+// A right click into a cell editor opens its menu; keys typed meanwhile close the menu and go on into the
+// editor. The window may lose the keyboard meanwhile (to the menu, or to another window the user turned to)
+// and get it back: the editor's own handling of a key processes messages, and the window's loss of the
+// keyboard, which is no input and does not wait, ends the edit in the middle of it. The editor stays alive
+// until that handling has returned; the digit is kept, and the next one starts a new edit of the cell.
+TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnderTheirHandling)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
+    OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
+    TKGrid& grid = *page.Grid2;
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    grid.setFocus();
+    grid.FocusCell(2, 3);
+    QueueKey(grid, Qt::Key_F2);
+    DeliverWaitingInput();
+    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(grid.Editor());
+    ASSERT_NE(editor, nullptr);
+    QueueClick(*editor, editor->rect().center(), Qt::RightButton);
+    for (const TypedKey& key : KeysOf(QStringLiteral("Escape 7"))) QueueKey(grid, key);
+    QWindow* window = WindowOf(grid);
+    QWindowSystemInterface::handleWindowActivated<QueuedDelivery>(nullptr, Qt::ActiveWindowFocusReason);
+    QWindowSystemInterface::handleWindowActivated<QueuedDelivery>(window, Qt::ActiveWindowFocusReason);
+    QueueKey(grid, KeysOf(QStringLiteral("8")).front());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !InputWaiting() && QApplication::activePopupWidget() == nullptr && grid.Editor() != nullptr; },
+        60000));
+    EXPECT_EQ(GetDataValue(3, 2), 7);
+    EXPECT_EQ(editor, nullptr);
+    ASSERT_NE(qobject_cast<QLineEdit*>(grid.Editor()), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.Editor())->text(), QStringLiteral("8"));
+}
+
 #endif
 
 }  // namespace
