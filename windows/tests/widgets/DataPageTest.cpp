@@ -1896,6 +1896,70 @@ TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnde
     EXPECT_EQ(qobject_cast<QLineEdit*>(grid.Editor())->text(), QStringLiteral("8"));
 }
 
+
+// The entries of each menu shown while it lives, as "text" or "text (off)".
+class ShownMenus : public QObject {
+public:
+    ShownMenus() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ShownMenus() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<std::vector<std::string>> Seen;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override
+    {
+        if (auto* menu = qobject_cast<QMenu*>(Object); menu != nullptr && Event->type() == QEvent::Show) {
+            Seen.emplace_back();
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    Seen.back().push_back(action->text().section(QLatin1Char('\t'), 0, 0).toStdString() +
+                                          (action->isEnabled() ? "" : " (off)"));
+        }
+        return false;
+    }
+};
+
+// A right click into a text box shows its menu at once when the clipboard's owner hangs: the Paste entry
+// follows the program's probe, and the toolkit's connection asks the owner nothing. The cell editor's menu
+// pops up and Escape closes it; a spin box's menu runs until Escape, as the toolkit shows them.
+TEST_F(DataPageOnDisplay, ATextBoxsMenuDoesNotWaitOnTheClipboardsOwner)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
+    QSpinBox spin;
+    spin.setRange(1, 10);
+    spin.setValue(5);
+    spin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&spin));
+    OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
+    TKGrid& grid = *page.Grid2;
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    grid.setFocus();
+    grid.FocusCell(2, 3);
+    QueueKey(grid, Qt::Key_F2);
+    DeliverWaitingInput();
+    QWidget* editor = grid.Editor();
+    ASSERT_NE(editor, nullptr);
+    ShownMenus menus;
+    for (QWidget* box : {editor, static_cast<QWidget*>(&spin)}) {
+        QueueClick(*box, box->rect().center(), Qt::RightButton);
+        QueueKey(*box, KeysOf(QStringLiteral("Escape")).front());
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return hung.AskedByToolkitSoFar() ||
+                   (!InputWaiting() && QApplication::activePopupWidget() == nullptr &&
+                    menus.Seen.size() == 2);
+        },
+        60000));
+    ASSERT_FALSE(hung.AskedByToolkit());
+    ASSERT_EQ(menus.Seen.size(), 2U);
+    for (const std::vector<std::string>& seen : menus.Seen)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "&Paste (off)"), seen.end())
+            << ::testing::PrintToString(seen);
+    EXPECT_NE(std::find(menus.Seen[1].begin(), menus.Seen[1].end(), "&Step up"), menus.Seen[1].end());
+    EXPECT_EQ(spin.value(), 5);
+}
 #endif
 
 }  // namespace
