@@ -1897,6 +1897,29 @@ TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnde
 }
 
 
+// An owner that takes more than a second for each answer, but less than the toolkit's own read waits for it,
+// offers a row: Paste stays as it was while the probe waits, comes on when the owner answers, and Ctrl+V
+// pastes the row.
+TEST_F(DataPageOnDisplay, PasteComesOnForAnOwnerThatAnswersSlowly)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(3, 2));
+    QApplication::clipboard()->clear();  // no owner: nothing to paste
+    Menus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
+    const OtherClipboardOwner slow(OtherClipboardOwner::AnswersSlowly, {"UTF8_STRING"}, "5\t6\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.AskedByOthers(); }, 30000));
+    EXPECT_FALSE(Enabled(QVRM_EDITPASTE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE); }, 60000));
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    page.Grid2->setFocus();
+    QueueKey(*page.Grid2, KeysOf(QStringLiteral("Ctrl+V")).front());
+    ASSERT_TRUE(QTest::qWaitFor([] { return GlobalVars.NPts == 4; }, 60000));
+    const Rows rows = Values();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<Extended>{5, 6}), rows.end())
+        << ::testing::PrintToString(rows);
+}
+
 // The entries of each menu shown while it lives, as "text" or "text (off)".
 class ShownMenus : public QObject {
 public:
