@@ -177,7 +177,9 @@ public:
     // it has returned. That handling may process messages (the pages update their commands at each change of
     // the text), and a message processed there may end the edit: the window losing the keyboard closes the
     // editor. Qt would free a closed editor at the next processing of posted events, which comes before the
-    // handling has returned; the grid frees it only after that (destroyEditor).
+    // handling has returned; the grid frees it only after that (destroyEditor). The view installs this filter
+    // on the editor when it creates it, and the editors carry no filter of their own, so that calling the
+    // editor's event() here passes over no other filter.
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
         if (Event == FPassingOn) return false;
@@ -199,8 +201,9 @@ public:
         }
         if (!Acceptable(*editor)) return true;
         const QPointer<QWidget> alive(editor);
+        const QPointer<TKGridDelegate> self(this);
         PassOn(*editor, Event, [editor, Event] { return QCoreApplication::sendEvent(editor, Event); });
-        if (alive == nullptr || alive != FGrid->FEditor) return true;
+        if (self == nullptr || alive == nullptr || alive != FGrid->FEditor) return true;
         emit commitData(editor);
         if (alive != nullptr && alive == FGrid->FEditor)
             emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
@@ -238,14 +241,16 @@ private:
         }
     }
 
-    // Runs Handle (the editor's own handling of Event); frees the editor afterwards if it was closed meanwhile.
+    // Runs Handle, the editor's own handling of Event; an editor closed meanwhile is freed afterwards.
     template <typename THandle>
     bool PassOn(QWidget& Editor, QEvent* Event, THandle Handle)
     {
         const QPointer<QWidget> alive(&Editor);
+        const QPointer<TKGridDelegate> self(this);  // the grid may go with its page meanwhile
         QEvent* const outer = std::exchange(FPassingOn, Event);
         ++FHandling[&Editor];
         const bool handled = Handle();
+        if (self == nullptr) return handled;
         FPassingOn = outer;
         if (--FHandling[&Editor] == 0) {
             FHandling.remove(&Editor);
