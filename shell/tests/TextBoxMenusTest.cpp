@@ -66,10 +66,9 @@ TEST(TextBoxMenus, ALineEditsMenuIsTheToolkitsInEveryState)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Clipboard != nullptr)
-            QApplication::clipboard()->setText(QString::fromLatin1(c.Clipboard));
-        else
-            QApplication::clipboard()->clear();
+        // The program's own clipboard, empty or not: on a display the menus then ask no other program.
+        QApplication::clipboard()->setText(c.Clipboard != nullptr ? QString::fromLatin1(c.Clipboard)
+                                                                  : QString());
         QLineEdit edit(QString::fromLatin1(c.Text));
         edit.setEchoMode(c.Echo);
         edit.end(false);
@@ -81,7 +80,7 @@ TEST(TextBoxMenus, ALineEditsMenuIsTheToolkitsInEveryState)
         const std::unique_ptr<QMenu> ours(shell::NewTextBoxMenu(edit));
         EXPECT_EQ(Entries(*ours), Entries(*toolkits));
     }
-    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(QString());
 }
 
 // The entries of the next menu shown, which is then closed.
@@ -133,7 +132,7 @@ TEST(TextBoxMenus, ASpinBoxsMenuIsTheToolkitsAtTheEndsOfItsRange)
         EXPECT_EQ(ours.Seen, toolkits.Seen);
         EXPECT_EQ(spin.value(), c.Value);
     }
-    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(QString());
 }
 
 }  // namespace
