@@ -5,7 +5,8 @@
 // Paste entry, and on X11 that read asks the program that owns the clipboard and waits up to 5 s for each
 // answer, holding the window. These menus carry the same entries, texts, shortcuts, icons and enabled rules,
 // except that Paste is enabled as the program's clipboard probe says (ClipboardHoldsText), which waits on
-// nobody. Paste chosen in the menu reads the clipboard as the paste key does.
+// nobody. Paste chosen in the menu reads the clipboard as the paste key does. The toolkit's submenu for
+// inserting Unicode control characters, which it adds only where the input is right-to-left, is left out.
 //
 // The menus replace the toolkit's for every line edit and spin box whose context menu policy is the default
 // one; a text box that wants a menu of its own sets another policy (a custom menu, or the widget's actions).

@@ -1780,6 +1780,17 @@ protected:
     {
         return Grid.visualRect(Grid.ModelIndexOf(Col, Row)).center();
     }
+    // The editor of point 3's Y, opened with F2 in the active window.
+    QLineEdit* OpenCellEditor(TKGrid& Grid)
+    {
+        Form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Grid.setFocus();
+        Grid.FocusCell(2, 3);
+        QueueKey(Grid, Qt::Key_F2);
+        DeliverWaitingInput();
+        return qobject_cast<QLineEdit*>(Grid.Editor());
+    }
     static QPoint RowHeadingCenter(TKGrid& Grid, int32_t Row)
     {
         const int section = Grid.ModelIndexOf(1, Row).row();
@@ -1873,13 +1884,7 @@ TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnde
     OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
     TKGrid& grid = *page.Grid2;
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    grid.setFocus();
-    grid.FocusCell(2, 3);
-    QueueKey(grid, Qt::Key_F2);
-    DeliverWaitingInput();
-    const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(grid.Editor());
+    const QPointer<QLineEdit> editor = OpenCellEditor(grid);
     ASSERT_NE(editor, nullptr);
     QueueClick(*editor, editor->rect().center(), Qt::RightButton);
     for (const TypedKey& key : KeysOf(QStringLiteral("Escape 7"))) QueueKey(grid, key);
@@ -1955,13 +1960,7 @@ TEST_F(DataPageOnDisplay, ATextBoxsMenuDoesNotWaitOnTheClipboardsOwner)
     OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
     ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
     TKGrid& grid = *page.Grid2;
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    grid.setFocus();
-    grid.FocusCell(2, 3);
-    QueueKey(grid, Qt::Key_F2);
-    DeliverWaitingInput();
-    QWidget* editor = grid.Editor();
+    QWidget* editor = OpenCellEditor(grid);
     ASSERT_NE(editor, nullptr);
     ShownMenus menus;
     for (QWidget* box : {editor, static_cast<QWidget*>(&spin)}) {
