@@ -32,8 +32,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a probe waits for the owner's formats.
-constexpr std::chrono::milliseconds ProbeLimit{1000};
+// How long a probe waits for the owner's formats: as long as the toolkit's own read waits for an answer, so
+// that an owner slow to answer the probe is not one that a paste would wait for in vain. The probe holds
+// nothing meanwhile; Paste keeps the last answer until it ends.
+constexpr std::chrono::milliseconds ProbeLimit{5000};
 // How long after an owner that did not answer it is asked again.
 constexpr std::chrono::seconds RetryAfterSilence{5};
 
@@ -138,7 +140,9 @@ bool ToolkitClipboardHoldsText()
 class TClipboardState : public QObject {
 public:
     TClipboardState()
-        : QObject(QCoreApplication::instance()), StopFd(eventfd(0, EFD_CLOEXEC)), NoDisplay(StopFd < 0)
+        : QObject(QCoreApplication::instance()),
+          StopFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+          NoDisplay(StopFd < 0)
     {
         connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode Mode) {
             if (Mode == QClipboard::Clipboard) ClipboardChanged();
@@ -152,8 +156,7 @@ public:
     {
         if (Probe.joinable()) {
             Stopping = true;
-            const uint64_t one = 1;
-            [[maybe_unused]] const ssize_t written = write(StopFd, &one, sizeof one);
+            StopProbe();
             Probe.join();
         }
         if (StopFd >= 0) close(StopFd);
@@ -179,7 +182,18 @@ private:
         ++Generation;
         Known = false;
         Retry.stop();
-        if (MayProbe()) StartProbe();
+        // A probe still waiting for the former owner gives up, and ProbeDone asks the new one.
+        if (Probe.joinable())
+            StopProbe();
+        else if (MayProbe())
+            StartProbe();
+    }
+
+    // Ends the wait of the probe under way (it answers NoAnswer); ProbeDone takes the signal back.
+    void StopProbe()
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(StopFd, &one, sizeof one);
     }
 
     // A probe is under way from here until ProbeDone has joined it.
@@ -198,6 +212,8 @@ private:
     void ProbeDone(uint64_t ProbeGeneration, TProbeAnswer Answer)
     {
         Probe.join();
+        uint64_t stops = 0;
+        [[maybe_unused]] const ssize_t drained = read(StopFd, &stops, sizeof stops);
         if (ProbeGeneration != Generation) {
             // The clipboard changed while the probe asked: the answer may be the former owner's.
             if (MayProbe()) StartProbe();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
+#include <QSet>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -171,23 +172,38 @@ public:
     // or meet the commit inside their own handling, which frees the editor in use. The grid keeps Qt's order
     // (the text checked, the editor's own handling of the key, the commit) within the Enter's own handling:
     // the next key acts on the closed cell, at any typing speed, as it does after a pause.
+    //
+    // The editor's handling of the user's keys, clicks and input runs from here, so that the grid knows when
+    // it has returned. That handling may process messages (the pages update their commands at each change of
+    // the text), and a message processed there may end the edit: the window losing the keyboard closes the
+    // editor. Qt would free a closed editor at the next processing of posted events, which comes before the
+    // handling has returned; the grid frees it only after that (destroyEditor). The view installs this filter
+    // on the editor when it creates it, and the editors carry no filter of their own, so that calling the
+    // editor's event() here passes over no other filter.
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
-        if (FPassingOn) return false;
+        if (Event == FPassingOn) return false;
         auto* editor = qobject_cast<QWidget*>(Object);
+        if (editor == nullptr || editor != FGrid->FEditor || !IsUserInput(Event->type()))
+            return QStyledItemDelegate::eventFilter(Object, Event);
         const bool enter =
             Event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Return ||
                                                   static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Enter);
         // A multi-line editor takes Enter as a line break.
-        if (!enter || editor == nullptr || editor != FGrid->FEditor ||
-            qobject_cast<QTextEdit*>(editor) != nullptr || qobject_cast<QPlainTextEdit*>(editor) != nullptr)
-            return QStyledItemDelegate::eventFilter(Object, Event);
+        if (!enter || qobject_cast<QTextEdit*>(editor) != nullptr ||
+            qobject_cast<QPlainTextEdit*>(editor) != nullptr) {
+            // Tab, Escape and Enter end the edit here, before the editor sees them.
+            if (QStyledItemDelegate::eventFilter(Object, Event)) return true;
+            // The editor's own handling, as the toolkit would call it next: its answer goes back to the
+            // toolkit, which passes a key the editor ignored on to the grid.
+            return PassOn(*editor, Event,
+                          [editor, Event] { return static_cast<QObject*>(editor)->event(Event); });
+        }
         if (!Acceptable(*editor)) return true;
         const QPointer<QWidget> alive(editor);
-        FPassingOn = true;
-        QCoreApplication::sendEvent(editor, Event);
-        FPassingOn = false;
-        if (alive == nullptr || alive != FGrid->FEditor) return true;
+        const QPointer<TKGridDelegate> self(this);
+        PassOn(*editor, Event, [editor, Event] { return QCoreApplication::sendEvent(editor, Event); });
+        if (self == nullptr || alive == nullptr || alive != FGrid->FEditor) return true;
         emit commitData(editor);
         if (alive != nullptr && alive == FGrid->FEditor)
             emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
@@ -201,10 +217,49 @@ public:
         FGrid->GridCellOf(Index, col, row);
         if (FGrid->FEditor == Editor) FGrid->FEditor = nullptr;
         Fire(FGrid->OnEditorDestroy, Editor, col, row);
+        // Closed inside its own handling: freed when that has returned (PassOn). The view has hidden it.
+        if (FHandling.contains(Editor)) {
+            FClosedWhileHandling.insert(Editor);
+            return;
+        }
         QStyledItemDelegate::destroyEditor(Editor, Index);
     }
 
 private:
+    static bool IsUserInput(QEvent::Type Type)
+    {
+        switch (Type) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::InputMethod:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel: return true;
+            default: return false;
+        }
+    }
+
+    // Runs Handle, the editor's own handling of Event; an editor closed meanwhile is freed afterwards.
+    template <typename THandle>
+    bool PassOn(QWidget& Editor, QEvent* Event, THandle Handle)
+    {
+        const QPointer<QWidget> alive(&Editor);
+        const QPointer<TKGridDelegate> self(this);  // the grid may go with its page meanwhile
+        QEvent* const outer = std::exchange(FPassingOn, Event);
+        ++FHandling[&Editor];
+        const bool handled = Handle();
+        if (self == nullptr) return handled;
+        FPassingOn = outer;
+        if (--FHandling[&Editor] == 0) {
+            FHandling.remove(&Editor);
+            // The grid's own end (its page closed) may have freed it already.
+            if (FClosedWhileHandling.remove(&Editor) && alive != nullptr) alive->deleteLater();
+        }
+        return handled;
+    }
+
     // As Qt checks an editor before its commit on Enter: a line edit's validator may fix the text up, and a
     // text it still rejects keeps the editor open; a spin box that follows no key reads its text now.
     static bool Acceptable(QWidget& Editor)
@@ -224,8 +279,12 @@ private:
     }
 
     TKGrid* FGrid;
-    // The Enter is on its way to the editor itself.
-    bool FPassingOn = false;
+    // The event on its way to the editor itself from here.
+    QEvent* FPassingOn = nullptr;
+    // The editors whose own handling of an event runs (how many times, nested), and those of them closed
+    // meanwhile: freed when it has returned.
+    QHash<const QWidget*, int> FHandling;
+    mutable QSet<const QWidget*> FClosedWhileHandling;
 };
 
 // ---- row header: every fixed column, so that none scrolls sideways ----

@@ -5,6 +5,7 @@
 
 #include "shell/KxMainFormIcons.h"
 #include "shell/MessageBoxes.h"
+#include "shell/TextBoxMenus.h"
 
 namespace kx {
 
@@ -41,6 +42,7 @@ KxApplication::KxApplication(int& argc, char** argv) : QApplication(argc, argv)
     SetupIconTheme();
     setWindowIcon(MainIcon());
     setDesktopFileName(QStringLiteral("kurvex"));
+    shell::InstallTextBoxMenus();
 }
 
 KxApplication::~KxApplication() = default;

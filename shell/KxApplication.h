@@ -3,7 +3,7 @@
 // The program's application object. No exception may cross Qt's event loop: notify() delivers every event
 // inside a try block and hands anything thrown (a std::exception or any other object) to the exception
 // handler, then answers False (the event counts as not handled). It also sets up the icon theme and the
-// program icon for every window of the run.
+// program icon for every window of the run, and the context menus of its text boxes (TextBoxMenus.h).
 
 #include <QApplication>
 

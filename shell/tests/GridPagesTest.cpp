@@ -133,7 +133,9 @@ protected:
         IniFile.reset();
         IniFileName = Dir.filePath(QStringLiteral("kurvex.ini")).toStdString();
         SavedInstance = std::exchange(InstanceNumber, 2);
-        QApplication::clipboard()->clear();
+        // An empty clipboard of the program's own: no text to paste, and no other owner to ask, whose
+        // answer would update the menus at a moment of its own.
+        QApplication::clipboard()->setText(QString());
     }
     ~GridPages() override
     {

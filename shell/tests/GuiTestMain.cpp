@@ -8,6 +8,7 @@
 
 #include "core/HostUi.h"
 #include "shell/Responders.h"
+#include "shell/TextBoxMenus.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ int main(int argc, char* argv[])
     // Widget tests run without a display unless the caller asked for a platform (the xvfb runs do).
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    // The text boxes' context menus, as the program's application object sets them up.
+    kx::shell::InstallTextBoxMenus();
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
     InstallUnexpectedResponders();

@@ -3,9 +3,10 @@
 // Another program that owns the clipboard, on the display the tests' window is on: a connection to the
 // display of its own that takes the CLIPBOARD selection and reads the requests for it on a thread of its own,
 // noting the window of each requestor. It answers every request, offering the formats it was given
-// (TARGETS names them; a text format gives a short text; others are refused), or every request but the
-// first, as a program that was busy for a while, or none at all, as a program that hangs while it owns the
-// clipboard. It gives the clipboard up at its end.
+// (TARGETS names them; a text format gives its text; others are refused), or every request but the
+// first, as a program that was busy for a while, or every request a few seconds after it came, as a slow
+// program, or none at all, as a program that hangs while it owns the clipboard. It gives the clipboard up at
+// its end.
 //
 // Which program asked tells the toolkit's own reads (which wait for the answer on the window's thread) from
 // the program's probes (each on a connection of its own): a window belongs to the connection whose resource
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +37,14 @@ namespace kx::testing {
 
 class OtherClipboardOwner {
 public:
-    enum TManner { Answers, AnswersAfterTheFirst, NeverAnswers };
+    enum TManner { Answers, AnswersAfterTheFirst, AnswersSlowly, NeverAnswers };
+    // How long a slow owner takes for each answer: a noticeable while, but less than the toolkit's own wait
+    // for an answer (5 s).
+    static constexpr std::chrono::milliseconds SlowAnswer{2500};
 
-    OtherClipboardOwner(TManner Manner, std::vector<std::string> Formats = {})
-        : FConnection(xcb_connect(nullptr, nullptr)), FFormats(std::move(Formats))
+    OtherClipboardOwner(TManner Manner, std::vector<std::string> Formats = {},
+                        std::string Text = "from another program")
+        : FConnection(xcb_connect(nullptr, nullptr)), FFormats(std::move(Formats)), FText(std::move(Text))
     {
         xcb_connection_t* c = FConnection;
         if (xcb_connection_has_error(c) != 0) {
@@ -147,6 +153,8 @@ private:
         std::vector<xcb_atom_t> offered{FTargets};
         for (const std::string& format : FFormats) offered.push_back(Atom(format));
         xcb_connection_t* c = FConnection;
+        using Clock = std::chrono::steady_clock;
+        std::vector<std::pair<Clock::time_point, xcb_selection_request_event_t>> held;  // a slow owner's
         for (;;) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
                 const uint8_t type = event->response_type & 0x7f;
@@ -166,12 +174,23 @@ private:
                     }
                     if (Manner == Answers || (Manner == AnswersAfterTheFirst && seen > 1))
                         AnswerRequest(*request, offered);
+                    else if (Manner == AnswersSlowly)
+                        held.emplace_back(Clock::now() + SlowAnswer, *request);
                 }
                 std::free(event);
             }
+            while (!held.empty() && held.front().first <= Clock::now()) {
+                AnswerRequest(held.front().second, offered);
+                held.erase(held.begin());
+            }
             if (xcb_connection_has_error(c) != 0) return;
+            int wait = -1;  // nothing held: until the next event
+            if (!held.empty()) {
+                const auto left = held.front().first - Clock::now();
+                wait = std::max(0, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+            }
             pollfd fds[2] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {FStopFd, POLLIN, 0}};
-            poll(fds, 2, -1);
+            poll(fds, 2, wait);
             if (fds[1].revents != 0) return;
         }
     }
@@ -185,9 +204,8 @@ private:
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, Request.requestor, property, XCB_ATOM_ATOM, 32,
                                 uint32_t(Offered.size()), Offered.data());
         } else if (known && (Request.target == Atom("UTF8_STRING") || Request.target == Atom("STRING"))) {
-            const char text[] = "from another program";
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, Request.requestor, property, Request.target, 8,
-                                uint32_t(std::strlen(text)), text);
+                                uint32_t(FText.size()), FText.data());
         } else {
             property = XCB_NONE;
         }
@@ -205,6 +223,7 @@ private:
 
     xcb_connection_t* const FConnection;
     const std::vector<std::string> FFormats;
+    const std::string FText;
     xcb_atom_t FClipboard = XCB_NONE;
     xcb_atom_t FTargets = XCB_NONE;
     xcb_atom_t FMark = XCB_NONE;

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -1779,6 +1780,17 @@ protected:
     {
         return Grid.visualRect(Grid.ModelIndexOf(Col, Row)).center();
     }
+    // The editor of point 3's Y, opened with F2 in the active window.
+    QLineEdit* OpenCellEditor(TKGrid& Grid)
+    {
+        Form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        Grid.setFocus();
+        Grid.FocusCell(2, 3);
+        QueueKey(Grid, Qt::Key_F2);
+        DeliverWaitingInput();
+        return qobject_cast<QLineEdit*>(Grid.Editor());
+    }
     static QPoint RowHeadingCenter(TKGrid& Grid, int32_t Row)
     {
         const int section = Grid.ModelIndexOf(1, Row).row();
@@ -1859,6 +1871,116 @@ TEST_F(DataPageOnDisplay, PasteCatchesUpWithAnOwnerThatAnswersLate)
     const OtherClipboardOwner late(OtherClipboardOwner::AnswersAfterTheFirst, {"UTF8_STRING"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE); }, 60000));
+}
+
+// A right click into a cell editor opens its menu; keys typed meanwhile close the menu and go on into the
+// editor. The window may lose the keyboard meanwhile (to the menu, or to another window the user turned to)
+// and get it back: the editor's own handling of a key processes messages, and the window's loss of the
+// keyboard, which is no input and does not wait, ends the edit in the middle of it. The editor stays alive
+// until that handling has returned; the digit is kept, and the next one starts a new edit of the cell.
+TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnderTheirHandling)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
+    OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
+    TKGrid& grid = *page.Grid2;
+    const QPointer<QLineEdit> editor = OpenCellEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    QueueClick(*editor, editor->rect().center(), Qt::RightButton);
+    for (const TypedKey& key : KeysOf(QStringLiteral("Escape 7"))) QueueKey(grid, key);
+    QWindow* window = WindowOf(grid);
+    QWindowSystemInterface::handleWindowActivated<QueuedDelivery>(nullptr, Qt::ActiveWindowFocusReason);
+    QWindowSystemInterface::handleWindowActivated<QueuedDelivery>(window, Qt::ActiveWindowFocusReason);
+    QueueKey(grid, KeysOf(QStringLiteral("8")).front());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !InputWaiting() && QApplication::activePopupWidget() == nullptr && grid.Editor() != nullptr; },
+        60000));
+    EXPECT_EQ(GetDataValue(3, 2), 7);
+    EXPECT_EQ(editor, nullptr);
+    ASSERT_NE(qobject_cast<QLineEdit*>(grid.Editor()), nullptr);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(grid.Editor())->text(), QStringLiteral("8"));
+}
+
+
+// An owner that takes more than a second for each answer, but less than the toolkit's own read waits for it,
+// offers a row: Paste stays as it was while the probe waits, comes on when the owner answers, and Ctrl+V
+// pastes the row.
+TEST_F(DataPageOnDisplay, PasteComesOnForAnOwnerThatAnswersSlowly)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(3, 2));
+    QApplication::clipboard()->clear();  // no owner: nothing to paste
+    Menus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Enabled(QVRM_EDITPASTE); }, 30000));
+    const OtherClipboardOwner slow(OtherClipboardOwner::AnswersSlowly, {"UTF8_STRING"}, "5\t6\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slow.AskedByOthers(); }, 30000));
+    EXPECT_FALSE(Enabled(QVRM_EDITPASTE));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Enabled(QVRM_EDITPASTE); }, 60000));
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    page.Grid2->setFocus();
+    QueueKey(*page.Grid2, KeysOf(QStringLiteral("Ctrl+V")).front());
+    ASSERT_TRUE(QTest::qWaitFor([] { return GlobalVars.NPts == 4; }, 60000));
+    const Rows rows = Values();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::vector<Extended>{5, 6}), rows.end())
+        << ::testing::PrintToString(rows);
+}
+
+// The entries of each menu shown while it lives, as "text" or "text (off)".
+class ShownMenus : public QObject {
+public:
+    ShownMenus() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ShownMenus() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::vector<std::vector<std::string>> Seen;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override
+    {
+        if (auto* menu = qobject_cast<QMenu*>(Object); menu != nullptr && Event->type() == QEvent::Show) {
+            Seen.emplace_back();
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    Seen.back().push_back(action->text().section(QLatin1Char('\t'), 0, 0).toStdString() +
+                                          (action->isEnabled() ? "" : " (off)"));
+        }
+        return false;
+    }
+};
+
+// A right click into a text box shows its menu at once when the clipboard's owner hangs: the Paste entry
+// follows the program's probe, and the toolkit's connection asks the owner nothing. The cell editor's menu
+// pops up and Escape closes it; a spin box's menu runs until Escape, as the toolkit shows them.
+TEST_F(DataPageOnDisplay, ATextBoxsMenuDoesNotWaitOnTheClipboardsOwner)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
+    QSpinBox spin;
+    spin.setRange(1, 10);
+    spin.setValue(5);
+    spin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&spin));
+    OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::clipboard()->ownsClipboard(); }, 30000));
+    TKGrid& grid = *page.Grid2;
+    QWidget* editor = OpenCellEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    ShownMenus menus;
+    for (QWidget* box : {editor, static_cast<QWidget*>(&spin)}) {
+        QueueClick(*box, box->rect().center(), Qt::RightButton);
+        QueueKey(*box, KeysOf(QStringLiteral("Escape")).front());
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return hung.AskedByToolkitSoFar() ||
+                   (!InputWaiting() && QApplication::activePopupWidget() == nullptr &&
+                    menus.Seen.size() == 2);
+        },
+        60000));
+    ASSERT_FALSE(hung.AskedByToolkit());
+    ASSERT_EQ(menus.Seen.size(), 2U);
+    for (const std::vector<std::string>& seen : menus.Seen)
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "&Paste (off)"), seen.end())
+            << ::testing::PrintToString(seen);
+    EXPECT_NE(std::find(menus.Seen[1].begin(), menus.Seen[1].end(), "&Step up"), menus.Seen[1].end());
+    EXPECT_EQ(spin.value(), 5);
 }
 #endif
 
