@@ -366,7 +366,8 @@ private:
     void ShowRunStatusDlg(const QString& Caption);
     void EndRunDisplay(bool ShowDataPage);
     bool LoadRunResults(const std::string& FileName);
-    void ReportAfterRunFit(int32_t StageMsg);
+    // The report after a Monte Carlo or multi-fit run's fit.
+    void GenerateRunReport();
 
     TMainFormHooks FHooks;
     std::map<int32_t, KxAction*> FActions;

@@ -197,6 +197,18 @@ void TKxMainForm::ShowRunException(std::exception_ptr Exception)
     GlobalVars.LibError = 0;
 }
 
+void TKxMainForm::GenerateRunReport()
+{
+    try {
+        GenerateReportNow();
+    } catch (...) {
+        // A report that failed after the user cancelled the run (the word processor given up at that Cancel)
+        // is shown, and the run ends as its Cancel ends it, with the results of its fits loaded.
+        if (!RunCancelled()) throw;
+        ShowRunException(std::current_exception());
+    }
+}
+
 void TKxMainForm::SetRunStatus(const QString& Text, const QString& DialogLine2)
 {
     if (!DialogLine2.isEmpty()) SetRunDlgLine(2, DialogLine2);
@@ -410,7 +422,7 @@ bool TKxMainForm::RunMonteCarloAnalysis()
                 if (GenerateReportAfterFit) {
                     MarkPagesAndProcess(QVRM_SETCONTENTSPENDING);
                     UpdateActiveChildForm();
-                    GenerateReportNow();
+                    GenerateRunReport();
                 }
             }
             FitAbortRequested = false;
@@ -602,7 +614,7 @@ bool TKxMainForm::RunMultiFitAnalysis()
                 if (GenerateReportAfterFit) {
                     shell::AppProcessMessages();
                     UpdateMenus();
-                    GenerateReportNow();
+                    GenerateRunReport();
                 }
             }
             FitAbortRequested = false;

@@ -82,24 +82,30 @@ void LoWriterClient::WatchOffice()
         const long long cpu = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
         const auto sampled =
             std::chrono::duration_cast<std::chrono::milliseconds>(now - CpuSampledAt).count();
-        working = cpu >= 0 && CpuSeen >= 0 && (cpu - CpuSeen) * 20 >= sampled;
+        working = cpu >= 0 && CpuSeen >= 0 && cpu > CpuSeen && (cpu - CpuSeen) * 20 >= sampled;
         CpuSeen = cpu;
         CpuSampledAt = now;
     }
     // The silence that counts starts at the later of the last returned call or sign of work and the stop:
     // an office that works on one long call when the user asks to stop is given the whole limit still to
-    // answer.
-    if (calls != CallsSeen || working || unwatched || !stop) {
+    // answer. Work without a returned call holds it for 24 limits at most (2 minutes), counted from the
+    // later of the last returned call and the stop: an office that spins in a call it never ends works too.
+    const auto workLimit = SilenceLimit * 24;
+    if (!stop || calls != CallsSeen || unwatched) {
         CallsSeen = calls;
+        SilentSince = CallsSince = now;
+        return;
+    }
+    if (working && now - CallsSince < workLimit) {
         SilentSince = now;
         return;
     }
-    if (now - SilentSince >= SilenceLimit) {
+    if (now - SilentSince >= SilenceLimit || now - CallsSince >= workLimit) {
         GivenUp = true;
         Table->GiveUpOffice();
         // Should the call go on waiting (a connection made anew), the office is given up again after the
-        // limit.
-        SilentSince = now;
+        // limits.
+        SilentSince = CallsSince = now;
     }
 }
 
@@ -116,7 +122,7 @@ void LoWriterClient::CallVoid(const std::function<void()>& call)
     stopWanted = StopWanted && StopWanted();
     CallsSeen = Table->OfficeCallsReturned != nullptr ? Table->OfficeCallsReturned() : 0;
     CpuSeen = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
-    SilentSince = LastPoll = CpuSampledAt = std::chrono::steady_clock::now();
+    SilentSince = CallsSince = LastPoll = CpuSampledAt = std::chrono::steady_clock::now();
     try {
         RunCall(call, [this] { WatchOffice(); });
     } catch (...) {

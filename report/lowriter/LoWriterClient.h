@@ -43,11 +43,12 @@ public:
     // or is left out when it answers nothing.
     std::function<void(const std::function<void()>& work, const std::function<void()>& poll)> RunCall;
     // Asked while a call runs through RunCall: whether the program wants the call to end (the user asked the
-    // report to stop). A slow office is never given up: the call then ends as it ends. But once a stop is
+    // report to stop). A slow office is not given up: the call then ends as it ends. But once a stop is
     // wanted and for SilenceLimit since (or since the stop) no office call has returned and the office's
     // process has not worked (its CPU time stood still), the office has stopped answering: it is given up
     // (GiveUpOffice), the call fails with kOfficeNotAnswering and the connection is closed; the next Connect
-    // reaches the office anew.
+    // reaches the office anew. An office that works without returning a call is given up after 24 times
+    // SilenceLimit: it may spin in a call it never ends.
     std::function<bool()> StopWanted;
     std::chrono::milliseconds SilenceLimit{5000};
     // Connects only to an office that listens already.
@@ -79,7 +80,7 @@ public:
 private:
     bool Answer(bool ok, const std::string& error);
     // Gives the office up when a stop is wanted and it has neither returned a call nor worked for
-    // SilenceLimit; RunCall's poll.
+    // SilenceLimit, or worked without returning a call for 24 times that; RunCall's poll.
     void WatchOffice();
     // Runs call (which answers true or false with a text in its error) through RunCall.
     bool Call(const std::function<bool(std::string* error)>& call);
@@ -100,6 +101,8 @@ private:
     long long CpuSeen = -1;
     std::chrono::steady_clock::time_point CpuSampledAt;
     std::chrono::steady_clock::time_point SilentSince;
+    // Since when no office call has returned while a stop was wanted.
+    std::chrono::steady_clock::time_point CallsSince;
     std::chrono::steady_clock::time_point LastPoll;
 };
 

@@ -261,7 +261,14 @@ const LoWriterApi Table = {
     [] { return Session().CallsReturned(); },
     [] { Session().GiveUp(); },
     [] { return Session().OfficeProcessId(); },
-    [] { return Session().OfficeCpuMilliseconds(); },
+    // Reads /proc; nothing of it may reach the program.
+    []() -> long long {
+        try {
+            return Session().OfficeCpuMilliseconds();
+        } catch (...) {
+            return -1;
+        }
+    },
 };
 
 }  // namespace

@@ -436,12 +436,13 @@ TEST_F(ReportGenerator, TheWaitForAStartingOfficeCanBeGivenUpFromTheWindow)
 
 // An office that stops answering in one of its calls, on the thread that makes it: the call returns when the
 // program gives the office up (the real plug-in's call then fails at once), or at a limit that a give-up
-// never comes near; meanwhile the office's process uses no CPU time. Alternatively a slow office: silent in
-// one long operation of its own until the user's stop, a little longer, then, while it goes on for well over
-// the silence limit, returning its calls all along, or returning none while its process works.
+// never comes near; meanwhile the office's process uses no CPU time, only a tick now and then, or all of a
+// core as it spins. Alternatively a slow office: silent in one long operation of its own until the user's
+// stop, a little longer, then, while it goes on for well over the silence limit, returning its calls all
+// along, or returning none while its process works.
 struct StuckOffice {
     enum Phase { Before, InCall, Returned };
-    enum class Keeps { Nothing, Answering, Working };
+    enum class Keeps { Nothing, Ticking, Spinning, Answering, Working };
     static inline std::string At;
     static inline Keeps Progress = Keeps::Nothing;
     static inline std::atomic<int> Now{Before};
@@ -489,11 +490,12 @@ struct StuckOffice {
                 break;
             }
             if (SilentFor.count() > 0 && now > start + SilentFor) break;
-            // A working office keeps one core busy.
-            if (Progress == Keeps::Working)
-                CpuMs = cpuAtStart +
-                        std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
-            if (Progress != Keeps::Nothing && StopQueued) {
+            // A working office keeps one core busy, an idle one a hundredth of it.
+            const long long elapsed =
+                std::chrono::duration_cast<std::chrono::milliseconds>(now - start).count();
+            if (Progress == Keeps::Working || Progress == Keeps::Spinning) CpuMs = cpuAtStart + elapsed;
+            if (Progress == Keeps::Ticking) CpuMs = cpuAtStart + elapsed / 100;
+            if ((Progress == Keeps::Answering || Progress == Keeps::Working) && StopQueued) {
                 if (stopSeen == Clock::time_point::max()) stopSeen = now;
                 if (now > stopSeen + std::chrono::milliseconds(2500)) break;
                 const bool answering = Progress == Keeps::Answering;
@@ -515,6 +517,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         StopCase Stop;
         const char* At;
         int GiveUpsNeeded;
+        StuckOffice::Keeps Office = StuckOffice::Keeps::Nothing;
     };
     const HangCase cases[] = {
         {{"Cancel during a table", true, StopInput::CancelClick}, "Table", 1},
@@ -524,6 +527,10 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         {{"Cancel during a connection that reaches for the office again", true, StopInput::CancelClick},
          "Connect", 2},
         {{"Exit key during the closing call", true, StopInput::ExitKey}, "Show", 1},
+        {{"Cancel with an office that ticks now and then", true, StopInput::CancelClick}, "Table", 1,
+         StuckOffice::Keeps::Ticking},
+        {{"Cancel with an office that spins in its call", true, StopInput::CancelClick}, "Table", 1,
+         StuckOffice::Keeps::Spinning},
     };
     ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
     FittedWindow();
@@ -533,7 +540,7 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         SCOPED_TRACE(c.Stop.Name);
         StatusDlgDisplayReporting = c.Stop.Dialog;
         office = {};
-        StuckOffice::Reset(c.At, StuckOffice::Keeps::Nothing);
+        StuckOffice::Reset(c.At, c.Office);
         StuckOffice::GiveUpsNeeded = c.GiveUpsNeeded;
         StuckOffice::Script(office);
         QTimer timer;

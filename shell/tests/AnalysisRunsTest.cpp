@@ -16,6 +16,7 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,44 @@ TEST_F(AnalysisRuns, MonteCarloCancelOrExitFinishesTheCurrentSetThenStops)
         Form.reset();
         RunDeferredDeletes();
     }
+}
+
+// A report after a fit that fails once the user has cancelled the run (the word processor given up at that
+// Cancel) is shown, and the run ends as the Cancel ends it, with its results loaded; a report that fails
+// otherwise ends the run as any failure outside the fit does, without them.
+TEST_F(AnalysisRuns, AReportThatFailsAfterTheRunsCancelEndsTheRunAsTheCancelDoes)
+{
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "not cancelled");
+        for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        DataFileName.clear();
+        AnalysisType = 1;
+        GenerateReportAfterFit = true;
+        FitCalls = 0;
+        Reports = 0;
+        TKxMainForm& form = MakeRunWindow();
+        Script = [](int) { return ScriptedSuccess(); };
+        MainFormCommandHooks().GenerateReport = [&] {
+            if (++Reports < 2) return;
+            if (cancelled) RunStatusDlg->Cancelled = true;
+            throw std::runtime_error("The word processor did not answer and was given up.");
+        };
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        EXPECT_EQ(FitCalls, 2);
+        EXPECT_EQ(Reports, 2);
+        EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 2u);
+        EXPECT_EQ(DataFileName == MonteCarlo_ResultsDataSet_FileName, cancelled);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Requests()[0].Text, QStringLiteral("The word processor did not answer and was given up."));
+        ExpectEndedClean();
+        Script = {};
+        Form.reset();
+        RunDeferredDeletes();
+    }
+    GenerateReportAfterFit = false;
 }
 
 // The results are written under the ".dta" form of the set name: that file is the one asked about, also when

@@ -1,12 +1,16 @@
 #include "report/lowriter/tests/OfficeTestEnvironment.h"
 
+#include <cstdlib>
+
 namespace kx::lowriter {
 
 std::unique_ptr<LoWriterClient> OfficeTestEnvironment::TheClient;
 std::unique_ptr<TestOffice> OfficeTestEnvironment::TheOffice;
+bool OfficeTestEnvironment::PresetUreBootstrap = false;
 
 void OfficeTestEnvironment::SetUp()
 {
+    PresetUreBootstrap = std::getenv("URE_BOOTSTRAP") != nullptr;
     TheClient = std::make_unique<LoWriterClient>(QStringLiteral(KX_PLUGIN_DIR));
     TheOffice = std::make_unique<TestOffice>(*TheClient);
     ASSERT_TRUE(TheOffice->Started()) << TheOffice->Error().toStdString();

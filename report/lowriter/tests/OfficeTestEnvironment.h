@@ -17,10 +17,13 @@ public:
 
     static LoWriterClient& Client();
     static TestOffice* Office();  // null when the office could not be started
+    // Whether URE_BOOTSTRAP was set before the office was reached (the user's own, which the plug-in keeps).
+    static bool UreBootstrapPreset() { return PresetUreBootstrap; }
 
 private:
     static std::unique_ptr<LoWriterClient> TheClient;
     static std::unique_ptr<TestOffice> TheOffice;
+    static bool PresetUreBootstrap;
 };
 
 }  // namespace kx::lowriter

@@ -351,7 +351,9 @@ TEST_F(OfficeTest, TheOfficesProcessIsTheOneBehindThePipe)
     EXPECT_GT(Client().Api()->OfficeCpuMilliseconds(), 0);
     // The connection found the office's type libraries without writing the environment, which the program's
     // other threads read meanwhile.
-    EXPECT_EQ(std::getenv("URE_BOOTSTRAP"), nullptr);
+    if (!OfficeTestEnvironment::UreBootstrapPreset()) {
+        EXPECT_EQ(std::getenv("URE_BOOTSTRAP"), nullptr);
+    }
 }
 
 TEST_F(OfficeTest, CurrentComponentGivesUpAfterElevenAttemptsWithoutDocument)
