@@ -332,7 +332,8 @@ TEST_F(AnalysisRuns, AReportThatFailsAfterTheRunsCancelEndsTheRunAsTheCancelDoes
         EXPECT_EQ(DataFileName == MonteCarlo_ResultsDataSet_FileName, cancelled);
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
-        EXPECT_EQ(boxes.Requests()[0].Text, QStringLiteral("The word processor did not answer and was given up."));
+        EXPECT_EQ(boxes.Requests()[0].Text,
+                  QStringLiteral("The word processor did not answer and was given up."));
         ExpectEndedClean();
         Script = {};
         Form.reset();
