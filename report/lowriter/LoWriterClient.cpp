@@ -71,7 +71,8 @@ void LoWriterClient::WatchOffice()
     const auto now = std::chrono::steady_clock::now();
     const unsigned long calls = Table->OfficeCallsReturned();
     // A long pass of the program's own events meanwhile says nothing of the office.
-    const bool unwatched = now - LastPoll > SilenceLimit / 2;
+    const auto pass = now - LastPoll;
+    const bool unwatched = pass > SilenceLimit / 2;
     LastPoll = now;
     // One office call can last long (a paste or the conversion of a big table: a minute and more): an office
     // whose process goes on using CPU time meanwhile works on it. It counts as working when, over a fifth of
@@ -91,12 +92,14 @@ void LoWriterClient::WatchOffice()
     // answer. Work without a returned call holds it for 24 limits at most (2 minutes), counted from the
     // later of the last returned call and the stop: an office that spins in a call it never ends works too.
     const auto workLimit = SilenceLimit * 24;
-    if (!stop || calls != CallsSeen || unwatched) {
+    if (!stop || calls != CallsSeen) {
         CallsSeen = calls;
         SilentSince = CallsSince = now;
         return;
     }
-    if (working && now - CallsSince < workLimit) {
+    // Nor does it count against the time that work holds the office.
+    if (unwatched) CallsSince += pass;
+    if ((working || unwatched) && now - CallsSince < workLimit) {
         SilentSince = now;
         return;
     }
