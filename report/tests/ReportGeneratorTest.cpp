@@ -507,6 +507,24 @@ struct StuckOffice {
     }
 };
 
+// Writes the report and, once the office is in its stuck call, stops it as Stop does; answers the text of
+// the writer's failure that ended the report (empty when none did).
+std::string ReportStoppedInTheStuckCall(const std::function<void()>& Stop)
+{
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true)) Stop();
+    });
+    timer.start();
+    try {
+        GenerateReport();
+    } catch (const TReportWriteError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // The user stops the report while the office is stuck in a call: once no office call has returned for the
 // silence limit, the office is given up, the call's thread ends, and the report ends with a text that says
 // so; the program stays and takes the user's Exit as ever. A connection to an office that never answers is
@@ -543,21 +561,8 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
         StuckOffice::Reset(c.At, c.Office);
         StuckOffice::GiveUpsNeeded = c.GiveUpsNeeded;
         StuckOffice::Script(office);
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true))
-                QueueStop(c.Stop.Input, *Form);
-        });
-        timer.start();
         ScriptedMsgBoxes boxes;
-        std::string failure;
-        try {
-            GenerateReport();
-        } catch (const TReportWriteError& e) {
-            failure = e.what();
-        }
-        timer.stop();
+        const std::string failure = ReportStoppedInTheStuckCall([&] { QueueStop(c.Stop.Input, *Form); });
         EXPECT_FALSE(StuckOffice::TimedOut);
         EXPECT_TRUE(StuckOffice::GivenUp);
         EXPECT_EQ(StuckOffice::GiveUps, c.GiveUpsNeeded);
@@ -668,21 +673,9 @@ TEST_F(ReportGenerator, ARunsCancelGivesUpAnOfficeThatStoppedAnswering)
         StuckOffice::Script(office);
         *running = true;
         RunStatusDlg = ShowStatusDlg(QStringLiteral("Fitting Monte Carlo data sets..."));
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            if (StuckOffice::Now == StuckOffice::InCall && !StuckOffice::StopQueued.exchange(true))
-                QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center());
-        });
-        timer.start();
         ScriptedMsgBoxes boxes;
-        std::string failure;
-        try {
-            GenerateReport();
-        } catch (const TReportWriteError& e) {
-            failure = e.what();
-        }
-        timer.stop();
+        const std::string failure = ReportStoppedInTheStuckCall(
+            [] { QueueClick(*RunStatusDlg->btnCancel, RunStatusDlg->btnCancel->rect().center()); });
         EXPECT_FALSE(StuckOffice::TimedOut);
         EXPECT_TRUE(StuckOffice::GivenUp);
         EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
