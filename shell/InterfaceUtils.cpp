@@ -29,11 +29,14 @@
 #include <QToolBar>
 #include <QVariant>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/DrawnText.h"
 #include "shell/KxMainFormState.h"
@@ -112,9 +115,54 @@ protected:
 
 }  // namespace
 
+namespace {
+
+int deletesHeld = 0;
+// The objects whose deferred deletion came up while deletions were held, in the order they came.
+std::vector<QPointer<QObject>> heldDeletes;
+
+// Keeps the deferred deletions that come up while a DeferredDeletesHeld guard lives. An application event
+// filter: every event of the GUI thread passes it before its receiver sees it.
+class DeleteHold : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override
+    {
+        if (deletesHeld == 0 || Event->type() != QEvent::DeferredDelete) return false;
+        if (std::find(heldDeletes.begin(), heldDeletes.end(), Object) == heldDeletes.end())
+            heldDeletes.emplace_back(Object);
+        return true;
+    }
+};
+
+}  // namespace
+
+DeferredDeletesHeld::DeferredDeletesHeld()
+{
+    static QPointer<DeleteHold> hold;
+    if (hold == nullptr && QCoreApplication::instance() != nullptr) {
+        hold = new DeleteHold(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(hold);
+    }
+    ++deletesHeld;
+}
+
+DeferredDeletesHeld::~DeferredDeletesHeld()
+{
+    if (--deletesHeld > 0) return;
+    // Posted from inside the handler, each is run by the event loop after the handler has returned, and
+    // held again by any message processing before that.
+    const std::vector<QPointer<QObject>> held = std::exchange(heldDeletes, {});
+    for (const QPointer<QObject>& object : held)
+        if (object != nullptr) QCoreApplication::postEvent(object, new QDeferredDeleteEvent);
+}
+
 void AppProcessMessages()
 {
     if (paintDepth > 0) return;
+    const DeferredDeletesHeld held;
     QCoreApplication::sendPostedEvents();
     if (UserInputTakenNow()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -158,6 +206,7 @@ void RunWhileProcessingMessages(const std::function<void()>& Work, const std::fu
     // An event handler's exception waits for the work, which uses this frame's locals; the wait goes on as
     // before meanwhile (EachPass may have to end the work), and the first such exception reaches the caller.
     std::exception_ptr handlerFailure;
+    const DeferredDeletesHeld held;
     const auto guarded = [&handlerFailure](const std::function<void()>& Step) {
         try {
             Step();
@@ -182,6 +231,7 @@ void DropHeldUserInput()
 {
     if (!inputHeld || paintDepth > 0 || QCoreApplication::instance() == nullptr) return;
     inputHeld = false;
+    const DeferredDeletesHeld held;
     const InputDrain drain;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

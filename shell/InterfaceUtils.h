@@ -87,6 +87,21 @@ bool UserInputExcludedNow();
 // True when message processing delivers the user's input now: a run is under way (CommandsLocked) and no
 // UserInputExcluded guard lives.
 bool UserInputTakenNow();
+// While a guard lives, no object is freed by a deferred deletion (deleteLater, a window closed with
+// WA_DeleteOnClose): each one that comes up in message processing is kept, and the end of the last guard posts
+// it again. The program processes messages inside event handlers (a menu entry's slot updates the commands, a
+// key's handling waits for a report), where the toolkit's rule for deferred deletions, which counts nested
+// deliveries and not what is on the stack, would free a menu inside its own click or an editor inside its own
+// key. The event loop frees what was kept once the handler has returned. The message-processing calls of this
+// file run under one; guards nest.
+class DeferredDeletesHeld {
+public:
+    DeferredDeletesHeld();
+    ~DeferredDeletesHeld();
+    DeferredDeletesHeld(const DeferredDeletesHeld&) = delete;
+    DeferredDeletesHeld& operator=(const DeferredDeletesHeld&) = delete;
+};
+
 // Called before a modal box or dialog of the program is shown: keys, clicks and close requests that wait
 // from work that processed messages without them (since the event loop last ran dry) are dropped, whole,
 // so that a key typed before the box appeared cannot answer it. Nothing when no input was held back.

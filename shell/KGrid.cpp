@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHash>
-#include <QSet>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -173,13 +173,12 @@ public:
     // (the text checked, the editor's own handling of the key, the commit) within the Enter's own handling:
     // the next key acts on the closed cell, at any typing speed, as it does after a pause.
     //
-    // The editor's handling of the user's keys, clicks and input runs from here, so that the grid knows when
-    // it has returned. That handling may process messages (the pages update their commands at each change of
-    // the text), and a message processed there may end the edit: the window losing the keyboard closes the
-    // editor. Qt would free a closed editor at the next processing of posted events, which comes before the
-    // handling has returned; the grid frees it only after that (destroyEditor). The view installs this filter
-    // on the editor when it creates it, and the editors carry no filter of their own, so that calling the
-    // editor's event() here passes over no other filter.
+    // The editor's handling of the user's keys, clicks and input runs from here. That handling may process
+    // messages (the pages update their commands at each change of the text), and a message processed there
+    // may end the edit: the window losing the keyboard closes the editor. The message processing holds the
+    // closed editor's deletion until the handling has returned (DeferredDeletesHeld). The view installs this
+    // filter on the editor when it creates it, and the editors carry no filter of their own, so that calling
+    // the editor's event() here passes over no other filter.
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
         if (Event == FPassingOn) return false;
@@ -196,13 +195,12 @@ public:
             if (QStyledItemDelegate::eventFilter(Object, Event)) return true;
             // The editor's own handling, as the toolkit would call it next: its answer goes back to the
             // toolkit, which passes a key the editor ignored on to the grid.
-            return PassOn(*editor, Event,
-                          [editor, Event] { return static_cast<QObject*>(editor)->event(Event); });
+            return PassOn(Event, [editor, Event] { return static_cast<QObject*>(editor)->event(Event); });
         }
         if (!Acceptable(*editor)) return true;
         const QPointer<QWidget> alive(editor);
         const QPointer<TKGridDelegate> self(this);
-        PassOn(*editor, Event, [editor, Event] { return QCoreApplication::sendEvent(editor, Event); });
+        PassOn(Event, [editor, Event] { return QCoreApplication::sendEvent(editor, Event); });
         if (self == nullptr || alive == nullptr || alive != FGrid->FEditor) return true;
         emit commitData(editor);
         if (alive != nullptr && alive == FGrid->FEditor)
@@ -217,11 +215,6 @@ public:
         FGrid->GridCellOf(Index, col, row);
         if (FGrid->FEditor == Editor) FGrid->FEditor = nullptr;
         Fire(FGrid->OnEditorDestroy, Editor, col, row);
-        // Closed inside its own handling: freed when that has returned (PassOn). The view has hidden it.
-        if (FHandling.contains(Editor)) {
-            FClosedWhileHandling.insert(Editor);
-            return;
-        }
         QStyledItemDelegate::destroyEditor(Editor, Index);
     }
 
@@ -241,23 +234,17 @@ private:
         }
     }
 
-    // Runs Handle, the editor's own handling of Event; an editor closed meanwhile is freed afterwards.
+    // Runs Handle, the editor's own handling of Event, which passes this filter again.
     template <typename THandle>
-    bool PassOn(QWidget& Editor, QEvent* Event, THandle Handle)
+    bool PassOn(QEvent* Event, THandle Handle)
     {
-        const QPointer<QWidget> alive(&Editor);
         const QPointer<TKGridDelegate> self(this);  // the grid may go with its page meanwhile
         QEvent* const outer = std::exchange(FPassingOn, Event);
-        ++FHandling[&Editor];
-        const bool handled = Handle();
-        if (self == nullptr) return handled;
-        FPassingOn = outer;
-        if (--FHandling[&Editor] == 0) {
-            FHandling.remove(&Editor);
-            // The grid's own end (its page closed) may have freed it already.
-            if (FClosedWhileHandling.remove(&Editor) && alive != nullptr) alive->deleteLater();
-        }
-        return handled;
+        // Also when the handling throws: the application object stops the exception and the grid goes on.
+        const auto restore = qScopeGuard([&] {
+            if (self != nullptr) FPassingOn = outer;
+        });
+        return Handle();
     }
 
     // As Qt checks an editor before its commit on Enter: a line edit's validator may fix the text up, and a
@@ -281,10 +268,6 @@ private:
     TKGrid* FGrid;
     // The event on its way to the editor itself from here.
     QEvent* FPassingOn = nullptr;
-    // The editors whose own handling of an event runs (how many times, nested), and those of them closed
-    // meanwhile: freed when it has returned.
-    QHash<const QWidget*, int> FHandling;
-    mutable QSet<const QWidget*> FClosedWhileHandling;
 };
 
 // ---- row header: every fixed column, so that none scrolls sideways ----

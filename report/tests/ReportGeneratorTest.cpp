@@ -772,6 +772,8 @@ TEST_F(ReportGenerator, APageClosedWhileItsElementIsWrittenEndsThatElementOnly)
     GenerateReport();
     const std::vector<std::string> expected{"Open", "H:Fit", "H:Residuals", "Left", "RightBold", "Close"};
     EXPECT_EQ(Log.Kinds(), expected);
+    // Freed by the event loop once the report's handler has returned, as nothing is freed under a handler.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(PgFit, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -64,6 +66,71 @@ TEST(InterfaceUtils, AppProcessMessagesDeliversPostedEventsAndThosePostedByTheir
     QCoreApplication::postEvent(&receiver, new Receiver::Numbered(3));
     shell::AppProcessMessages();
     EXPECT_EQ(receiver.Handled, (std::vector<int>{1, 2, 3}));
+}
+
+// Asks for an object's deletion when it receives an event, as a menu hiding itself does.
+class DeletesOnEvent : public QObject {
+public:
+    QObject* Target = nullptr;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        Target->deleteLater();
+        return true;
+    }
+};
+
+// A click's handling: a delivery nested in it asks for the clicked object's deletion, then the handling
+// processes messages (the entry updates the commands).
+class ClickHandling : public QObject {
+public:
+    QObject* Clicked = nullptr;
+    std::function<void()> ProcessMessages;
+    bool ClickedAliveAfterProcessing = false;
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        DeletesOnEvent hide;
+        hide.Target = Clicked;
+        QEvent hideEvent(QEvent::User);
+        QCoreApplication::sendEvent(&hide, &hideEvent);
+        const QPointer<QObject> clicked(Clicked);
+        ProcessMessages();
+        ClickedAliveAfterProcessing = clicked != nullptr;
+        return true;
+    }
+};
+
+// Nothing is freed by a handler's message processing: a deletion asked for inside the handling waits until the
+// handling has returned, where the toolkit's rule for deferred deletions alone lets the processing free it.
+TEST(InterfaceUtils, MessageProcessingInsideAHandlerFreesNothingUntilTheHandlerHasReturned)
+{
+    struct Case {
+        const char* Name;
+        std::function<void()> Process;
+    };
+    const Case cases[] = {
+        {"AppProcessMessages", [] { shell::AppProcessMessages(); }},
+        {"RunWhileProcessingMessages", [] { shell::RunWhileProcessingMessages([] {}); }},
+        {"nested", [] { shell::RunWhileProcessingMessages([] {}, [] { shell::AppProcessMessages(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* clicked = new QObject;
+        const QPointer<QObject> alive(clicked);
+        ClickHandling handling;
+        handling.Clicked = clicked;
+        handling.ProcessMessages = c.Process;
+        QEvent click(QEvent::User);
+        QCoreApplication::sendEvent(&handling, &click);
+        EXPECT_TRUE(handling.ClickedAliveAfterProcessing);
+        ASSERT_NE(alive, nullptr);
+        // Back in the event loop: freed.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(alive, nullptr);
+        delete alive.data();
+    }
 }
 
 // Counts the keys and close requests a window receives.

@@ -1902,6 +1902,96 @@ TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnde
 }
 
 
+// Watches the clicks on menus for its lifetime: it hands each release of the left button on a menu to the toolkit
+// itself, so that it knows when the click's handling has returned, and counts the menus freed before that.
+class MenuClickWatch : public QObject {
+public:
+    MenuClickWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MenuClickWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Clicks = 0;
+    int FreedUnderTheirClick = 0;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(Object);
+        if (menu == nullptr || Event == FPassing) return false;
+        if (Event->type() == QEvent::Show)
+            connect(menu, &QObject::destroyed, this, [this] { FreedUnderTheirClick += FDepth > 0 ? 1 : 0; });
+        if (Event->type() != QEvent::MouseButtonRelease ||
+            static_cast<QMouseEvent*>(Event)->button() != Qt::LeftButton)
+            return false;
+        ++Clicks;
+        QEvent* const outer = std::exchange(FPassing, Event);
+        ++FDepth;
+        QCoreApplication::sendEvent(menu, Event);
+        --FDepth;
+        FPassing = outer;
+        return true;
+    }
+
+private:
+    QEvent* FPassing = nullptr;
+    int FDepth = 0;
+};
+
+// Each entry of a cell editor's menu chosen by a click: the entry changes the text or its selection, and the
+// data page updates its commands, processing messages inside the click's handling. The menu, closed by its
+// click, is freed only after that handling has returned; the grid then takes keys as before, and a value
+// typed after the menu is stored.
+TEST_F(DataPageOnDisplay, ACellEditorsMenuEntryNeverFreesTheMenuUnderItsClick)
+{
+    TPgData& page = Open({"X", "Y"}, Numbered(10, 2));
+    QApplication::clipboard()->setText(QStringLiteral("5"));
+    TKGrid& grid = *page.Grid2;
+    // A click first: the toolkit's record of the widget a button went down on may still name an editor of the
+    // test before, whose release it did not see, and then gives the next press to nobody.
+    QueueClick(*grid.viewport(), CellCenter(grid, 1, 2));
+    DeliverWaitingInput();
+    MenuClickWatch watch;
+    const auto chooseFromMenu = [&](QLineEdit& Editor, const QString& Entry) {
+        QueueClick(Editor, Editor.rect().center(), Qt::RightButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 30000));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const QList<QAction*> actions = menu->actions();
+        const auto action = std::find_if(actions.begin(), actions.end(), [&](const QAction* A) {
+            return A->text().section(QLatin1Char('\t'), 0, 0) == Entry;
+        });
+        ASSERT_NE(action, actions.end());
+        ASSERT_TRUE((*action)->isEnabled());
+        QueueClick(*menu, menu->actionGeometry(*action).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !InputWaiting() && QApplication::activePopupWidget() == nullptr; },
+                                    30000));
+        DeliverWaitingInput();
+    };
+    const char* const entries[] = {"Cu&t", "&Copy", "&Paste", "Delete", "Select All"};
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        const int clicks = watch.Clicks;
+        QLineEdit* editor = OpenCellEditor(grid);
+        ASSERT_NE(editor, nullptr);
+        // F2 selects the whole text; Select All needs a text not all selected.
+        if (QLatin1String(entry) == QLatin1String("Select All")) editor->end(false);
+        chooseFromMenu(*editor, QString::fromLatin1(entry));
+        EXPECT_EQ(watch.Clicks, clicks + 1);
+        EXPECT_EQ(watch.FreedUnderTheirClick, 0);
+        // The window may have lost the keyboard to the menu and got it back, which ends the edit.
+        if (grid.Editor() != nullptr) {
+            QueueKey(grid, Qt::Key_Escape);
+            DeliverWaitingInput();
+        }
+        EXPECT_EQ(GetDataValue(3, 2), 32);
+    }
+    // The menu once more, then typing: the value is stored.
+    QLineEdit* editor = OpenCellEditor(grid);
+    ASSERT_NE(editor, nullptr);
+    chooseFromMenu(*editor, QStringLiteral("Delete"));
+    for (const TypedKey& key : KeysOf(QStringLiteral("7 Enter"))) QueueKey(grid, key);
+    DeliverWaitingInput();
+    EXPECT_EQ(watch.FreedUnderTheirClick, 0);
+    EXPECT_EQ(GetDataValue(3, 2), 7);
+}
+
 // An owner that takes more than a second for each answer, but less than the toolkit's own read waits for it,
 // offers a row: Paste stays as it was while the probe waits, comes on when the owner answers, and Ctrl+V
 // pastes the row.
