@@ -181,6 +181,12 @@ private:
     {
         ++Generation;
         Known = false;
+        // Nothing to paste until another program that took the clipboard has answered: one that never does
+        // would hold a Paste chosen meanwhile for the toolkit's whole wait. An owner that answers does so at
+        // once, and the probe's menu update turns Paste on. The program's own clipboard is the toolkit's to
+        // answer, and the command that filled it updates the menus.
+        Text = false;
+        if (Given && MayProbe()) PostKxMsg(MainFormWidget(), QVRM_UPDATEMENU, 0, 0);
         Retry.stop();
         // A probe still waiting for the former owner gives up, and ProbeDone asks the new one.
         if (Probe.joinable())

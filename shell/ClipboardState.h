@@ -8,8 +8,8 @@
 //   platform but X11, e.g. the offscreen one of the tests), the toolkit's answer, which waits on nobody;
 // - on X11 with another owner, the answer of the last probe. A probe runs on a thread of its own with a
 //   connection of its own to the display, asks the owner for its formats and waits for them as long as the
-//   toolkit's own read would (5 s), the last answer standing meanwhile; an owner that does not answer in time
-//   counts as holding no text. The clipboard is asked again at
+//   toolkit's own read would (5 s); until a new owner has answered, the clipboard counts as holding no text,
+//   and so does an owner that does not answer in time. The clipboard is asked again at
 //   each change of it, and a few seconds after an owner that did not answer (by a timer, or at the first
 //   update after a run that kept the timer's probe off); never more than one probe at a time. When a probe's
 //   answer changes what the last one said, the main window's menu update runs, so that Paste follows the

@@ -1992,6 +1992,25 @@ TEST_F(DataPageOnDisplay, ACellEditorsMenuEntryNeverFreesTheMenuUnderItsClick)
     EXPECT_EQ(GetDataValue(3, 2), 7);
 }
 
+// A program that never answers takes the clipboard from one that answered with text: Paste goes off at once,
+// without waiting for the probe's limit, so that it cannot be chosen and hold the window for the toolkit's
+// whole wait on the silent owner.
+TEST_F(DataPageOnDisplay, PasteGoesOffAtOnceWhenAProgramThatNeverAnswersTakesTheClipboard)
+{
+    Open({"X", "Y"}, Numbered(3, 2));
+    auto answers = std::make_unique<OtherClipboardOwner>(OtherClipboardOwner::Answers,
+                                                         std::vector<std::string>{"UTF8_STRING"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers->AskedByOthers() && Enabled(QVRM_EDITPASTE); }, 30000));
+    const OtherClipboardOwner hung(OtherClipboardOwner::NeverAnswers);
+    // The program asked the new owner, so it has seen the change, which updated the commands.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung.AskedByOthers(); }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Enabled(QVRM_EDITPASTE));
+    Menus();
+    EXPECT_FALSE(Enabled(QVRM_EDITPASTE));
+    answers.reset();
+}
+
 // An owner that takes more than a second for each answer, but less than the toolkit's own read waits for it,
 // offers a row: Paste stays as it was while the probe waits, comes on when the owner answers, and Ctrl+V
 // pastes the row.
