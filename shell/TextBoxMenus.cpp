@@ -23,6 +23,18 @@ QString EntryText(const QString& Text, QKeySequence::StandardKey Key)
     return Text + QLatin1Char('\t') + QKeySequence(Key).toString(QKeySequence::NativeText);
 }
 
+// The toolkit's own Delete of a line edit's menu: the selection removed as an undo step of its own, so that
+// Undo after further typing gives the text without the selection back. It is a slot of the line's text
+// control, which has no public interface; without it, the same removal, joined to the typing after it.
+void DeleteSelected(QLineEdit& Edit)
+{
+    if (!Edit.hasSelectedText()) return;
+    for (QObject* child : Edit.children())
+        if (child->inherits("QWidgetLineControl") && QMetaObject::invokeMethod(child, "_q_deleteSelected"))
+            return;
+    Edit.del();
+}
+
 template <typename TSlot>
 QAction* AddEntry(QMenu& Menu, const QString& Text, const char* IconName, bool Enabled, QLineEdit* Receiver,
                   TSlot Slot)
@@ -128,9 +140,7 @@ QMenu* NewTextBoxMenu(QLineEdit& Edit)
         AddEntry(*menu, EntryText(QLineEdit::tr("&Paste"), QKeySequence::Paste), "edit-paste",
                  ClipboardHoldsText(), edit, &QLineEdit::paste);
         AddEntry(*menu, QLineEdit::tr("Delete"), "edit-delete", selected && !Edit.text().isEmpty(), edit,
-                 [edit] {
-                     if (edit->hasSelectedText()) edit->del();
-                 });
+                 [edit] { DeleteSelected(*edit); });
     }
     menu->addSeparator();
     QAction* all =

@@ -41,6 +41,13 @@ std::vector<std::string> Entries(const QMenu& Menu)
     return out;
 }
 
+QAction* Entry(const QMenu& Menu, const char* Text)
+{
+    for (QAction* action : Menu.actions())
+        if (action->text().section(QLatin1Char('\t'), 0, 0) == QLatin1String(Text)) return action;
+    return nullptr;
+}
+
 TEST(TextBoxMenus, ALineEditsMenuIsTheToolkitsInEveryState)
 {
     struct Case {
@@ -79,8 +86,38 @@ TEST(TextBoxMenus, ALineEditsMenuIsTheToolkitsInEveryState)
         const std::unique_ptr<QMenu> toolkits(edit.createStandardContextMenu());
         const std::unique_ptr<QMenu> ours(shell::NewTextBoxMenu(edit));
         EXPECT_EQ(Entries(*ours), Entries(*toolkits));
+        // Off the display both menus ask the same clipboard: Paste's state is checked on its own too.
+        const QAction* paste = Entry(*ours, "&Paste");
+        ASSERT_EQ(paste != nullptr, !c.ReadOnly);
+        if (paste != nullptr) {
+            EXPECT_EQ(paste->isEnabled(), c.Clipboard != nullptr);
+        }
     }
     QApplication::clipboard()->setText(QString());
+}
+
+// Delete chosen from the menu is an undo step of its own, as in the toolkit's menu: Undo after further typing
+// takes back the typing only.
+TEST(TextBoxMenus, DeleteIsAnUndoStepOfItsOwn)
+{
+    for (const bool toolkits : {true, false}) {
+        SCOPED_TRACE(toolkits ? "toolkit's menu" : "program's menu");
+        QLineEdit edit;
+        QTest::keyClicks(&edit, QStringLiteral("abc"));
+        edit.setSelection(1, 1);
+        const std::unique_ptr<QMenu> menu(toolkits ? edit.createStandardContextMenu()
+                                                   : shell::NewTextBoxMenu(edit));
+        QAction* del = Entry(*menu, "Delete");
+        ASSERT_NE(del, nullptr);
+        del->trigger();
+        EXPECT_EQ(edit.text(), QStringLiteral("ac"));
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        EXPECT_EQ(edit.text(), QStringLiteral("aXc"));
+        edit.undo();
+        EXPECT_EQ(edit.text(), QStringLiteral("ac"));
+        edit.undo();
+        EXPECT_EQ(edit.text(), QStringLiteral("abc"));
+    }
 }
 
 // The entries of the next menu shown, which is then closed.
