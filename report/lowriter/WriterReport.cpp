@@ -12,6 +12,7 @@
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/WrapTextMode.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -134,6 +135,16 @@ void WithFinalSteps(Body body, Final final)
     final();
 }
 
+// Whether the document's last paragraph holds no text.
+bool LastParagraphEmpty(OfficeSession& s)
+{
+    const uno::Reference<text::XText> text = s.ReportText();
+    const uno::Reference<text::XParagraphCursor> last(text->createTextCursorByRange(text->getEnd()),
+                                                      uno::UNO_QUERY_THROW);
+    last->gotoStartOfParagraph(true);
+    return last->getString().isEmpty();
+}
+
 }  // namespace
 
 int ReportTextWidth(OfficeSession& s)
@@ -150,6 +161,9 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
 {
     const uno::Reference<text::XTextViewCursor>& cursor = s.ReportCursor();
     s.WriterCursorToEnd(false);
+    // A report appended to a document whose last paragraph holds the user's text starts in a paragraph of
+    // its own: the user's keeps its text and style. The report's own writers end in an empty paragraph.
+    if (!LastParagraphEmpty(s)) WriterInsertPara(s);
     WriterInsertText(s, text);
     Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
     cursor->collapseToEnd();

@@ -1,7 +1,8 @@
 // A user's clicks, drags and keys in the report document while the report writes it: they reach the office's
 // document window as the user's input does (office_user), and the report comes out as the one written
 // without them. Once the report has ended, and also when the program writing it is killed, the document
-// takes the user's input again.
+// takes the user's input again. A report appended to what the user typed leaves the user's paragraph as it
+// was.
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/WriterPlans.h"
 #include "report/lowriter/tests/FlatOdt.h"
@@ -192,6 +193,25 @@ TEST_F(UserInput, TheDocumentTakesInputAgainWhenTheProgramWritingItIsKilled)
     ::kill(static_cast<pid_t>(program->processId()), SIGKILL);
     ASSERT_TRUE(program->waitForFinished(10000));
     EXPECT_TRUE(TypeReaches("killed"));
+}
+
+TEST_F(UserInput, AReportAppendedToTheUsersTextStartsInAParagraphOfItsOwn)
+{
+    std::string error;
+    ASSERT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().Api()->NewOfficeDocument(2, &error)) << error;
+    ASSERT_TRUE(TypeReaches("The user types"));
+
+    ASSERT_TRUE(Client().OpenReportDocument(true, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Data Graph", 2)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Fit", 2)) << Client().LastError().toStdString();
+    // The user's paragraph, then the report's; the report ends in an empty paragraph.
+    const QStringList contents = Contents("append-users-text").mid(0, 3);
+    EXPECT_EQ(contents.join('\n').toStdString(), QStringList({"paragraph [Standard] The user types, 0 pictures",
+                                                               "heading 2 [Heading_20_2] Data Graph",
+                                                               "heading 2 [Heading_20_2] Fit"})
+                                                      .join('\n')
+                                                      .toStdString());
 }
 
 }  // namespace
