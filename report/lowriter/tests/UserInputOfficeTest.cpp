@@ -214,5 +214,24 @@ TEST_F(UserInput, AReportAppendedToTheUsersTextStartsInAParagraphOfItsOwn)
                                                       .toStdString());
 }
 
+// After a picture the next heading has a paragraph of its own, however soon the view leaves the picture: a
+// heading written into the picture's paragraph would carry the picture.
+TEST_F(UserInput, EveryPictureKeepsItsParagraphBeforeTheNextHeading)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    QStringList want;
+    for (int k = 0; k < 6; ++k) {
+        const QString heading = QStringLiteral("Graph %1").arg(k);
+        ASSERT_TRUE(Client().AddHeading(heading, 2)) << Client().LastError().toStdString();
+        ASSERT_TRUE(Client().AddGraph(k % 2 == 0 ? Png(100, 60) : Png(640, 400))) << Client().LastError().toStdString();
+        want << "heading 2 [Heading_20_2] " + heading << "paragraph [Text_20_body] " << "paragraph [Standard] ";
+    }
+    // The paragraphs in order; where the file writes a picture's frame does not count here.
+    QStringList body;
+    for (const QString& line : Contents("pictures-then-headings"))
+        if (!line.startsWith("picture ")) body << line.section(',', 0, 0);
+    EXPECT_EQ(body.join('\n').toStdString(), (want << "paragraph [Standard] ").join('\n').toStdString());
+}
+
 }  // namespace
 }  // namespace kx::lowriter
