@@ -86,8 +86,8 @@ public:
     uno::Reference<css::text::XText> ReportText() const { return ReportOfficeText; }
 
     // Cursor and bookmarks of the report document
-    // The view cursor to the end of the report, or to a range of it. The view cursor is the user's too: a
-    // click onto a picture meanwhile is left first, as Escape leaves it.
+    // The view cursor to the end of the report, or to a range of it. A selected picture (the one the report
+    // pasted last) is left first, as Escape leaves it.
     void WriterCursorToEnd(bool expand);
     void WriterCursorTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
     // Inserts a bookmark at the cursor under the first free name of "BM1", "BM1_2" ... and answers it.
