@@ -5,7 +5,10 @@
 #include "report/lowriter/OfficeProcess.h"
 #include "report/lowriter/WriterPlans.h"
 
+#include <com/sun/star/awt/XKeyHandler.hpp>
+#include <com/sun/star/awt/XMouseClickHandler.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XUserInputInterception.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
@@ -29,10 +32,13 @@
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/ui/XContextMenuInterception.hpp>
+#include <com/sun/star/ui/XContextMenuInterceptor.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/implbase3.hxx>
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
@@ -324,16 +330,19 @@ bool OfficeSession::OfficeReleaseComponent(uno::Reference<lang::XComponent>& com
 
 void OfficeSession::SetReportDocument(const uno::Reference<lang::XComponent>& component)
 {
+    UnblockUserInput();
     ReportOfficeComponent = component;
     const uno::Reference<text::XTextDocument> document(component, uno::UNO_QUERY_THROW);
     ReportOfficeText = document->getText();
     NoteReturned();
     ReportViewCursor.clear();
     ReportCursor();
+    BlockUserInput();
 }
 
 void OfficeSession::ReleaseReportDocument()
 {
+    UnblockUserInput();
     ReportOfficeText.clear();
     ReportViewCursor.clear();
     OfficeReleaseComponent(ReportOfficeComponent);
@@ -361,6 +370,65 @@ int OfficeSession::ShowReportWindow()
     window->setFocus();
     ShownSteps |= LoShowFocus;
     return ShownSteps;
+}
+
+namespace {
+
+// Takes every mouse button, key and context menu of the document window it is registered with: true
+// consumes the event. The office asks it from its main thread for each event; a call that fails (this
+// process gone, the connection closed) lets the event pass.
+class UserInputBlock
+    : public cppu::WeakImplHelper3<awt::XKeyHandler, awt::XMouseClickHandler, ui::XContextMenuInterceptor> {
+public:
+    sal_Bool SAL_CALL keyPressed(const awt::KeyEvent&) override { return true; }
+    sal_Bool SAL_CALL keyReleased(const awt::KeyEvent&) override { return true; }
+    sal_Bool SAL_CALL mousePressed(const awt::MouseEvent&) override { return true; }
+    sal_Bool SAL_CALL mouseReleased(const awt::MouseEvent&) override { return true; }
+    // The window asks for a right click's context menu apart from the button: the menu's entries would work
+    // at the view cursor.
+    ui::ContextMenuInterceptorAction SAL_CALL notifyContextMenuExecute(const ui::ContextMenuExecuteEvent&) override
+    {
+        return ui::ContextMenuInterceptorAction_CANCELLED;
+    }
+    void SAL_CALL disposing(const lang::EventObject&) override {}
+};
+
+}  // namespace
+
+void OfficeSession::BlockUserInput()
+{
+    const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
+    const uno::Reference<frame::XController> controller = model->getCurrentController();
+    const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY);
+    if (!input.is()) return;
+    const rtl::Reference<UserInputBlock> block(new UserInputBlock);
+    BlockedController = controller;
+    InputBlocker = static_cast<cppu::OWeakObject*>(block.get());
+    input->addKeyHandler(uno::Reference<awt::XKeyHandler>(block.get()));
+    input->addMouseClickHandler(uno::Reference<awt::XMouseClickHandler>(block.get()));
+    if (const uno::Reference<ui::XContextMenuInterception> menus(controller, uno::UNO_QUERY); menus.is())
+        menus->registerContextMenuInterceptor(uno::Reference<ui::XContextMenuInterceptor>(block.get()));
+    NoteReturned();
+}
+
+void OfficeSession::UnblockUserInput()
+{
+    const uno::Reference<frame::XController> controller = BlockedController;
+    const uno::Reference<uno::XInterface> blocker = InputBlocker;
+    BlockedController.clear();
+    InputBlocker.clear();
+    if (!controller.is()) return;
+    // An office that is gone or given up takes no calls: its calls to the handlers fail by themselves.
+    try {
+        const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY_THROW);
+        input->removeKeyHandler(uno::Reference<awt::XKeyHandler>(blocker, uno::UNO_QUERY));
+        input->removeMouseClickHandler(uno::Reference<awt::XMouseClickHandler>(blocker, uno::UNO_QUERY));
+        if (const uno::Reference<ui::XContextMenuInterception> menus(controller, uno::UNO_QUERY); menus.is())
+            menus->releaseContextMenuInterceptor(
+                uno::Reference<ui::XContextMenuInterceptor>(blocker, uno::UNO_QUERY));
+        NoteReturned();
+    } catch (const uno::Exception&) {
+    }
 }
 
 uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XDispatchHelper.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
@@ -71,7 +72,8 @@ public:
     static bool OfficeDocumentIsKind(const uno::Reference<css::lang::XComponent>& component, int kind);
     static bool OfficeReleaseComponent(uno::Reference<css::lang::XComponent>& component);
 
-    // The report document (ReportOfficeComponent, ReportOfficeText, ReportViewCursor)
+    // The report document (ReportOfficeComponent, ReportOfficeText, ReportViewCursor). From the one to the
+    // other the document takes no mouse clicks, keys or context menus from the user (see BlockUserInput).
     void SetReportDocument(const uno::Reference<css::lang::XComponent>& component);
     void ReleaseReportDocument();
     // Makes the report document's container window visible, asks it to the front and for the focus; answers
@@ -84,8 +86,8 @@ public:
     uno::Reference<css::text::XText> ReportText() const { return ReportOfficeText; }
 
     // Cursor and bookmarks of the report document
-    // The view cursor to the end of the report, or to a range of it. The view cursor is the user's too: a
-    // click onto a picture meanwhile is left first, as Escape leaves it.
+    // The view cursor to the end of the report, or to a range of it. A selected picture (the one the report
+    // pasted last) is left first, as Escape leaves it.
     void WriterCursorToEnd(bool expand);
     void WriterCursorTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
     // Inserts a bookmark at the cursor under the first free name of "BM1", "BM1_2" ... and answers it.
@@ -115,6 +117,14 @@ private:
     bool ConnectOnce(const std::string& pipe);
     // The report document's frame, where its dispatch commands go.
     uno::Reference<css::frame::XDispatchProvider> ReportFrame() const;
+    // The view cursor is the user's too: a click or a key between two of the report's calls would move it,
+    // select what the report then replaces, or type into the report. Handlers of the plug-in's own on the
+    // report document's controller take every mouse button, key and context menu of its window while the
+    // report writes; the view still paints, so the user sees the report grow. They live in this process: a
+    // program that ends or is killed, or an office given up, leaves the office's calls to them failing, and
+    // the office then passes the input on as before.
+    void BlockUserInput();
+    void UnblockUserInput();
 
     std::string OfficeProgramFolder = KX_LO_PROGRAM_DIR;  // where soffice and fundamentalrc are
     uno::Reference<uno::XComponentContext> RemoteContext;
@@ -125,6 +135,9 @@ private:
     uno::Reference<css::lang::XComponent> ReportOfficeComponent;
     uno::Reference<css::text::XText> ReportOfficeText;
     uno::Reference<css::text::XTextViewCursor> ReportViewCursor;
+    // The controller that holds InputBlocker while the report writes.
+    uno::Reference<css::frame::XController> BlockedController;
+    uno::Reference<uno::XInterface> InputBlocker;
     int ShownSteps = 0;
     bool GivenUp = false;
 

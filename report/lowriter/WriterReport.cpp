@@ -3,12 +3,9 @@
 #include "report/lowriter/OfficeClipboard.h"
 #include "report/lowriter/OfficeSession.h"
 
-#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -16,11 +13,10 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/WrapTextMode.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
-#include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
-#include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <chrono>
 #include <thread>
@@ -36,20 +32,37 @@ constexpr sal_Int16 HoriOrientLeft = 3;
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(ReportSleepMs)); }
 
-// The view cursor is the user's too: a click into the document during a pause takes it elsewhere, into a
-// heading, a table or onto a picture. What the report writes after a pause is written at its end again.
-void PauseAtEnd(OfficeSession& s)
-{
-    Pause();
-    s.WriterCursorToEnd(false);
-}
-
 uno::Any Bool(bool value) { return uno::Any(value); }
+
+// How long a writer waits for the view to offer a command, and the pause between its looks, in which the
+// office runs its timers.
+constexpr auto CommandsLimit = std::chrono::seconds(10);
+constexpr auto CommandsPoll = std::chrono::milliseconds(10);
+
+// Waits until the report document's view offers the command; false when the limit passed first. The view
+// takes up the commands of what the cursor is in only on a timer of its own after the cursor moved through
+// the API (into a table, out of a picture that Escape left), and a command dispatched before that is
+// dropped without an error.
+bool WaitUntilOffered(OfficeSession& s, const char* command)
+{
+    const auto deadline = std::chrono::steady_clock::now() + CommandsLimit;
+    while (!s.CommandEnabled(command)) {
+        if (std::chrono::steady_clock::now() >= deadline || s.GivenUpOffice()) return false;
+        std::this_thread::sleep_for(CommandsPoll);
+    }
+    return true;
+}
 
 bool WriterEscape(OfficeSession& s) { return s.Dispatch(".uno:Escape"); }
 bool WriterLeftPara(OfficeSession& s) { return s.Dispatch(".uno:LeftPara", {{"LeftPara", Bool(true)}}); }
 bool WriterRightPara(OfficeSession& s) { return s.Dispatch(".uno:RightPara", {{"RightPara", Bool(true)}}); }
-bool WriterInsertPara(OfficeSession& s) { return s.Dispatch(".uno:InsertPara"); }
+// After a picture the view offers the text's commands again only once it has left the picture: a new
+// paragraph asked for before would be dropped, and what follows would join the picture's paragraph.
+bool WriterInsertPara(OfficeSession& s)
+{
+    WaitUntilOffered(s, ".uno:InsertPara");
+    return s.Dispatch(".uno:InsertPara");
+}
 bool WriterParaKeepTogether(OfficeSession& s, bool value)
 {
     return s.Dispatch(".uno:ParaKeepTogether", {{"ParaKeepTogether", Bool(value)}});
@@ -102,60 +115,11 @@ uno::Reference<uno::XInterface> LastOf(const uno::Reference<container::XIndexAcc
     return last;
 }
 
-// How long a table writer waits for the view to take up the new table's commands, and the pause between its
-// looks, in which the office runs its timers.
-constexpr auto TableCommandsLimit = std::chrono::seconds(10);
-constexpr auto TableCommandsPoll = std::chrono::milliseconds(10);
-
-// Whether the view cursor is in this table (not when a picture is selected, where it is in no text).
-bool CursorInTable(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
+// WriterSelectTable once the view offers the table's commands: the cell steps moved the cursor into the
+// table through the API. The user's input cannot move it meanwhile.
+bool WriterSelectWholeTable(OfficeSession& s)
 {
-    uno::Reference<text::XTextTable> cursorTable;
-    try {
-        Props(s.ReportCursor())->getPropertyValue("TextTable") >>= cursorTable;
-    } catch (const lang::DisposedException&) {
-        throw;
-    } catch (const uno::RuntimeException&) {
-        return false;
-    } catch (const beans::UnknownPropertyException&) {
-        return false;
-    }
-    return cursorTable == table;
-}
-
-// Whether the view's selection is the whole of this table: a table cursor over its first to its last cell.
-bool WholeTableSelected(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
-{
-    const uno::Reference<frame::XModel> model(s.ReportComponent(), uno::UNO_QUERY_THROW);
-    const uno::Reference<view::XSelectionSupplier> supplier(model->getCurrentController(),
-                                                            uno::UNO_QUERY_THROW);
-    const uno::Reference<text::XTextTableCursor> selected(supplier->getSelection(), uno::UNO_QUERY);
-    if (!selected.is() || !CursorInTable(s, table)) return false;
-    const uno::Sequence<OUString> names = table->getCellNames();
-    return names.hasElements() && selected->getRangeName() == names[0] + ":" + names[names.getLength() - 1];
-}
-
-// WriterSelectTable once the view offers it, until the whole table is selected. The view takes up a table's
-// commands only on a timer of its own after the cursor went into the table through the API (as the cell
-// steps move it); a table command dispatched before that is dropped without an error, and the minimal
-// widths that follow would then go to the cursor's cell or nowhere. False when the limit passed first.
-bool WriterSelectWholeTable(OfficeSession& s, const uno::Reference<text::XTextTable>& table)
-{
-    const auto deadline = std::chrono::steady_clock::now() + TableCommandsLimit;
-    for (;;) {
-        // A click into the document meanwhile took the view cursor out of the table: back to its first cell.
-        if (!CursorInTable(s, table)) {
-            const uno::Reference<table::XCellRange> cells(table, uno::UNO_QUERY_THROW);
-            const uno::Reference<text::XText> first(cells->getCellByPosition(0, 0), uno::UNO_QUERY_THROW);
-            s.WriterCursorTo(uno::Reference<text::XTextRange>(first.get()), false);
-        }
-        if (s.CommandEnabled(".uno:SelectTable")) {
-            WriterSelectTable(s);
-            if (WholeTableSelected(s, table)) return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline || s.GivenUpOffice()) return false;
-        std::this_thread::sleep_for(TableCommandsPoll);
-    }
+    return WaitUntilOffered(s, ".uno:SelectTable") && WriterSelectTable(s);
 }
 
 // The final steps that run also after an exception: the writer's own bookmark goes, the cursor to the end.
@@ -169,6 +133,16 @@ void WithFinalSteps(Body body, Final final)
         throw;
     }
     final();
+}
+
+// Whether the document's last paragraph holds no text.
+bool LastParagraphEmpty(OfficeSession& s)
+{
+    const uno::Reference<text::XText> text = s.ReportText();
+    const uno::Reference<text::XParagraphCursor> last(text->createTextCursorByRange(text->getEnd()),
+                                                      uno::UNO_QUERY_THROW);
+    last->gotoStartOfParagraph(true);
+    return last->getString().isEmpty();
 }
 
 }  // namespace
@@ -187,6 +161,9 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
 {
     const uno::Reference<text::XTextViewCursor>& cursor = s.ReportCursor();
     s.WriterCursorToEnd(false);
+    // A report appended to a document whose last paragraph holds the user's text starts in a paragraph of
+    // its own: the user's keeps its text and style. The report's own writers end in an empty paragraph.
+    if (!LastParagraphEmpty(s)) WriterInsertPara(s);
     WriterInsertText(s, text);
     Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
     cursor->collapseToEnd();
@@ -229,9 +206,10 @@ void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
         [&] {
             s.WriterDeleteBookmark(bookmark);
             s.WriterCursorToEnd(false);
-            PauseAtEnd(s);
+            Pause();
             WriterInsertPara(s);
-            PauseAtEnd(s);
+            Pause();
+            s.WriterCursorToEnd(false);
             Pause();
         });
 }
@@ -242,28 +220,28 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
     uno::Reference<text::XTextContent> bookmark;
     WithFinalSteps(
         [&] {
-            // Every table starts at the end of the report, as the other writers do, and every step after a
-            // pause is taken there again: a click into the document meanwhile moved the view cursor, and a
-            // table pasted there would go inside a heading or fail inside another table or on a picture.
+            // Every table starts at the end of the report, as the other writers do (where the writer before
+            // left the cursor, which the user's input cannot move meanwhile).
+            s.WriterCursorToEnd(false);
             switch (kind) {
             case TableKind::Left:
-                PauseAtEnd(s);
+                Pause();
                 WriterParaKeepTogether(s, true);
-                PauseAtEnd(s);
+                Pause();
                 break;
             case TableKind::RightBold:
-                PauseAtEnd(s);
+                Pause();
                 WriterParaKeepTogether(s, true);
                 WriterInsertPara(s);
-                PauseAtEnd(s);
+                Pause();
                 WriterParaKeepTogether(s, true);
-                PauseAtEnd(s);
+                Pause();
                 break;
             case TableKind::Right:
-                PauseAtEnd(s);
+                Pause();
                 WriterParaKeepTogether(s, true);
                 WriterInsertPara(s);
-                PauseAtEnd(s);
+                Pause();
                 break;
             }
             bookmark = s.WriterInsertOwnBookmark(false);
@@ -291,17 +269,16 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
             const uno::Reference<table::XCellRange> cells(table, uno::UNO_QUERY_THROW);
             const sal_Int32 rows = table->getRows()->getCount();
             const sal_Int32 columns = table->getColumns()->getCount();
+            // Every cell's paragraph without space below, in one call for the whole table: a step per cell
+            // through a cursor of the cell's own cost a few milliseconds a cell.
+            Props(cells->getCellRangeByPosition(0, 0, columns - 1, rows - 1))
+                ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
             for (sal_Int32 i = 0; i < rows; ++i) {
                 for (sal_Int32 j = 0; j < columns; ++j) {
                     const uno::Reference<table::XCell> cell = cells->getCellByPosition(j, i);
                     const CellPlan plan = PlanCell(kind, i, j);
                     const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
                     s.WriterCursorTo(uno::Reference<text::XTextRange>(cellText.get()), false);
-                    // Through a cursor of the cell's own: the view cursor is the user's too, and a click
-                    // into the document meanwhile may have taken it elsewhere, onto a picture even, where it
-                    // has no paragraph to set.
-                    Props(cellText->createTextCursor())
-                        ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
                     if (plan.RightAligned)
                         WriterRightPara(s);
                     else
@@ -311,7 +288,7 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 }
             }
             WriterEscape(s);
-            WriterSelectWholeTable(s, table);
+            WriterSelectWholeTable(s);
             WriterSetMinimalColumnWidth(s);
             WriterSetMinimalRowHeight(s);
             tableProps->setPropertyValue("HoriOrient", uno::Any(HoriOrientLeft));

@@ -1,0 +1,237 @@
+// A user's clicks, drags and keys in the report document while the report writes it: they reach the office's
+// document window as the user's input does (office_user), and the report comes out as the one written
+// without them. Once the report has ended, and also when the program writing it is killed, the document
+// takes the user's input again. A report appended to what the user typed leaves the user's paragraph as it
+// was.
+#include "report/lowriter/LoWriterApi.h"
+#include "report/lowriter/WriterPlans.h"
+#include "report/lowriter/tests/FlatOdt.h"
+#include "report/lowriter/tests/OfficeTestEnvironment.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+
+namespace kx::lowriter {
+namespace {
+
+LoWriterClient& Client() { return OfficeTestEnvironment::Client(); }
+
+QString OutputPath(const QString& name)
+{
+    const QString out = QStringLiteral(KX_TEST_OUTPUT_DIR);
+    QDir().mkpath(out);
+    return out + "/" + name;
+}
+
+QByteArray Png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// A grid page's text: a heading row and rows of numbers.
+QString Grid(int rows, int columns)
+{
+    QString text;
+    for (int i = 0; i < rows; ++i) {
+        QStringList cells;
+        for (int j = 0; j < columns; ++j)
+            cells << (i == 0 ? QStringLiteral("Col %1").arg(j) : QStringLiteral("%1.%2").arg(i * 7 + j).arg(j));
+        text += cells.join('\t') + "\r\n";
+    }
+    return text;
+}
+
+void NeverAsked() { ADD_FAILURE() << "the user was asked to click into a text document"; }
+
+// Every writer of a report: headings, pictures, the three kinds of table.
+void WriteReport()
+{
+    ASSERT_TRUE(Client().AddHeading("Data Graph", 2)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddGraph(Png(640, 400))) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Fit", 2)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddTableLeft(Grid(4, 2))) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddTableRightBold(Grid(8, 4))) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Residuals Graph", 2)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddGraph(Png(100, 60))) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Pearson's R", 2)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddTableRight(Grid(6, 3))) << Client().LastError().toStdString();
+}
+
+// The document as lines: each heading and paragraph with its text and style, its pictures, each table
+// cell with its text and look.
+QStringList Contents(const QString& name)
+{
+    std::string error;
+    const QString path = OutputPath(name + ".fodt");
+    QFile::remove(path);
+    if (!Client().Api()->StoreReportDocument(QUrl::fromLocalFile(path).toString().toStdString(),
+                                             "OpenDocument Text Flat XML", &error))
+        return {QString::fromStdString("not stored: " + error)};
+    const FlatOdt odt = ReadFlatOdt(path);
+    if (!odt.Error.isEmpty()) return {"not read: " + odt.Error};
+    const auto parent = [&](const QString& style) {
+        const QString up = odt.Styles.value(style).Parent;
+        return up.isEmpty() ? style : up;
+    };
+    QStringList lines;
+    for (const OdtPicture& picture : odt.Pictures())
+        lines << QStringLiteral("picture %1 x %2").arg(std::lround(picture.Width)).arg(std::lround(picture.Height));
+    for (const OdtBlock& b : odt.Body) {
+        switch (b.What) {
+        case OdtBlock::Heading:
+            lines << QStringLiteral("heading %1 [%2] %3").arg(b.OutlineLevel).arg(parent(b.Style), b.Text);
+            break;
+        case OdtBlock::Paragraph:
+            lines << QStringLiteral("paragraph [%1] %2, %3 pictures").arg(parent(b.Style), b.Text).arg(b.Pictures.size());
+            break;
+        case OdtBlock::Table:
+            lines << QStringLiteral("table %1x%2, %3 heading rows")
+                         .arg(b.Grid.Rows.size())
+                         .arg(b.Grid.Rows.value(0).size())
+                         .arg(b.Grid.HeaderRows);
+            for (int i = 0; i < b.Grid.Rows.size(); ++i)
+                for (int j = 0; j < b.Grid.Rows[i].size(); ++j) {
+                    const OdtCell& cell = b.Grid.Rows[i][j];
+                    const OdtStyle para = odt.Resolved(cell.ParaStyle);
+                    lines << QStringLiteral("  cell %1,%2 %3 align %4%5%6")
+                                 .arg(i)
+                                 .arg(j)
+                                 .arg(cell.Text, para.TextAlign, para.Bold ? " bold" : "",
+                                      odt.Resolved(cell.CellStyle).Background.isEmpty() ? "" : " shaded");
+                }
+            break;
+        }
+    }
+    return lines;
+}
+
+// office_user, with the test office's pipe inherited.
+QProcess* StartUser(const QStringList& arguments)
+{
+    auto* user = new QProcess;
+    user->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    user->start(QStringLiteral(KX_OFFICE_USER), arguments);
+    return user;
+}
+
+// Types into the office's current document; true when the text then stands in it.
+bool TypeReaches(const QString& text)
+{
+    std::unique_ptr<QProcess> user(StartUser({"type", text}));
+    if (!user->waitForFinished(60000)) {
+        user->kill();
+        user->waitForFinished(5000);
+        ADD_FAILURE() << "office_user type did not end";
+        return false;
+    }
+    EXPECT_EQ(user->exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(user->exitCode() == 0 || user->exitCode() == 3) << "office_user type ended with " << user->exitCode();
+    return user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0;
+}
+
+class UserInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (OfficeTestEnvironment::Office() == nullptr) GTEST_SKIP() << "no test office";
+    }
+    void TearDown() override
+    {
+        std::string error;
+        if (Client().Api() != nullptr && Client().ConnectRunning()) Client().Api()->CloseAllDocuments(&error);
+        Client().CloseReportSession();
+    }
+};
+
+TEST_F(UserInput, ClicksDragsAndKeysDuringTheReportLeaveItAsWithoutThem)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    WriteReport();
+    const QStringList undisturbed = Contents("input-undisturbed");
+    Client().CloseReportSession();
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    std::unique_ptr<QProcess> user(StartUser({"flood"}));
+    ASSERT_TRUE(user->waitForStarted(10000));
+    WriteReport();
+    // The user's last input is handled before the report ends.
+    user->closeWriteChannel();
+    ASSERT_TRUE(user->waitForFinished(60000));
+    EXPECT_EQ(user->exitCode(), 0);
+    const int events = user->readAllStandardOutput().trimmed().toInt();
+    EXPECT_GT(events, 20);
+    const QStringList disturbed = Contents("input-disturbed");
+    EXPECT_EQ(disturbed.join('\n').toStdString(), undisturbed.join('\n').toStdString());
+    Client().CloseReportSession();
+
+    // The report has ended: the document takes the user's input again.
+    EXPECT_TRUE(TypeReaches("afterwards"));
+}
+
+TEST_F(UserInput, TheDocumentTakesInputAgainWhenTheProgramWritingItIsKilled)
+{
+    std::unique_ptr<QProcess> program(StartUser({"hold", KX_PLUGIN_FILE}));
+    ASSERT_TRUE(program->waitForReadyRead(60000));
+    ASSERT_EQ(program->readLine().trimmed(), QByteArray("ready"));
+    EXPECT_FALSE(TypeReaches("during"));
+
+    ::kill(static_cast<pid_t>(program->processId()), SIGKILL);
+    ASSERT_TRUE(program->waitForFinished(10000));
+    EXPECT_TRUE(TypeReaches("killed"));
+}
+
+TEST_F(UserInput, AReportAppendedToTheUsersTextStartsInAParagraphOfItsOwn)
+{
+    std::string error;
+    ASSERT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().Api()->NewOfficeDocument(2, &error)) << error;
+    ASSERT_TRUE(TypeReaches("The user types"));
+
+    ASSERT_TRUE(Client().OpenReportDocument(true, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Data Graph", 2)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Fit", 2)) << Client().LastError().toStdString();
+    // The user's paragraph, then the report's; the report ends in an empty paragraph.
+    const QStringList contents = Contents("append-users-text").mid(0, 3);
+    EXPECT_EQ(contents.join('\n').toStdString(), QStringList({"paragraph [Standard] The user types, 0 pictures",
+                                                               "heading 2 [Heading_20_2] Data Graph",
+                                                               "heading 2 [Heading_20_2] Fit"})
+                                                      .join('\n')
+                                                      .toStdString());
+}
+
+// After a picture the next heading has a paragraph of its own, however soon the view leaves the picture: a
+// heading written into the picture's paragraph would carry the picture.
+TEST_F(UserInput, EveryPictureKeepsItsParagraphBeforeTheNextHeading)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    QStringList want;
+    for (int k = 0; k < 6; ++k) {
+        const QString heading = QStringLiteral("Graph %1").arg(k);
+        ASSERT_TRUE(Client().AddHeading(heading, 2)) << Client().LastError().toStdString();
+        ASSERT_TRUE(Client().AddGraph(k % 2 == 0 ? Png(100, 60) : Png(640, 400))) << Client().LastError().toStdString();
+        want << "heading 2 [Heading_20_2] " + heading << "paragraph [Text_20_body] " << "paragraph [Standard] ";
+    }
+    // The paragraphs in order; where the file writes a picture's frame does not count here.
+    QStringList body;
+    for (const QString& line : Contents("pictures-then-headings"))
+        if (!line.startsWith("picture ")) body << line.section(',', 0, 0);
+    EXPECT_EQ(body.join('\n').toStdString(), (want << "paragraph [Standard] ").join('\n').toStdString());
+}
+
+}  // namespace
+}  // namespace kx::lowriter
