@@ -44,9 +44,9 @@ bool ConnectionLost()
     }
 }
 
-// Runs body; an exception becomes false with its text in *error, the office's raw text replaced by
-// kOfficeLost when the connection has gone. A body that answers false keeps the reason it gave in *error,
-// if any.
+// Runs body; an exception becomes false with its text in *error. A body that answers false keeps the reason
+// it gave in *error, if any. Either way, a connection that has gone makes the text kOfficeLost: the service
+// layer turns many of the office's failures into false by itself.
 template <class Body>
 bool Guarded(std::string* error, Body body)
 {
@@ -54,6 +54,7 @@ bool Guarded(std::string* error, Body body)
     try {
         if (error != nullptr) error->clear();
         if (body()) return true;
+        if (ConnectionLost() && error != nullptr) *error = kOfficeLost;
         return false;
     } catch (const uno::Exception& e) {
         text = ToUtf8(e.Message);
