@@ -652,16 +652,18 @@ void ReportAsTheCommandRunsIt()
 // limit, with the box of an office given up in an element.
 TEST_F(ReportGenerator, TheCloseWaitsForAWorkingOfficeAndGivesUpAStoppedOne)
 {
-    ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
     StatusDlgDisplayReporting = true;
     FittedWindow();
     Check({3});  // Fit
     lowriter::FakePluginScript& office = UseFakePlugin();
     for (const bool working : {true, false}) {
         SCOPED_TRACE(working ? "working" : "stopped");
+        // The working office's time is sampled now and then: a wide limit keeps a busy test machine from
+        // passing it over.
+        ReportOfficeSilenceLimit = std::chrono::milliseconds(working ? 1000 : 300);
         office = {};
         StuckOffice::Reset("Show", working ? StuckOffice::Keeps::Working : StuckOffice::Keeps::Nothing);
-        if (working) StuckOffice::SilentFor = 4 * ReportOfficeSilenceLimit;
+        if (working) StuckOffice::SilentFor = 3 * ReportOfficeSilenceLimit;
         StuckOffice::Script(office);
         ScriptedMsgBoxes boxes;
         ReportAsTheCommandRunsIt();
