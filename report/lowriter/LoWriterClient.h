@@ -1,6 +1,7 @@
 // The program's side of the LibreOffice Writer plug-in: loads libkurvex_lowriter.so from the program folder
 // with QLibrary the first time it is needed, resolves its entry point and offers the writer calls of a
-// report with QString texts. Every call answers true, or false with a text in LastError().
+// report with QString texts. Every call answers true, or false with a text in LastError(); nothing the
+// plug-in throws passes on.
 #pragma once
 
 #include <QByteArray>
