@@ -36,7 +36,11 @@ bool TLoWriterReportWriter::OpenDocument(bool Append)
         if (!MonteCarloRunning && !MultiFitRunning && !ReportStopRequested()) qvrErrorMsg(FClient->LastError());
         return false;
     }
-    return FClient->OpenReportDocument(Append, [] { qvrInfoMsg(rscReportClickIntoTextDocument); });
+    if (FClient->OpenReportDocument(Append, [] { qvrInfoMsg(rscReportClickIntoTextDocument); })) return true;
+    // An office that ended meanwhile is reported as a failed connection is.
+    if (FClient->OfficeLost() && !MonteCarloRunning && !MultiFitRunning && !ReportStopRequested())
+        qvrErrorMsg(FClient->LastError());
+    return false;
 }
 
 void TLoWriterReportWriter::AddHeading(const QString& Text)
@@ -66,7 +70,7 @@ void TLoWriterReportWriter::AddTableRight()
 
 void TLoWriterReportWriter::Close()
 {
-    FClient->CloseReportSession();
+    Check(FClient->CloseReportSession());
 }
 
 std::unique_ptr<TReportWriter> CreateLoWriterReportWriter(const QString& Folder)

@@ -35,13 +35,14 @@ public:
     // Connects ("OpenOffice connection is impossible" in the "Error" box outside Monte Carlo and multi-fit
     // runs, then False) and opens the current text document with Append, else a new one; when neither
     // gives a text document the user is asked to click into one and the current component is taken once
-    // more.
+    // more. An office that ends meanwhile is reported in the "Error" box, outside runs.
     bool OpenDocument(bool Append) override;
     void AddHeading(const QString& Text) override;
     void AddGraph() override;
     void AddTableLeft() override;
     void AddTableRightBold() override;
     void AddTableRight() override;
+    // Raises when the office was given up in the close, or has gone.
     void Close() override;
 
 private:
@@ -50,8 +51,8 @@ private:
     std::unique_ptr<lowriter::LoWriterClient> FClient;
 };
 
-// How long an office may go without returning any call, once the user asked the report to stop, before it is
-// given up as one that has stopped answering (5 s).
+// How long an office may go without returning any call or working, once the user asked the report to stop or
+// in the report's close, before it is given up as one that has stopped answering (5 s).
 extern std::chrono::milliseconds ReportOfficeSilenceLimit;
 
 // The writer on the plug-in in Folder (empty: the program's folder); nullptr when the plug-in cannot be

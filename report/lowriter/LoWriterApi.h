@@ -27,6 +27,11 @@ constexpr const char kOfficeBusy[] = "The office is still busy with the report's
 constexpr const char kOfficeNotAnswering[] =
     "The word processor did not answer and was given up.\r\nThe report was stopped.";
 
+// The text of a call that failed because the connection to the office is gone: the office ended (it was
+// closed, it crashed or it was killed) during the report.
+constexpr const char kOfficeLost[] =
+    "The connection to the word processor was lost.\r\nThe report was stopped.";
+
 // Table writers, in the order of TableKind (WriterPlans.h).
 enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
 

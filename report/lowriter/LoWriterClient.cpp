@@ -6,12 +6,27 @@
 #include <QDir>
 
 #include <atomic>
+#include <exception>
+#include <type_traits>
 
 namespace kx::lowriter {
 
 namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
+
+// Runs one of the plug-in's entries for the program's own bookkeeping; what it throws gives fallback. The
+// plug-in lets nothing out, but an exception of the office's that came out anyway would end the program on
+// the call's thread, or leave the report's session half closed on this one.
+template <class Entry, class Result = std::invoke_result_t<Entry>>
+Result Quietly(Entry entry, Result fallback)
+{
+    try {
+        return entry();
+    } catch (...) {
+        return fallback;
+    }
+}
 
 }  // namespace
 
@@ -63,13 +78,31 @@ bool ProcessEventsWithoutInput()
 }
 }  // namespace
 
+unsigned long LoWriterClient::CallsReturned() const
+{
+    const LoWriterApi* table = Table;
+    return table->OfficeCallsReturned != nullptr ? Quietly([table] { return table->OfficeCallsReturned(); }, 0ul)
+                                                 : 0ul;
+}
+
+long long LoWriterClient::CpuMilliseconds() const
+{
+    const LoWriterApi* table = Table;
+    return table->OfficeCpuMilliseconds != nullptr
+               ? Quietly([table] { return table->OfficeCpuMilliseconds(); }, -1ll)
+               : -1ll;
+}
+
 void LoWriterClient::WatchOffice()
 {
-    const bool stop = StopWanted && StopWanted();
-    stopWanted = stop;
+    const bool wanted = StopWanted && Quietly([this] { return StopWanted(); }, false);
+    stopWanted = wanted;
+    // The report's close counts as a stop for the silence: an office that neither returns a call nor works
+    // in it is given up as at the user's stop, while one that works is waited for.
+    const bool stop = wanted || Closing;
     if (Table->OfficeCallsReturned == nullptr || Table->GiveUpOffice == nullptr) return;
     const auto now = std::chrono::steady_clock::now();
-    const unsigned long calls = Table->OfficeCallsReturned();
+    const unsigned long calls = CallsReturned();
     // A long pass of the program's own events meanwhile says nothing of the office.
     const auto pass = now - LastPoll;
     const bool unwatched = pass > SilenceLimit / 2;
@@ -80,7 +113,7 @@ void LoWriterClient::WatchOffice()
     // one not at all.
     bool working = false;
     if (now - CpuSampledAt >= SilenceLimit / 5) {
-        const long long cpu = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
+        const long long cpu = CpuMilliseconds();
         const auto sampled =
             std::chrono::duration_cast<std::chrono::milliseconds>(now - CpuSampledAt).count();
         working = cpu >= 0 && CpuSeen >= 0 && cpu > CpuSeen && (cpu - CpuSeen) * 20 >= sampled;
@@ -105,36 +138,62 @@ void LoWriterClient::WatchOffice()
     }
     if (now - SilentSince >= SilenceLimit || now - CallsSince >= workLimit) {
         GivenUp = true;
-        Table->GiveUpOffice();
+        const LoWriterApi* table = Table;
+        Quietly([table] { return (table->GiveUpOffice(), true); }, false);
         // Should the call go on waiting (a connection made anew), the office is given up again after the
         // limits.
         SilentSince = CallsSince = now;
     }
 }
 
-void LoWriterClient::CallVoid(const std::function<void()>& call)
+bool LoWriterClient::CallVoid(const std::function<void()>& call, bool closing)
 {
     // Asked for from the events processed while a call runs: the session is not to be touched meanwhile.
-    if (callUnderWay) return;
+    if (callUnderWay) return true;
     GivenUp = false;
+    Lost = false;
+    // What the plug-in lets out ends the call here, on whichever thread it runs: past a thread's end it
+    // would end the program. The plug-in itself lets nothing out; what comes anyway counts as the connection
+    // gone, as the office's own exceptions are the only ones it meets.
+    bool escaped = false;
+    const auto work = [&call, &escaped, this] {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            escaped = true;
+            Escaped = e.what();
+        } catch (...) {
+            escaped = true;
+            Escaped = kOfficeLost;
+        }
+    };
+    const LoWriterApi* table = Table;
+    // The call has returned: what is left of a given-up connection goes, with nothing else under way.
+    const auto dropGivenUp = [this, table] {
+        if (GivenUp) Quietly([table] { return (table->Disconnect(), true); }, false);
+    };
     if (!RunCall) {
-        call();
-        return;
+        work();
+    } else {
+        callUnderWay = true;
+        Closing = closing;
+        stopWanted = StopWanted && Quietly([this] { return StopWanted(); }, false);
+        CallsSeen = CallsReturned();
+        CpuSeen = CpuMilliseconds();
+        SilentSince = CallsSince = LastPoll = CpuSampledAt = std::chrono::steady_clock::now();
+        try {
+            RunCall(work, [this] { WatchOffice(); });
+        } catch (...) {
+            // A failure of the program's own events meanwhile; the call itself has ended.
+            callUnderWay = Closing = false;
+            dropGivenUp();
+            throw;
+        }
+        callUnderWay = Closing = false;
     }
-    callUnderWay = true;
-    stopWanted = StopWanted && StopWanted();
-    CallsSeen = Table->OfficeCallsReturned != nullptr ? Table->OfficeCallsReturned() : 0;
-    CpuSeen = Table->OfficeCpuMilliseconds != nullptr ? Table->OfficeCpuMilliseconds() : -1;
-    SilentSince = CallsSince = LastPoll = CpuSampledAt = std::chrono::steady_clock::now();
-    try {
-        RunCall(call, [this] { WatchOffice(); });
-    } catch (...) {
-        callUnderWay = false;
-        throw;
-    }
-    callUnderWay = false;
-    // The call has returned: what is left of the given-up connection goes, with nothing else under way.
-    if (GivenUp) Table->Disconnect();
+    dropGivenUp();
+    if (escaped) Lost = true;
+    return !escaped;
 }
 
 bool LoWriterClient::Call(const std::function<bool(std::string* error)>& call)
@@ -142,8 +201,10 @@ bool LoWriterClient::Call(const std::function<bool(std::string* error)>& call)
     if (callUnderWay) return Answer(false, kOfficeBusy);
     bool ok = false;
     std::string error;
-    CallVoid([&] { ok = call(&error); });
+    const bool returned = CallVoid([&] { ok = call(&error); });
     if (GivenUp) return Answer(false, kOfficeNotAnswering);
+    if (!returned) return Answer(false, Escaped);
+    if (!ok && error == kOfficeLost) Lost = true;
     return Answer(ok, error);
 }
 
@@ -153,23 +214,25 @@ bool LoWriterClient::Connect(const QString& officeProgramFolder, long* startedPi
     OfficeProgramFolder = officeProgramFolder;
     const LoWriterApi* table = Table;
     const std::string folder = Utf8(officeProgramFolder);
-    if (!RunCall) {
-        std::string error;
-        return Answer(table->Connect(folder, true, ProcessEventsWithoutInput, startedPid, &error), error);
-    }
-    // The wait for a starting office runs on the call's thread: it goes on until a stop is wanted.
+    // Without RunCall the wait for a starting office runs here; through it, on the call's thread, where it
+    // goes on until a stop is wanted.
+    bool (*const processEvents)() = RunCall ? KeepWaiting : ProcessEventsWithoutInput;
     return Call(
-        [&](std::string* error) { return table->Connect(folder, true, KeepWaiting, startedPid, error); });
+        [&](std::string* error) { return table->Connect(folder, true, processEvents, startedPid, error); });
 }
 
 bool LoWriterClient::ConnectRunning()
 {
     if (!Load()) return false;
-    std::string error;
-    return Answer(Table->Connect({}, false, nullptr, nullptr, &error), error);
+    const LoWriterApi* table = Table;
+    return Call([table](std::string* error) { return table->Connect({}, false, nullptr, nullptr, error); });
 }
 
-bool LoWriterClient::IsConnected() { return Table != nullptr && Table->IsConnected(); }
+bool LoWriterClient::IsConnected()
+{
+    const LoWriterApi* table = Table;
+    return table != nullptr && Quietly([table] { return table->IsConnected(); }, false);
+}
 
 void LoWriterClient::Disconnect()
 {
@@ -180,11 +243,17 @@ void LoWriterClient::Disconnect()
 bool LoWriterClient::OpenReportDocument(bool append, const std::function<void()>& askUser)
 {
     // The office of the last Connect, should it have to be started again.
-    if (!Connect(OfficeProgramFolder)) return false;
+    if (!Connect(OfficeProgramFolder)) {
+        // A connection that went during the call is dropped; none made leaves nothing to drop.
+        if (Lost) DisconnectAfterFailure();
+        return false;
+    }
     const LoWriterApi* table = Table;
+    // After an office given up or gone, nothing more is asked of it.
+    const auto goOn = [this] { return !GivenUp && !Lost; };
     bool ok = append && Call([table](std::string* error) { return table->UseCurrentTextDocument(error); });
-    if (!ok && !GivenUp) ok = Call([table](std::string* error) { return table->UseNewTextDocument(error); });
-    if (!ok && !GivenUp) {
+    if (!ok && goOn()) ok = Call([table](std::string* error) { return table->UseNewTextDocument(error); });
+    if (!ok && goOn()) {
         if (askUser) askUser();
         ok = Call([table](std::string* error) { return table->RetryCurrentTextDocument(nullptr, error); });
     }
@@ -192,22 +261,47 @@ bool LoWriterClient::OpenReportDocument(bool append, const std::function<void()>
     // up is disconnected already.
     if (!ok && !GivenUp) {
         if (Error.isEmpty()) Error = QStringLiteral("no text document to write the report into");
-        Disconnect();
+        DisconnectAfterFailure();
     }
     return ok;
 }
 
-void LoWriterClient::CloseReportSession()
+void LoWriterClient::DisconnectAfterFailure()
 {
-    if (Table == nullptr) return;
-    // The report is left in front of the program's window; a window that cannot be shown spoils nothing.
+    const bool lost = Lost;
+    const QString error = Error;
+    Disconnect();
+    Lost = lost;
+    Error = error;
+}
+
+bool LoWriterClient::CloseReportSession()
+{
+    if (Table == nullptr) return true;
+    // The report is left in front of the program's window; a window that cannot be shown spoils nothing,
+    // an office that has gone meanwhile is reported. Each step runs whatever the one before met.
     const LoWriterApi* table = Table;
-    CallVoid([table] {
-        std::string ignored;
-        table->ShowReportDocument(&ignored);
-        table->ReleaseReportDocument();
-        table->Disconnect();
-    });
+    bool lost = false;
+    CallVoid(
+        [table, &lost] {
+            const auto step = [&lost](const std::function<void()>& entry) {
+                try {
+                    entry();
+                } catch (...) {
+                    lost = true;
+                }
+            };
+            step([table, &lost] {
+                std::string error;
+                if (!table->ShowReportDocument(&error) && error == kOfficeLost) lost = true;
+            });
+            step([table] { table->ReleaseReportDocument(); });
+            step([table] { table->Disconnect(); });
+        },
+        true);
+    if (GivenUp) return Answer(false, kOfficeNotAnswering);
+    Lost = lost;
+    return Answer(!lost, kOfficeLost);
 }
 
 bool LoWriterClient::AddHeading(const QString& text, int headingLevel)

@@ -1,6 +1,7 @@
 // The program's side of the LibreOffice Writer plug-in: loads libkurvex_lowriter.so from the program folder
 // with QLibrary the first time it is needed, resolves its entry point and offers the writer calls of a
-// report with QString texts. Every call answers true, or false with a text in LastError().
+// report with QString texts. Every call answers true, or false with a text in LastError(); nothing the
+// plug-in throws passes on.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace kx::lowriter {
 
@@ -62,8 +64,11 @@ public:
     // connection is closed and the answer is false.
     bool OpenReportDocument(bool append, const std::function<void()>& askUser);
     // Shows the report document in front, clears the report's text and cursor, releases the document and
-    // disconnects; the office keeps it.
-    void CloseReportSession();
+    // disconnects; the office keeps it. The close is watched as a call after the user's stop is: an office
+    // that neither returns a call nor works in it for SilenceLimit is given up (false with
+    // kOfficeNotAnswering), one that works is waited for. False with kOfficeLost when the office has gone;
+    // a window that cannot be shown is no failure.
+    bool CloseReportSession();
 
     bool AddHeading(const QString& text, int headingLevel);
     bool AddGraph(const QByteArray& png);
@@ -73,6 +78,10 @@ public:
 
     // The office's version text through its configuration (connects and disconnects when not connected).
     bool OfficeVersion(QString& version);
+
+    // The last call failed because the connection to the office is gone (the office ended, or the plug-in let
+    // an exception out): nothing more is to be asked of the session but its close.
+    bool OfficeLost() const { return Lost; }
 
     // The plug-in's table, for tests and tools (null until Load succeeded).
     const LoWriterApi* Api() const { return Table; }
@@ -84,16 +93,28 @@ private:
     void WatchOffice();
     // Runs call (which answers true or false with a text in its error) through RunCall.
     bool Call(const std::function<bool(std::string* error)>& call);
-    void CallVoid(const std::function<void()>& call);
+    // Runs call through RunCall, the report's close when closing is set; false when it let an exception out,
+    // whose text is then in Escaped.
+    bool CallVoid(const std::function<void()>& call, bool closing = false);
+    // The office's returned calls and CPU time (0 and -1 when unknown).
+    unsigned long CallsReturned() const;
+    long long CpuMilliseconds() const;
     bool AddTable(int kind, const QString& text);
+    // Disconnects after a failed opening, keeping what the failure was.
+    void DisconnectAfterFailure();
 
     QString Folder;
     QString OfficeProgramFolder;
     QLibrary Library;
     const LoWriterApi* Table = nullptr;
     QString Error;
-    // The last call ended because the office was given up.
+    // The last call ended because the office was given up; because the connection to it is gone; the text of
+    // an exception the plug-in let out.
     bool GivenUp = false;
+    bool Lost = false;
+    std::string Escaped;
+    // The call under way is the report's close.
+    bool Closing = false;
     // The office's count of returned calls as the watch last saw it; since when the office has been silent
     // while a stop was wanted; the watch's last look; the office's CPU time at the watch's last sample of it
     // (-1: unknown) and when that was.

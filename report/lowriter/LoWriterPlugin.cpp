@@ -1,5 +1,6 @@
-// The plug-in's exported table: every entry catches what the office throws and answers a text instead, so
-// that no exception and no office type reaches the program.
+// The plug-in's exported table: every entry catches what the office throws and answers a text instead (or,
+// for the entries without one, a neutral value), so that no exception and no office type reaches the
+// program.
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/OfficeSession.h"
 #include "report/lowriter/WriterReport.h"
@@ -12,10 +13,12 @@
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 
 #include <exception>
+#include <type_traits>
 
 namespace kx::lowriter {
 namespace {
@@ -24,8 +27,26 @@ using namespace css;
 
 OfficeSession& Session() { return OfficeSession::Instance(); }
 
-// Runs body; an exception becomes false with its text in *error. A body that answers false keeps the
-// reason it gave in *error, if any.
+// Whether the connection to the office is gone: the office ended (closed, crashed, killed) or was given up,
+// and the bridge was disposed. Asked only after an office call failed; a bridge that is gone fails at once,
+// a live office answers at once.
+bool ConnectionLost()
+{
+    try {
+        const uno::Reference<uno::XComponentContext> context = Session().Context();
+        if (!context.is()) return false;
+        context->getServiceManager();
+        return false;
+    } catch (const lang::DisposedException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Runs body; an exception becomes false with its text in *error. A body that answers false keeps the reason
+// it gave in *error, if any. Either way, a connection that has gone makes the text kOfficeLost: the service
+// layer turns many of the office's failures into false by itself.
 template <class Body>
 bool Guarded(std::string* error, Body body)
 {
@@ -33,6 +54,7 @@ bool Guarded(std::string* error, Body body)
     try {
         if (error != nullptr) error->clear();
         if (body()) return true;
+        if (ConnectionLost() && error != nullptr) *error = kOfficeLost;
         return false;
     } catch (const uno::Exception& e) {
         text = ToUtf8(e.Message);
@@ -42,8 +64,29 @@ bool Guarded(std::string* error, Body body)
     } catch (...) {
         text = "unknown failure";
     }
+    if (ConnectionLost()) text = kOfficeLost;
     if (error != nullptr) *error = text;
     return false;
+}
+
+// The entries that answer no text: nothing they meet may leave the plug-in, where it would end the program
+// (on the program's call thread, or through the table's plain function pointers). fallback is answered then.
+template <class Body, class Result = std::invoke_result_t<Body>>
+Result Quietly(Body body, Result fallback = Result())
+{
+    try {
+        return body();
+    } catch (...) {
+        return fallback;
+    }
+}
+template <class Body>
+void QuietlyDo(Body body)
+{
+    try {
+        body();
+    } catch (...) {
+    }
 }
 
 bool NeedReport(std::string* error)
@@ -62,12 +105,16 @@ bool Connect(const std::string& programFolder, bool mayStart, bool (*processEven
     return ok;
 }
 
-bool IsConnected() { return Session().IsConnected(); }
+bool IsConnected()
+{
+    return Quietly([] { return Session().IsConnected(); }, false);
+}
 
+// Each step on its own: the state of an office given up ends also when dropping the connection failed.
 void Disconnect()
 {
-    Session().Disconnect();
-    Session().EndGiveUp();
+    QuietlyDo([] { Session().Disconnect(); });
+    QuietlyDo([] { Session().EndGiveUp(); });
 }
 
 bool UseCurrentTextDocument(std::string* error)
@@ -111,7 +158,10 @@ bool ShowReportDocument(std::string* error)
            });
 }
 
-void ReleaseReportDocument() { Session().ReleaseReportDocument(); }
+void ReleaseReportDocument()
+{
+    QuietlyDo([] { Session().ReleaseReportDocument(); });
+}
 
 bool AddHeading(const std::string& text, int level, std::string* error)
 {
@@ -256,19 +306,13 @@ const LoWriterApi Table = {
     NewOfficeDocument,
     CloseAllDocuments,
     TerminateOffice,
-    [] { return Session().LastShowSteps(); },
+    [] { return Quietly([] { return Session().LastShowSteps(); }, 0); },
     PlaceViewCursor,
-    [] { return Session().CallsReturned(); },
-    [] { Session().GiveUp(); },
-    [] { return Session().OfficeProcessId(); },
+    [] { return Quietly([] { return Session().CallsReturned(); }, 0ul); },
+    [] { QuietlyDo([] { Session().GiveUp(); }); },
+    [] { return Quietly([] { return Session().OfficeProcessId(); }, 0l); },
     // Reads /proc; nothing of it may reach the program.
-    []() -> long long {
-        try {
-            return Session().OfficeCpuMilliseconds();
-        } catch (...) {
-            return -1;
-        }
-    },
+    [] { return Quietly([] { return Session().OfficeCpuMilliseconds(); }, -1ll); },
 };
 
 }  // namespace

@@ -21,7 +21,8 @@ std::vector<std::string> OfficePipeSocketPaths(const std::string& pipeName, unsi
 namespace {
 
 // The inodes of the sockets bound to one of the paths. A line of net/unix: "Num RefCount Protocol Flags
-// Type St Inode Path"; the path, when there is one, is the last field.
+// Type St Inode Path"; the path, when there is one, is the rest of the line after the blank that follows the
+// inode, blanks of its own included (a pipe name may hold them).
 std::set<std::string> SocketInodes(const std::vector<std::string>& paths, const std::string& procRoot)
 {
     std::set<std::string> inodes;
@@ -30,8 +31,11 @@ std::set<std::string> SocketInodes(const std::vector<std::string>& paths, const 
     std::getline(table, line);  // the heading
     while (std::getline(table, line)) {
         std::istringstream fields(line);
-        std::string num, refs, protocol, flags, type, state, inode, path;
-        if (!(fields >> num >> refs >> protocol >> flags >> type >> state >> inode >> path)) continue;
+        std::string num, refs, protocol, flags, type, state, inode;
+        if (!(fields >> num >> refs >> protocol >> flags >> type >> state >> inode) || fields.get() != ' ')
+            continue;
+        std::string path;
+        std::getline(fields, path);
         for (const std::string& wanted : paths)
             if (path == wanted) inodes.insert(inode);
     }

@@ -51,6 +51,7 @@
 #include "results/pages/GraphPages.h"
 #include "results/pages/ResultPages.h"
 #include "results/plot/XYPlot.h"
+#include "shell/MessageBoxes.h"
 #include "shell/PgGrid.h"
 #include "shell/QtHostUi.h"
 #include "shell/QvrStatusLine.h"
@@ -573,8 +574,8 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
             EXPECT_TRUE(boxes.Requests().empty());
             EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 1);
         } else if (std::string_view(c.At) == "Show") {
-            // The report was written; what fails in the closing call is not the report's failure.
-            EXPECT_EQ(failure, "");
+            // The report was written; the office given up in its close is reported as in an element.
+            EXPECT_EQ(failure, lowriter::kOfficeNotAnswering);
             EXPECT_TRUE(boxes.Requests().empty());
             EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 4);
         } else {
@@ -635,26 +636,135 @@ TEST_F(ReportGenerator, ASlowOfficeThatKeepsAnsweringOrWorkingIsNotGivenUp)
     }
 }
 
-// The closing call after the last element is no stop: an office silent in it for longer than the limit is
-// waited for.
-TEST_F(ReportGenerator, AClosingCallThatTakesLongIsWaitedFor)
+// Writes the report as the window's command does: what GenerateReport lets out reaches the program's handler
+// of the event loop, which shows it in the "Error" box.
+void ReportAsTheCommandRunsIt()
 {
-    ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
+    try {
+        GenerateReport();
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+    }
+}
+
+// The closing call after the last element, with no stop of the user's: an office that works in it for longer
+// than the silence limit is waited for; one that neither returns a call nor works is given up after the
+// limit, with the box of an office given up in an element.
+TEST_F(ReportGenerator, TheCloseWaitsForAWorkingOfficeAndGivesUpAStoppedOne)
+{
     StatusDlgDisplayReporting = true;
     FittedWindow();
     Check({3});  // Fit
     lowriter::FakePluginScript& office = UseFakePlugin();
-    StuckOffice::Reset("Show", StuckOffice::Keeps::Nothing);
-    StuckOffice::SilentFor = 4 * ReportOfficeSilenceLimit;
+    for (const bool working : {true, false}) {
+        SCOPED_TRACE(working ? "working" : "stopped");
+        // The working office's time is sampled now and then: a wide limit keeps a busy test machine from
+        // passing it over.
+        ReportOfficeSilenceLimit = std::chrono::milliseconds(working ? 1000 : 300);
+        office = {};
+        StuckOffice::Reset("Show", working ? StuckOffice::Keeps::Working : StuckOffice::Keeps::Nothing);
+        if (working) StuckOffice::SilentFor = 3 * ReportOfficeSilenceLimit;
+        StuckOffice::Script(office);
+        ScriptedMsgBoxes boxes;
+        ReportAsTheCommandRunsIt();
+        EXPECT_FALSE(StuckOffice::TimedOut);
+        EXPECT_EQ(StuckOffice::GivenUp, !working);
+        EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
+        std::vector<std::string> calls{"Connect", "Connect", "UseCurrent", "UseNew",  "Heading",
+                                       "Table",   "Table",   "Show",       "Release", "Disconnect"};
+        if (!working) calls.push_back("Disconnect");  // what was left of the connection given up
+        EXPECT_EQ(office.Calls, calls);
+        if (working) {
+            EXPECT_TRUE(boxes.Requests().empty());
+        } else {
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            EXPECT_EQ(boxes.Requests()[0].Caption, QString::fromLatin1(rscerrerror));
+            EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), lowriter::kOfficeNotAnswering);
+        }
+        ExpectEndedWithTheWindowKept();
+    }
+}
+
+// An office that dies under the report, with the office's exception let out of the plug-in at each step in
+// turn: the connection, the document, each writer, each step of the close; or out of every call of the
+// entries the program polls while a call runs, the give-up included. The report ends with one "Error" box
+// that says the connection was lost, the session is closed, the program goes on, and the next report is
+// written.
+TEST_F(ReportGenerator, AnOfficeThatDiesAtAnyStepEndsTheReportWithOneErrorBox)
+{
+    ReportOfficeSilenceLimit = std::chrono::milliseconds(300);
+    StatusDlgDisplayReporting = true;
+    FittedWindow();
+    Check({0, 3});  // Data Graph, Fit
+    lowriter::FakePluginScript& office = UseFakePlugin();
+    // No new document: the user is asked, and the current one is taken after all.
+    const auto script = [&office] {
+        office = {};
+        office.NewDocumentOk = false;
+        office.RetryOk = true;
+    };
+    const auto errorBoxes = [](const ScriptedMsgBoxes& Boxes) {
+        std::vector<std::string> texts;
+        for (const MsgBoxRequest& box : Boxes.Requests())
+            if (box.Caption == QString::fromLatin1(rscerrerror)) texts.push_back(box.Text.toStdString());
+        return texts;
+    };
+    script();
+    {
+        ScriptedMsgBoxes boxes;
+        ReportAsTheCommandRunsIt();
+    }
+    const std::vector<std::string> steps = office.Calls;
+    const std::vector<std::string> whole{"Connect", "Connect", "UseCurrent", "UseNew", "Retry",
+                                         "Heading", "Graph",   "Heading",    "Table",  "Table",
+                                         "Show",    "Release", "Disconnect"};
+    ASSERT_EQ(steps, whole);
+    const std::vector<std::string> closing{"Show", "Release", "Disconnect"};
+    for (size_t step = 1; step <= steps.size(); ++step) {
+        SCOPED_TRACE("dies in " + steps[step - 1] + " (step " + std::to_string(step) + ")");
+        script();
+        office.ThrowAt = int(step);
+        ScriptedMsgBoxes boxes;
+        ReportAsTheCommandRunsIt();
+        EXPECT_EQ(errorBoxes(boxes), std::vector<std::string>{lowriter::kOfficeLost});
+        // Nothing is written after the step; whatever was connected is disconnected.
+        ASSERT_GE(office.Calls.size(), step);
+        for (size_t i = step; i < office.Calls.size(); ++i)
+            EXPECT_NE(std::find(closing.begin(), closing.end(), office.Calls[i]), closing.end()) << office.Calls[i];
+        if (step > 1) {
+            EXPECT_EQ(office.Calls.back(), "Disconnect");
+        }
+        ExpectEndedWithTheWindowKept();
+    }
+    // The entries the program polls throw all along: the report is written as ever, and an office stuck in a
+    // call is still given up at the user's stop.
+    script();
+    office.BookkeepingThrows = true;
+    {
+        ScriptedMsgBoxes boxes;
+        ReportAsTheCommandRunsIt();
+        EXPECT_EQ(boxes.Requests().size(), 1u);  // the question of the new document only
+        EXPECT_EQ(office.Calls, whole);
+    }
+    script();
+    office.BookkeepingThrows = true;
+    StuckOffice::Reset("Table", StuckOffice::Keeps::Nothing);
     StuckOffice::Script(office);
-    GenerateReport();
-    EXPECT_FALSE(StuckOffice::TimedOut);
-    EXPECT_FALSE(StuckOffice::GivenUp);
-    EXPECT_EQ(StuckOffice::Now, StuckOffice::Returned);
-    const std::vector<std::string> calls{"Connect", "Connect", "UseCurrent", "UseNew",  "Heading",
-                                         "Table",   "Table",   "Show",       "Release", "Disconnect"};
-    EXPECT_EQ(office.Calls, calls);
+    {
+        ScriptedMsgBoxes boxes;
+        const std::string failure =
+            ReportStoppedInTheStuckCall([&] { QueueStop(StopInput::CancelClick, *Form); });
+        EXPECT_FALSE(StuckOffice::TimedOut);
+        EXPECT_TRUE(StuckOffice::GivenUp);
+        EXPECT_EQ(failure, lowriter::kOfficeNotAnswering);
+        EXPECT_EQ(office.Calls.back(), "Disconnect");
+    }
     ExpectEndedWithTheWindowKept();
+    script();
+    ScriptedMsgBoxes boxes;
+    ReportAsTheCommandRunsIt();
+    EXPECT_TRUE(errorBoxes(boxes).empty());
+    EXPECT_EQ(office.Calls, whole);
 }
 
 // The Cancel of a Monte Carlo or multi-fit run that writes a report after each fit, while the office is stuck

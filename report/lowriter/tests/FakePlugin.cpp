@@ -10,10 +10,23 @@ namespace {
 
 FakePluginScript Script;
 
+// Records a call; the one the script names throws.
+void Record(const char* call)
+{
+    Script.Calls.push_back(call);
+    if (Script.ThrowAt > 0 && Script.Calls.size() == size_t(Script.ThrowAt))
+        throw FakeOfficeDisposed{"Binary URP bridge disposed during call"};
+}
+
+void Bookkeeping()
+{
+    if (Script.BookkeepingThrows) throw FakeOfficeDisposed{"Binary URP bridge already disposed"};
+}
+
 bool Answer(const char* call, bool ok, std::string* error)
 {
     if (Script.OnCall != nullptr) Script.OnCall(call);
-    Script.Calls.push_back(call);
+    Record(call);
     if (!ok && error != nullptr) *error = std::string(call) + " failed";
     return ok;
 }
@@ -21,7 +34,7 @@ bool Answer(const char* call, bool ok, std::string* error)
 const LoWriterApi Table = {
     kLoWriterApiVersion,
     [](const std::string& folder, bool, bool (*processEvents)(), long*, std::string* error) {
-        Script.Calls.push_back("Connect");
+        Record("Connect");
         Script.ConnectFolder = folder;
         if (Script.OnCall != nullptr) Script.OnCall("Connect");
         for (int poll = 1; poll <= Script.WaitPolls && processEvents != nullptr; ++poll) {
@@ -36,8 +49,11 @@ const LoWriterApi Table = {
         if (!Script.ConnectOk && error != nullptr) *error = kConnectionImpossible;
         return Script.ConnectOk;
     },
-    [] { return !Script.Calls.empty() && Script.Calls.back() != "Disconnect"; },
-    [] { Script.Calls.push_back("Disconnect"); },
+    [] {
+        Bookkeeping();
+        return !Script.Calls.empty() && Script.Calls.back() != "Disconnect";
+    },
+    [] { Record("Disconnect"); },
     [](std::string* error) { return Answer("UseCurrent", Script.CurrentIsText, error); },
     [](std::string* error) { return Answer("UseNew", Script.NewDocumentOk, error); },
     [](int* attempts, std::string* error) {
@@ -45,7 +61,7 @@ const LoWriterApi Table = {
         return Answer("Retry", Script.RetryOk, error);
     },
     [](std::string* error) { return Answer("Show", Script.ShowOk, error); },
-    [] { Script.Calls.push_back("Release"); },
+    [] { Record("Release"); },
     [](const std::string& text, int level, std::string* error) {
         Script.LastArgument = std::to_string(level) + ":" + text;
         return Answer("Heading", Script.WritersOk, error);
@@ -70,12 +86,22 @@ const LoWriterApi Table = {
     nullptr,
     nullptr,
     nullptr,
-    [] { return Script.CallsReturned != nullptr ? Script.CallsReturned() : 0ul; },
+    [] {
+        Bookkeeping();
+        return Script.CallsReturned != nullptr ? Script.CallsReturned() : 0ul;
+    },
     [] {
         if (Script.OnGiveUp != nullptr) Script.OnGiveUp();
+        Bookkeeping();
     },
-    [] { return 0l; },
-    [] { return Script.CpuMilliseconds != nullptr ? Script.CpuMilliseconds() : -1ll; },
+    [] {
+        Bookkeeping();
+        return 0l;
+    },
+    [] {
+        Bookkeeping();
+        return Script.CpuMilliseconds != nullptr ? Script.CpuMilliseconds() : -1ll;
+    },
 };
 
 }  // namespace

@@ -35,6 +35,17 @@ struct FakePluginScript {
     void (*OnGiveUp)() = nullptr;
     // The office process's CPU time in milliseconds (unset: unknown), called as CallsReturned is.
     long long (*CpuMilliseconds)() = nullptr;
+    // An office that dies under the report, with a plug-in that lets the office's exception out (a
+    // FakeOfficeDisposed): the ThrowAt-th of the calls recorded in Calls (from 1; 0: none) throws once it is
+    // recorded, and with BookkeepingThrows every call of the entries the program polls (IsConnected, the
+    // returned calls, the give-up after OnGiveUp, the process and its CPU time) throws.
+    int ThrowAt = 0;
+    bool BookkeepingThrows = false;
+};
+
+// Stands in for the office's DisposedException: a type of the plug-in's own that is no std::exception.
+struct FakeOfficeDisposed {
+    const char* Message;
 };
 
 }  // namespace kx::lowriter

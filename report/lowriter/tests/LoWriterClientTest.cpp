@@ -1,5 +1,6 @@
 // The program-side loader without an office: the report flow against a scripted stand-in plug-in, the
 // answers without a plug-in, and the clipboard helpers.
+#include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/LoWriterClient.h"
 #include "report/lowriter/ReportClipboard.h"
 #include "report/lowriter/tests/FakePlugin.h"
@@ -54,6 +55,48 @@ TEST(LoWriterClient, OpenReportDocumentTriesInTheOrderOfTheReport)
     script->Calls.clear();
     client.CloseReportSession();
     EXPECT_EQ(script->Calls, (Calls{"Show", "Release", "Disconnect"}));
+}
+
+// Without RunCall the calls run on the calling thread: the office's exception that the plug-in lets out at
+// any step is a failed call there too, the connection counts as lost, the opening asks nothing more of the
+// office and drops the connection, and the close still releases and disconnects.
+TEST(LoWriterClient, AnExceptionOutOfThePluginIsAFailedCallOfALostOffice)
+{
+    LoWriterClient client(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    ASSERT_TRUE(client.Load()) << client.LastError().toStdString();
+    QLibrary fake(client.PluginPath());
+    FakePluginScript& script =
+        *reinterpret_cast<FakePluginScript* (*)()>(fake.resolve("kurvex_lowriter_fake_script"))();
+    const auto report = [&] {
+        return client.OpenReportDocument(true, [] {}) && client.AddHeading("Fit", 1) &&
+               client.AddTableLeft("a\tb\n") && client.CloseReportSession();
+    };
+    const auto fresh = [&script](int throwAt) {
+        script = {};
+        script.CurrentIsText = true;
+        script.ThrowAt = throwAt;
+    };
+    fresh(0);
+    ASSERT_TRUE(report());
+    const Calls steps = script.Calls;
+    ASSERT_EQ(steps, (Calls{"Connect", "UseCurrent", "Heading", "Table", "Show", "Release", "Disconnect"}));
+    for (size_t step = 1; step <= steps.size(); ++step) {
+        SCOPED_TRACE(steps[step - 1]);
+        fresh(int(step));
+        EXPECT_FALSE(report());
+        EXPECT_TRUE(client.OfficeLost());
+        EXPECT_EQ(client.LastError(), QString::fromLatin1(kOfficeLost));
+        if (step == 1) continue;  // no connection was made
+        if (step < 3) {
+            EXPECT_EQ(script.Calls, (Calls{"Connect", "UseCurrent", "Disconnect"}));
+        } else {
+            client.CloseReportSession();
+            EXPECT_EQ(script.Calls.back(), "Disconnect");
+        }
+    }
+    fresh(0);
+    EXPECT_TRUE(report());
+    EXPECT_FALSE(client.OfficeLost());
 }
 
 TEST(LoWriterClient, WithoutPluginEveryCallAnswersFalseWithTheLoadersText)

@@ -48,7 +48,11 @@ TEST(OfficeProcess, ThePipesOwnerIsTheOtherProcessThatHoldsItsSocket)
            "0000000000000000: 00000002 00000000 00010000 0001 01 31001 /tmp/OSL_PIPE_1000_kurvex_1000x\n"
            "0000000000000000: 00000002 00000000 00010000 0001 01 31002 /tmp/OSL_PIPE_1000_kurvex_1000\n"
            "0000000000000000: 00000003 00000000 00000000 0001 03 31003\n"
-           "0000000000000000: 00000003 00000000 00000000 0001 03 31004 /tmp/OSL_PIPE_1000_kurvex_1000\n";
+           "0000000000000000: 00000003 00000000 00000000 0001 03 31004 /tmp/OSL_PIPE_1000_kurvex_1000\n"
+           // Pipe names with blanks, one the start of another's.
+           "0000000000000000: 00000002 00000000 00010000 0001 01 31005 /tmp/OSL_PIPE_1000_my pipe\n"
+           "0000000000000000: 00000002 00000000 00010000 0001 01 31006 /tmp/OSL_PIPE_1000_my pipe 2\n"
+           "0000000000000000: 00000002 00000000 00010000 0001 01 31007 /tmp/OSL_PIPE_1000_my\n";
     const auto holds = [&](const std::string& pid, const std::string& fd, const std::string& target) {
         fs::create_directories(root / pid / "fd");
         fs::create_symlink(target, root / pid / "fd" / fd);
@@ -63,6 +67,12 @@ TEST(OfficeProcess, ThePipesOwnerIsTheOtherProcessThatHoldsItsSocket)
     EXPECT_EQ(SocketOwnerProcess(paths, root.string()), 29);
     EXPECT_EQ(SocketOwnerProcess(OfficePipeSocketPaths("other", 1000), root.string()), 0);
     EXPECT_EQ(SocketOwnerProcess(paths, (root / "missing").string()), 0);
+    holds("31", "3", "socket:[31005]");
+    holds("37", "3", "socket:[31006]");
+    holds("41", "3", "socket:[31007]");
+    EXPECT_EQ(SocketOwnerProcess(OfficePipeSocketPaths("my pipe", 1000), root.string()), 31);
+    EXPECT_EQ(SocketOwnerProcess(OfficePipeSocketPaths("my pipe 2", 1000), root.string()), 37);
+    EXPECT_EQ(SocketOwnerProcess(OfficePipeSocketPaths("my", 1000), root.string()), 41);
     fs::remove_all(root);
 }
 
