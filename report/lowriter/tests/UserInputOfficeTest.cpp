@@ -143,19 +143,7 @@ bool TypeReaches(const QString& text)
     return user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0;
 }
 
-class UserInput : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (OfficeTestEnvironment::Office() == nullptr) GTEST_SKIP() << "no test office";
-    }
-    void TearDown() override
-    {
-        std::string error;
-        if (Client().Api() != nullptr && Client().ConnectRunning()) Client().Api()->CloseAllDocuments(&error);
-        Client().CloseReportSession();
-    }
-};
+class UserInput : public SharedOfficeTest {};
 
 TEST_F(UserInput, ClicksDragsAndKeysDuringTheReportLeaveItAsWithoutThem)
 {

@@ -20,20 +20,9 @@
 
 namespace kx::lowriter {
 
-// The office tests share one office: a test that failed half-way must not leave its document current.
-class OfficeTest : public ::testing::Test {
+// The office tests share one office.
+class OfficeTest : public SharedOfficeTest {
 protected:
-    void SetUp() override
-    {
-        if (OfficeTestEnvironment::Office() == nullptr) GTEST_SKIP() << "no test office";
-    }
-    void TearDown() override
-    {
-        std::string error;
-        if (Client().Api() != nullptr && Client().ConnectRunning()) Client().Api()->CloseAllDocuments(&error);
-        Client().CloseReportSession();
-    }
-
     static LoWriterClient& Client() { return OfficeTestEnvironment::Client(); }
 
     // Why a connection to the test office failed: the plug-in's reason and what became of the office.
