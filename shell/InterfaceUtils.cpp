@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVariant>
 
@@ -152,11 +153,13 @@ DeferredDeletesHeld::DeferredDeletesHeld()
 DeferredDeletesHeld::~DeferredDeletesHeld()
 {
     if (--deletesHeld > 0) return;
-    // Posted from inside the handler, each is run by the event loop after the handler has returned, and
-    // held again by any message processing before that.
+    // Asked for again by a timer, which the event loop runs once the handler has returned (any message
+    // processing before that holds it again). A deletion posted from here instead could meet a pass of the
+    // toolkit's own over the posted events inside the handler, which keeps it for later without waking the
+    // loop: the object would stay until the next input.
     const std::vector<QPointer<QObject>> held = std::exchange(heldDeletes, {});
     for (const QPointer<QObject>& object : held)
-        if (object != nullptr) QCoreApplication::postEvent(object, new QDeferredDeleteEvent);
+        if (object != nullptr) QTimer::singleShot(0, object.data(), [alive = object.data()] { alive->deleteLater(); });
 }
 
 void AppProcessMessages()

@@ -88,8 +88,8 @@ bool UserInputExcludedNow();
 // UserInputExcluded guard lives.
 bool UserInputTakenNow();
 // While a guard lives, no object is freed by a deferred deletion (deleteLater, a window closed with
-// WA_DeleteOnClose): each one that comes up in message processing is kept, and the end of the last guard posts
-// it again. The program processes messages inside event handlers (a menu entry's slot updates the commands, a
+// WA_DeleteOnClose): each one that comes up in message processing is kept, and the end of the last guard asks
+// for it again. The program processes messages inside event handlers (a menu entry's slot updates the commands, a
 // key's handling waits for a report), where the toolkit's rule for deferred deletions, which counts nested
 // deliveries and not what is on the stack, would free a menu inside its own click or an editor inside its own
 // key. The event loop frees what was kept once the handler has returned. The message-processing calls of this

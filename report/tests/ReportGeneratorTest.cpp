@@ -883,7 +883,7 @@ TEST_F(ReportGenerator, APageClosedWhileItsElementIsWrittenEndsThatElementOnly)
     const std::vector<std::string> expected{"Open", "H:Fit", "H:Residuals", "Left", "RightBold", "Close"};
     EXPECT_EQ(Log.Kinds(), expected);
     // Freed by the event loop once the report's handler has returned, as nothing is freed under a handler.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int pass = 0; pass < 100 && PgFit != nullptr; ++pass) QCoreApplication::processEvents();
     EXPECT_EQ(PgFit, nullptr);
 }
 

@@ -127,7 +127,7 @@ TEST(InterfaceUtils, MessageProcessingInsideAHandlerFreesNothingUntilTheHandlerH
         EXPECT_TRUE(handling.ClickedAliveAfterProcessing);
         ASSERT_NE(alive, nullptr);
         // Back in the event loop: freed.
-        QCoreApplication::processEvents();
+        for (int pass = 0; pass < 100 && alive != nullptr; ++pass) QCoreApplication::processEvents();
         EXPECT_EQ(alive, nullptr);
         delete alive.data();
     }

@@ -192,6 +192,8 @@ TEST_F(ResultPagesTest, ClosingTheCurrentTabWhileKendallComputes)
             }
         }
         SetHostUi(&ui);
+        // Back in the event loop: the page closed inside the stage's message processing is asked to go.
+        QCoreApplication::processEvents();
         RunDeferredDeletes();
         EXPECT_EQ(page.isNull(), closeKendall);
         EXPECT_EQ(front.isNull(), !closeKendall);

@@ -1893,7 +1893,10 @@ TEST_F(DataPageOnDisplay, KeysQueuedBehindACellEditorsMenuNeverFreeTheEditorUnde
     QWindowSystemInterface::handleWindowActivated<QueuedDelivery>(window, Qt::ActiveWindowFocusReason);
     QueueKey(grid, KeysOf(QStringLiteral("8")).front());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return !InputWaiting() && QApplication::activePopupWidget() == nullptr && grid.Editor() != nullptr; },
+        [&] {
+            return !InputWaiting() && QApplication::activePopupWidget() == nullptr && grid.Editor() != nullptr &&
+                   editor == nullptr;
+        },
         60000));
     EXPECT_EQ(GetDataValue(3, 2), 7);
     EXPECT_EQ(editor, nullptr);
