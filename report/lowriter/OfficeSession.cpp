@@ -5,6 +5,7 @@
 #include "report/lowriter/OfficeProcess.h"
 #include "report/lowriter/WriterPlans.h"
 
+#include <com/sun/star/awt/MouseButton.hpp>
 #include <com/sun/star/awt/XKeyHandler.hpp>
 #include <com/sun/star/awt/XMouseClickHandler.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
@@ -35,10 +36,12 @@
 #include <com/sun/star/ui/XContextMenuInterception.hpp>
 #include <com/sun/star/ui/XContextMenuInterceptor.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase3.hxx>
+#include <cppuhelper/weakref.hxx>
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
@@ -49,6 +52,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace kx::lowriter {
@@ -380,17 +384,45 @@ namespace {
 class UserInputBlock
     : public cppu::WeakImplHelper3<awt::XKeyHandler, awt::XMouseClickHandler, ui::XContextMenuInterceptor> {
 public:
+    explicit UserInputBlock(const uno::Reference<frame::XController>& controller) : Controller(controller) {}
+
     sal_Bool SAL_CALL keyPressed(const awt::KeyEvent&) override { return true; }
     sal_Bool SAL_CALL keyReleased(const awt::KeyEvent&) override { return true; }
-    sal_Bool SAL_CALL mousePressed(const awt::MouseEvent&) override { return true; }
+    // A right press, taken here, still becomes the window's context menu, which first puts the view cursor
+    // where the click was and only then asks the interceptors: what the view had selected is kept here and
+    // selected again when the menu is cancelled. Both calls come while the office waits on them, so the
+    // report's own calls cannot come between.
+    sal_Bool SAL_CALL mousePressed(const awt::MouseEvent& event) override
+    {
+        if ((event.Buttons & awt::MouseButton::RIGHT) != 0) {
+            try {
+                const uno::Reference<view::XSelectionSupplier> view(Controller.get(), uno::UNO_QUERY);
+                if (view.is()) Selected = view->getSelection();
+            } catch (const uno::Exception&) {
+                Selected.clear();
+            }
+        }
+        return true;
+    }
     sal_Bool SAL_CALL mouseReleased(const awt::MouseEvent&) override { return true; }
     // The window asks for a right click's context menu apart from the button: the menu's entries would work
     // at the view cursor.
-    ui::ContextMenuInterceptorAction SAL_CALL notifyContextMenuExecute(const ui::ContextMenuExecuteEvent&) override
+    ui::ContextMenuInterceptorAction SAL_CALL notifyContextMenuExecute(const ui::ContextMenuExecuteEvent& event) override
     {
+        const uno::Any selected = std::exchange(Selected, uno::Any());
+        if (selected.hasValue() && event.Selection.is()) {
+            try {
+                event.Selection->select(selected);
+            } catch (const uno::Exception&) {
+            }
+        }
         return ui::ContextMenuInterceptorAction_CANCELLED;
     }
     void SAL_CALL disposing(const lang::EventObject&) override {}
+
+private:
+    const uno::WeakReference<frame::XController> Controller;
+    uno::Any Selected;  // the view's selection before the last right press
 };
 
 }  // namespace
@@ -401,7 +433,7 @@ void OfficeSession::BlockUserInput()
     const uno::Reference<frame::XController> controller = model->getCurrentController();
     const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY);
     if (!input.is()) return;
-    const rtl::Reference<UserInputBlock> block(new UserInputBlock);
+    const rtl::Reference<UserInputBlock> block(new UserInputBlock(controller));
     BlockedController = controller;
     InputBlocker = static_cast<cppu::OWeakObject*>(block.get());
     input->addKeyHandler(uno::Reference<awt::XKeyHandler>(block.get()));
