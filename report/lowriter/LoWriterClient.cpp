@@ -1,32 +1,19 @@
 #include "report/lowriter/LoWriterClient.h"
 
 #include "report/lowriter/LoWriterApi.h"
+#include "report/lowriter/Quietly.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 #include <atomic>
 #include <exception>
-#include <type_traits>
 
 namespace kx::lowriter {
 
 namespace {
 
 std::string Utf8(const QString& text) { return text.toStdString(); }
-
-// Runs one of the plug-in's entries for the program's own bookkeeping; what it throws gives fallback. The
-// plug-in lets nothing out, but an exception of the office's that came out anyway would end the program on
-// the call's thread, or leave the report's session half closed on this one.
-template <class Entry, class Result = std::invoke_result_t<Entry>>
-Result Quietly(Entry entry, Result fallback)
-{
-    try {
-        return entry();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 }  // namespace
 
@@ -139,7 +126,7 @@ void LoWriterClient::WatchOffice()
     if (now - SilentSince >= SilenceLimit || now - CallsSince >= workLimit) {
         GivenUp = true;
         const LoWriterApi* table = Table;
-        Quietly([table] { return (table->GiveUpOffice(), true); }, false);
+        QuietlyDo([table] { table->GiveUpOffice(); });
         // Should the call go on waiting (a connection made anew), the office is given up again after the
         // limits.
         SilentSince = CallsSince = now;
@@ -170,7 +157,7 @@ bool LoWriterClient::CallVoid(const std::function<void()>& call, bool closing)
     const LoWriterApi* table = Table;
     // The call has returned: what is left of a given-up connection goes, with nothing else under way.
     const auto dropGivenUp = [this, table] {
-        if (GivenUp) Quietly([table] { return (table->Disconnect(), true); }, false);
+        if (GivenUp) QuietlyDo([table] { table->Disconnect(); });
     };
     if (!RunCall) {
         work();

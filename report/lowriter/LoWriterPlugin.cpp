@@ -3,6 +3,7 @@
 // program.
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/OfficeSession.h"
+#include "report/lowriter/Quietly.h"
 #include "report/lowriter/WriterReport.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -18,7 +19,6 @@
 #include <com/sun/star/uno/Exception.hpp>
 
 #include <exception>
-#include <type_traits>
 
 namespace kx::lowriter {
 namespace {
@@ -67,26 +67,6 @@ bool Guarded(std::string* error, Body body)
     if (ConnectionLost()) text = kOfficeLost;
     if (error != nullptr) *error = text;
     return false;
-}
-
-// The entries that answer no text: nothing they meet may leave the plug-in, where it would end the program
-// (on the program's call thread, or through the table's plain function pointers). fallback is answered then.
-template <class Body, class Result = std::invoke_result_t<Body>>
-Result Quietly(Body body, Result fallback = Result())
-{
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-template <class Body>
-void QuietlyDo(Body body)
-{
-    try {
-        body();
-    } catch (...) {
-    }
 }
 
 bool NeedReport(std::string* error)
