@@ -390,8 +390,9 @@ public:
     sal_Bool SAL_CALL keyReleased(const awt::KeyEvent&) override { return true; }
     // A right press, taken here, still becomes the window's context menu, which first puts the view cursor
     // where the click was and only then asks the interceptors: what the view had selected is kept here and
-    // selected again when the menu is cancelled. Both calls come while the office waits on them, so the
-    // report's own calls cannot come between.
+    // selected again when the menu is cancelled. The office can run a call of the report's between the
+    // press and the menu (a few milliseconds): the selection kept is then the one before that call. The
+    // cells of a table are therefore formatted through the document, not at the view cursor.
     sal_Bool SAL_CALL mousePressed(const awt::MouseEvent& event) override
     {
         if ((event.Buttons & awt::MouseButton::RIGHT) != 0) {

@@ -3,9 +3,11 @@
 #include "report/lowriter/OfficeClipboard.h"
 #include "report/lowriter/OfficeSession.h"
 
+#include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -54,10 +56,10 @@ bool WaitUntilOffered(OfficeSession& s, const char* command)
 }
 
 bool WriterEscape(OfficeSession& s) { return s.Dispatch(".uno:Escape"); }
-bool WriterLeftPara(OfficeSession& s) { return s.Dispatch(".uno:LeftPara", {{"LeftPara", Bool(true)}}); }
-bool WriterRightPara(OfficeSession& s) { return s.Dispatch(".uno:RightPara", {{"RightPara", Bool(true)}}); }
-// After a picture the view offers the text's commands again only once it has left the picture: a new
-// paragraph asked for before would be dropped, and what follows would join the picture's paragraph.
+// The text's commands wait until the view offers them. After a picture the view offers them again only once
+// it has left the picture, and after a right click onto a picture (whose context menu the report's block
+// cancels) only once it has taken up the text's commands again: a command dispatched before is dropped
+// without an error (a new paragraph: what follows would join the picture's paragraph).
 bool WriterInsertPara(OfficeSession& s)
 {
     WaitUntilOffered(s, ".uno:InsertPara");
@@ -65,14 +67,15 @@ bool WriterInsertPara(OfficeSession& s)
 }
 bool WriterParaKeepTogether(OfficeSession& s, bool value)
 {
+    WaitUntilOffered(s, ".uno:ParaKeepTogether");
     return s.Dispatch(".uno:ParaKeepTogether", {{"ParaKeepTogether", Bool(value)}});
 }
 bool WriterSetMinimalColumnWidth(OfficeSession& s) { return s.Dispatch(".uno:SetMinimalColumnWidth"); }
 bool WriterSetMinimalRowHeight(OfficeSession& s) { return s.Dispatch(".uno:SetMinimalRowHeight"); }
 bool WriterSelectTable(OfficeSession& s) { return s.Dispatch(".uno:SelectTable"); }
-bool WriterBold(OfficeSession& s, bool value) { return s.Dispatch(".uno:Bold", {{"Bold", Bool(value)}}); }
 bool WriterInsertText(OfficeSession& s, const std::string& text)
 {
+    WaitUntilOffered(s, ".uno:InsertText");
     return s.Dispatch(".uno:InsertText", {{"Text", uno::Any(ToOUString(text))}});
 }
 bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
@@ -120,6 +123,30 @@ uno::Reference<uno::XInterface> LastOf(const uno::Reference<container::XIndexAcc
 bool WriterSelectWholeTable(OfficeSession& s)
 {
     return WaitUntilOffered(s, ".uno:SelectTable") && WriterSelectTable(s);
+}
+
+// Every cell's alignment, shading and bold as its plan has them, through runs of cells of one plan down each
+// column: a few calls a table. The view's alignment and bold commands at each cell took three calls a cell,
+// and a right click into the document between a cell's move and its formatting (the context menu puts the
+// view cursor where the click was) formatted the clicked paragraph instead. Bold as the view's command sets
+// it: for every script.
+void FormatCells(const uno::Reference<table::XCellRange>& cells, TableKind kind, sal_Int32 rows, sal_Int32 columns)
+{
+    for (sal_Int32 j = 0; j < columns; ++j) {
+        for (sal_Int32 top = 0; top < rows;) {
+            const CellPlan plan = PlanCell(kind, top, j);
+            sal_Int32 bottom = top;
+            while (bottom + 1 < rows && PlanCell(kind, bottom + 1, j) == plan) ++bottom;
+            const uno::Reference<beans::XPropertySet> run = Props(cells->getCellRangeByPosition(j, top, j, bottom));
+            run->setPropertyValue("ParaAdjust", uno::Any(plan.RightAligned ? style::ParagraphAdjust_RIGHT
+                                                                           : style::ParagraphAdjust_LEFT));
+            if (plan.Shaded) run->setPropertyValue("BackColor", uno::Any(ShadeColor));
+            if (plan.Bold)
+                for (const char* weight : {"CharWeight", "CharWeightAsian", "CharWeightComplex"})
+                    run->setPropertyValue(OUString::createFromAscii(weight), uno::Any(awt::FontWeight::BOLD));
+            top = bottom + 1;
+        }
+    }
 }
 
 // The final steps that run also after an exception: the writer's own bookmark goes, the cursor to the end.
@@ -273,20 +300,11 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
             // through a cursor of the cell's own cost a few milliseconds a cell.
             Props(cells->getCellRangeByPosition(0, 0, columns - 1, rows - 1))
                 ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
-            for (sal_Int32 i = 0; i < rows; ++i) {
-                for (sal_Int32 j = 0; j < columns; ++j) {
-                    const uno::Reference<table::XCell> cell = cells->getCellByPosition(j, i);
-                    const CellPlan plan = PlanCell(kind, i, j);
-                    const uno::Reference<text::XText> cellText(cell, uno::UNO_QUERY_THROW);
-                    s.WriterCursorTo(uno::Reference<text::XTextRange>(cellText.get()), false);
-                    if (plan.RightAligned)
-                        WriterRightPara(s);
-                    else
-                        WriterLeftPara(s);
-                    if (plan.Shaded) Props(cell)->setPropertyValue("BackColor", uno::Any(ShadeColor));
-                    if (plan.Bold) WriterBold(s, true);
-                }
-            }
+            FormatCells(cells, kind, rows, columns);
+            // The view cursor ends in the last cell, where the table's own steps begin.
+            s.WriterCursorTo(uno::Reference<text::XTextRange>(
+                                 cells->getCellByPosition(columns - 1, rows - 1), uno::UNO_QUERY_THROW),
+                             false);
             WriterEscape(s);
             WriterSelectWholeTable(s);
             WriterSetMinimalColumnWidth(s);

@@ -159,7 +159,11 @@ FlatOdt ReadFlatOdt(const QString& path)
             if (const QString align = Attr(xml, "fo:text-align"); !align.isEmpty())
                 doc.Styles[styleName].TextAlign = align;
         } else if (name == QLatin1String("style:text-properties")) {
-            if (Attr(xml, "fo:font-weight") == QLatin1String("bold")) doc.Styles[styleName].Bold = true;
+            // Bold as Writer's own command sets it: for the Western, Asian and complex scripts alike.
+            const QLatin1String bold("bold");
+            if (Attr(xml, "fo:font-weight") == bold && Attr(xml, "style:font-weight-asian") == bold &&
+                Attr(xml, "style:font-weight-complex") == bold)
+                doc.Styles[styleName].Bold = true;
         } else if (name == QLatin1String("style:table-properties") && !styleName.isEmpty()) {
             // (Not the default table style's, which comes before any named style.)
             doc.Styles[styleName].Width = LengthInHundredthsMm(Attr(xml, "style:width"));

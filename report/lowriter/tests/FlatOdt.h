@@ -13,7 +13,7 @@ namespace kx::lowriter {
 struct OdtStyle {
     QString Parent;
     QString TextAlign;   // fo:text-align of the paragraph
-    bool Bold = false;   // fo:font-weight bold
+    bool Bold = false;   // font weight bold for every script
     QString Background;  // fo:background-color of a cell
     double Width = 0;    // style:width of a table, style:column-width of a column (hundredths of a mm)
 };
