@@ -271,6 +271,9 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 Pause();
                 break;
             }
+            // The lead-in ends at the end of the report; taken again here, since a right click into the
+            // document during the lead-in can put the view cursor back where it was a step earlier.
+            s.WriterCursorToEnd(false);
             bookmark = s.WriterInsertOwnBookmark(false);
             SetOfficeClipboardText(s.Context(), LfLineEnds(text));
             PasteOwn(s);
