@@ -41,7 +41,7 @@ kx_phase "build/ build (program, benchmarks)" kx_build_target build "kurvex Mdul
 # relocating the sanitizers' half a million pointers first (about a third of a test's start-up).
 kx_phase "build-asan/ build" kx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKX_DEBUG_INFO=1 -DKX_SANITIZE=ON \
   -DKX_BUILD_BENCH=OFF -DCMAKE_EXE_LINKER_FLAGS=-no-pie "${lean[@]}"
-kx_phase "build-asan/ tests" ctest --test-dir build-asan --output-on-failure -LE bench -j "$jobs"
+kx_phase "build-asan/ tests" ctest --test-dir build-asan --output-on-failure -LE "bench|window" -j "$jobs"
 
 kx_phase "build-fuzz/ build" kx_build_target build-fuzz kx_fuzzers -DCMAKE_C_COMPILER=clang-14 \
   -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_DEBUG_INFO=1 -DKX_BUILD_FUZZ=ON \

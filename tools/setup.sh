@@ -9,6 +9,7 @@ KX_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   libgsl-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
+  xdotool  # right clicks through the window system into the office's window (with Writer's window variant)
   locales  # the locale sources: a test compiles a decimal-comma locale from them
   breeze-icon-theme adwaita-icon-theme libqt6svg6  # the icon themes and the engine that draws their SVG files
   libreoffice-dev poppler-utils  # the Writer plug-in's SDK; PDF pages of the report tests as pictures

@@ -51,6 +51,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <unistd.h>
@@ -349,6 +350,8 @@ void OfficeSession::ReleaseReportDocument()
     UnblockUserInput();
     ReportOfficeText.clear();
     ReportViewCursor.clear();
+    Place = ViewPlace::Unknown;
+    PlaceRange.clear();
     OfficeReleaseComponent(ReportOfficeComponent);
 }
 
@@ -384,18 +387,23 @@ namespace {
 class UserInputBlock
     : public cppu::WeakImplHelper3<awt::XKeyHandler, awt::XMouseClickHandler, ui::XContextMenuInterceptor> {
 public:
-    explicit UserInputBlock(const uno::Reference<frame::XController>& controller) : Controller(controller) {}
+    UserInputBlock(const uno::Reference<frame::XController>& controller, std::atomic<unsigned>& presses,
+                   std::atomic<unsigned>& menus)
+        : Controller(controller), Presses(presses), Menus(menus)
+    {
+    }
 
     sal_Bool SAL_CALL keyPressed(const awt::KeyEvent&) override { return true; }
     sal_Bool SAL_CALL keyReleased(const awt::KeyEvent&) override { return true; }
     // A right press, taken here, still becomes the window's context menu, which first puts the view cursor
     // where the click was and only then asks the interceptors: what the view had selected is kept here and
     // selected again when the menu is cancelled. The office can run a call of the report's between the
-    // press and the menu (a few milliseconds): the selection kept is then the one before that call. The
-    // cells of a table are therefore formatted through the document, not at the view cursor.
+    // press and the menu (a few milliseconds): the selection kept is then the one before that call, and the
+    // report's next step first takes the view cursor back to its own place (OfficeSession::SettleView).
     sal_Bool SAL_CALL mousePressed(const awt::MouseEvent& event) override
     {
         if ((event.Buttons & awt::MouseButton::RIGHT) != 0) {
+            ++Presses;
             try {
                 const uno::Reference<view::XSelectionSupplier> view(Controller.get(), uno::UNO_QUERY);
                 if (view.is()) Selected = view->getSelection();
@@ -417,6 +425,7 @@ public:
             } catch (const uno::Exception&) {
             }
         }
+        ++Menus;
         return ui::ContextMenuInterceptorAction_CANCELLED;
     }
     void SAL_CALL disposing(const lang::EventObject&) override {}
@@ -424,6 +433,9 @@ public:
 private:
     const uno::WeakReference<frame::XController> Controller;
     uno::Any Selected;  // the view's selection before the last right press
+    // The session's counts of right presses and of context menus cancelled (the session outlives the block).
+    std::atomic<unsigned>& Presses;
+    std::atomic<unsigned>& Menus;
 };
 
 }  // namespace
@@ -434,7 +446,10 @@ void OfficeSession::BlockUserInput()
     const uno::Reference<frame::XController> controller = model->getCurrentController();
     const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY);
     if (!input.is()) return;
-    const rtl::Reference<UserInputBlock> block(new UserInputBlock(controller));
+    const rtl::Reference<UserInputBlock> block(new UserInputBlock(controller, RightPresses, RightMenus));
+    SeenPresses = RightPresses.load();
+    Place = ViewPlace::Unknown;
+    PlaceRange.clear();
     BlockedController = controller;
     InputBlocker = static_cast<cppu::OWeakObject*>(block.get());
     input->addKeyHandler(uno::Reference<awt::XKeyHandler>(block.get()));
@@ -476,9 +491,26 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
     return ReportViewCursor;
 }
 
-void OfficeSession::WriterCursorToEnd(bool expand) { WriterCursorTo(ReportOfficeText->getEnd(), expand); }
+void OfficeSession::WriterCursorToEnd(bool expand)
+{
+    if (!expand) {
+        Place = ViewPlace::End;
+    } else if (Place == ViewPlace::At) {
+        Place = ViewPlace::SpanToEnd;
+    } else {
+        Place = ViewPlace::Unknown;
+    }
+    GoTo(ReportOfficeText->getEnd(), expand);
+}
 
 void OfficeSession::WriterCursorTo(const uno::Reference<text::XTextRange>& range, bool expand)
+{
+    Place = expand ? ViewPlace::Unknown : ViewPlace::At;
+    PlaceRange = range;
+    GoTo(range, expand);
+}
+
+void OfficeSession::GoTo(const uno::Reference<text::XTextRange>& range, bool expand)
 {
     // A click onto a picture or another object leaves the view without a text selection, where the view
     // cursor refuses to move: Escape, as the user would press it, takes the view back into the text.
@@ -490,7 +522,7 @@ void OfficeSession::WriterCursorTo(const uno::Reference<text::XTextRange>& range
             throw;
         } catch (const uno::RuntimeException&) {
             if (escapes == 2 || OfficeGivenUp) throw;
-            Dispatch(".uno:Escape");
+            DispatchNow(".uno:Escape", {});
         }
     }
     NoteReturned();
@@ -511,6 +543,7 @@ uno::Reference<text::XTextContent> OfficeSession::WriterInsertBookmark(const std
     const uno::Reference<text::XTextContent> bookmark(factory->createInstance("com.sun.star.text.Bookmark"),
                                                       uno::UNO_QUERY_THROW);
     uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
+    SettleView(nullptr);
     const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
     ReportOfficeText->insertTextContent(at, bookmark, absorb);
     NoteReturned();
@@ -557,6 +590,7 @@ uno::Reference<frame::XDispatchProvider> OfficeSession::ReportFrame() const
 
 void OfficeSession::WriterPaste()
 {
+    SettleView(".uno:Paste");
     Dispatcher->executeDispatch(ReportFrame(), ".uno:Paste", "", 0, {});
     NoteReturned();
 }
@@ -564,13 +598,77 @@ void OfficeSession::WriterPaste()
 bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)
 {
     try {
-        Dispatcher->executeDispatch(ReportFrame(), OUString::createFromAscii(command), "", 0,
-                                    PropertyValues(args));
-        NoteReturned();
-        return true;
+        SettleView(command);
+        DispatchNow(command, args);
     } catch (const uno::Exception&) {
         return false;
     }
+    const std::string_view name(command);
+    if (name == ".uno:SelectTable" && Place == ViewPlace::At) {
+        Place = ViewPlace::TableSelected;
+    } else if (name == ".uno:ConvertTextToTable") {
+        Place = ViewPlace::Unknown;  // the converted text is a table now; the next step moves into it
+    }
+    return true;
+}
+
+void OfficeSession::DispatchNow(const char* command, const std::vector<NamedArg>& args)
+{
+    Dispatcher->executeDispatch(ReportFrame(), OUString::createFromAscii(command), "", 0, PropertyValues(args));
+    NoteReturned();
+}
+
+void OfficeSession::SettleView(const char* command)
+{
+    const unsigned presses = RightPresses.load();
+    if (presses == SeenPresses || !ReportOfficeComponent.is()) return;
+    // The context menu follows its press within milliseconds; one that never comes is not waited for again.
+    const auto deadline = std::chrono::steady_clock::now() + MenuLimit;
+    while (RightMenus.load() < presses) {
+        if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) {
+            RightMenus.store(presses);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    SeenPresses = presses;
+    try {
+        switch (Place) {
+        case ViewPlace::Unknown:
+            return;
+        case ViewPlace::End:
+            GoTo(ReportOfficeText->getEnd(), false);
+            break;
+        case ViewPlace::At:
+            GoTo(PlaceRange, false);
+            break;
+        case ViewPlace::SpanToEnd:
+            GoTo(PlaceRange, false);
+            GoTo(ReportOfficeText->getEnd(), true);
+            break;
+        case ViewPlace::TableSelected:
+            GoTo(PlaceRange, false);
+            WaitUntilEnabled(".uno:SelectTable", SettleCommandLimit);
+            DispatchNow(".uno:SelectTable", {});
+            break;
+        }
+        // What the click selected (a picture) can keep the view in its commands until the view's timer.
+        if (command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
+    } catch (const lang::DisposedException&) {
+        throw;
+    } catch (const uno::Exception&) {
+        // The step itself then fails or works where the cursor is, as without the click.
+    }
+}
+
+bool OfficeSession::WaitUntilEnabled(const char* command, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!CommandEnabled(command)) {
+        if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 bool OfficeSession::GetLibreOfficeVersion(std::string& text)

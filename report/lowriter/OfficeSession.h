@@ -17,6 +17,7 @@
 #include <rtl/ustring.hxx>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -101,6 +102,15 @@ public:
     bool Dispatch(const char* command, const std::vector<NamedArg>& args = {});
     void WriterPaste();
 
+    // Before a step at the view cursor: when the user right-clicked into the report document since the last
+    // step, waits until the click's context menu has been cancelled, takes the view cursor back to the
+    // report's place (its end, the range it was last moved to, that range to the end, or the table selected
+    // there), and waits until the view offers the command (null: none). The context menu puts the view
+    // cursor where the click was; the block selects again what was selected at the press, but the office can
+    // run one of the report's calls between the two. The cursor moves and the dispatches here keep the
+    // place; Convert Text to Table forgets it.
+    void SettleView(const char* command);
+
     bool GetLibreOfficeVersion(std::string& text);
 
     // Office-wide tools
@@ -111,9 +121,17 @@ public:
     // view takes up the commands of what the cursor is in (a table's, for one) only after its own timer
     // once the cursor was moved through the API; a command it does not offer is dropped without an error.
     bool CommandEnabled(const char* command);
+    // Waits until the view offers the command; false when the limit passed first or the office was given up.
+    bool WaitUntilEnabled(const char* command, std::chrono::milliseconds limit);
 
 private:
     OfficeSession() = default;
+    // The view cursor's place for SettleView.
+    enum class ViewPlace { Unknown, End, At, SpanToEnd, TableSelected };
+    static constexpr std::chrono::milliseconds MenuLimit{1000};
+    static constexpr std::chrono::milliseconds SettleCommandLimit{2000};
+    void GoTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
+    void DispatchNow(const char* command, const std::vector<NamedArg>& args);
     bool ConnectOnce(const std::string& pipe);
     // The report document's frame, where its dispatch commands go.
     uno::Reference<css::frame::XDispatchProvider> ReportFrame() const;
@@ -138,6 +156,13 @@ private:
     // The controller that holds InputBlocker while the report writes.
     uno::Reference<css::frame::XController> BlockedController;
     uno::Reference<uno::XInterface> InputBlocker;
+    // Right presses into the report document and context menus the block cancelled (counted on the office's
+    // calls into this process); the presses SettleView has taken care of; the place it takes the cursor to.
+    std::atomic<unsigned> RightPresses{0};
+    std::atomic<unsigned> RightMenus{0};
+    unsigned SeenPresses = 0;
+    ViewPlace Place = ViewPlace::Unknown;
+    uno::Reference<css::text::XTextRange> PlaceRange;
     int ShownSteps = 0;
     bool GivenUp = false;
 

@@ -36,24 +36,14 @@ void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(ReportSleep
 
 uno::Any Bool(bool value) { return uno::Any(value); }
 
-// How long a writer waits for the view to offer a command, and the pause between its looks, in which the
-// office runs its timers.
+// How long a writer waits for the view to offer a command.
 constexpr auto CommandsLimit = std::chrono::seconds(10);
-constexpr auto CommandsPoll = std::chrono::milliseconds(10);
 
 // Waits until the report document's view offers the command; false when the limit passed first. The view
 // takes up the commands of what the cursor is in only on a timer of its own after the cursor moved through
 // the API (into a table, out of a picture that Escape left), and a command dispatched before that is
 // dropped without an error.
-bool WaitUntilOffered(OfficeSession& s, const char* command)
-{
-    const auto deadline = std::chrono::steady_clock::now() + CommandsLimit;
-    while (!s.CommandEnabled(command)) {
-        if (std::chrono::steady_clock::now() >= deadline || s.GivenUpOffice()) return false;
-        std::this_thread::sleep_for(CommandsPoll);
-    }
-    return true;
-}
+bool WaitUntilOffered(OfficeSession& s, const char* command) { return s.WaitUntilEnabled(command, CommandsLimit); }
 
 bool WriterEscape(OfficeSession& s) { return s.Dispatch(".uno:Escape"); }
 // The text's commands wait until the view offers them. After a picture the view offers them again only once
@@ -192,7 +182,9 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
     // its own: the user's keeps its text and style. The report's own writers end in an empty paragraph.
     if (!LastParagraphEmpty(s)) WriterInsertPara(s);
     WriterInsertText(s, text);
+    s.SettleView(nullptr);
     Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
+    s.SettleView(nullptr);
     cursor->collapseToEnd();
     WriterParaKeepTogether(s, true);
     WriterInsertPara(s);
@@ -271,9 +263,6 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 Pause();
                 break;
             }
-            // The lead-in ends at the end of the report; taken again here, since a right click into the
-            // document during the lead-in can put the view cursor back where it was a step earlier.
-            s.WriterCursorToEnd(false);
             bookmark = s.WriterInsertOwnBookmark(false);
             SetOfficeClipboardText(s.Context(), LfLineEnds(text));
             PasteOwn(s);

@@ -109,7 +109,7 @@ bool WaitForProcessEnd(long pid, int timeoutMs)
     return true;
 }
 
-TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(UniquePipeName())
+TestOffice::TestOffice(LoWriterClient& client, bool withWindow) : Client(client), PipeName(UniquePipeName())
 {
     if (!Dir.isValid() || !Client.Load()) {
         Problem = Client.LastError();
@@ -126,7 +126,15 @@ TestOffice::TestOffice(LoWriterClient& client) : Client(client), PipeName(Unique
     qputenv("KURVEX_LO_PIPE", PipeName.toUtf8());
     Office = std::make_unique<QProcess>();
     Office->setProgram(OfficeProgramFolder() + "/soffice.bin");
-    Office->setArguments(common + QStringList{"--accept=pipe,name=" + PipeName + ";urp;"});
+    QStringList arguments = common + QStringList{"--accept=pipe,name=" + PipeName + ";urp;"};
+    if (withWindow) {
+        arguments.removeAll("--headless");
+        arguments.removeAll("--invisible");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SAL_USE_VCLPLUGIN", "gen");  // the plain X11 one, with no desktop to follow
+        Office->setProcessEnvironment(environment);
+    }
+    Office->setArguments(arguments);
     Office->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The office ends with the test program, also when that is killed half-way.
     Office->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });

@@ -31,8 +31,9 @@ bool WaitForProcessEnd(long pid, int timeoutMs);
 
 class TestOffice {
 public:
-    // Starts the office and connects the client to it; Started() tells whether that worked.
-    explicit TestOffice(LoWriterClient& client);
+    // Starts the office and connects the client to it; Started() tells whether that worked. With a window:
+    // the office shows its documents on the display (X11), as the user's does; else it runs headless.
+    explicit TestOffice(LoWriterClient& client, bool withWindow = false);
     ~TestOffice();
 
     bool Started() const { return Ok; }

@@ -12,7 +12,7 @@ void OfficeTestEnvironment::SetUp()
 {
     PresetUreBootstrap = std::getenv("URE_BOOTSTRAP") != nullptr;
     TheClient = std::make_unique<LoWriterClient>(QStringLiteral(KX_PLUGIN_DIR));
-    TheOffice = std::make_unique<TestOffice>(*TheClient);
+    TheOffice = std::make_unique<TestOffice>(*TheClient, OfficeWithWindow());
     ASSERT_TRUE(TheOffice->Started()) << TheOffice->Error().toStdString();
 }
 
@@ -27,6 +27,8 @@ void OfficeTestEnvironment::TearDown()
 }
 
 LoWriterClient& OfficeTestEnvironment::Client() { return *TheClient; }
+
+bool OfficeTestEnvironment::OfficeWithWindow() { return qEnvironmentVariableIsSet("KX_TEST_OFFICE_WINDOW"); }
 
 TestOffice* OfficeTestEnvironment::Office() { return TheOffice && TheOffice->Started() ? TheOffice.get() : nullptr; }
 

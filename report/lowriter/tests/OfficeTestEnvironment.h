@@ -19,6 +19,9 @@ public:
 
     static LoWriterClient& Client();
     static TestOffice* Office();  // null when the office could not be started
+    // Whether the office shows its documents on the display (KX_TEST_OFFICE_WINDOW set), for the tests of a
+    // user's input through the window system; else it runs headless.
+    static bool OfficeWithWindow();
     // Whether URE_BOOTSTRAP was set before the office was reached (the user's own, which the plug-in keeps).
     static bool UreBootstrapPreset() { return PresetUreBootstrap; }
 

@@ -1,6 +1,6 @@
 // A user's clicks, drags and keys in the report document while the report writes it: they reach the office's
-// document window as the user's input does (office_user), and the report comes out as the one written
-// without them. Once the report has ended, and also when the program writing it is killed, the document
+// document window as the user's input does (office_user), or through the window system (right clicks), and
+// the report comes out as the one written without them. Once the report has ended, and also when the program writing it is killed, the document
 // takes the user's input again. A report appended to what the user typed leaves the user's paragraph as it
 // was.
 #include "report/lowriter/LoWriterApi.h"
@@ -12,12 +12,18 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <thread>
 
 namespace kx::lowriter {
 namespace {
@@ -143,7 +149,85 @@ bool TypeReaches(const QString& text)
     return user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0;
 }
 
+// xdotool's output for these arguments; empty when it failed.
+QString XdoTool(const QStringList& arguments)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return {};
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// Right clicks through the window system (XTest, as xdotool gives them) at random points of the document
+// area of an office window, one every few milliseconds, from a thread of their own until Stop.
+class RightClicker {
+public:
+    RightClicker(const QString& window, int width, int height)
+    {
+        Clicker = std::thread([=, this] {
+            QRandomGenerator random(7);
+            while (!Stopped) {
+                const int x = width / 4 + random.bounded(width / 2);
+                const int y = height * 3 / 10 + random.bounded(height * 6 / 10);
+                QProcess::execute(QStringLiteral("xdotool"), {"mousemove", "--window", window, QString::number(x),
+                                                              QString::number(y), "click", "3"});
+                ++Clicks;
+                std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            }
+        });
+    }
+    ~RightClicker() { Stop(); }
+    // Ends the clicks; answers how many there were.
+    int Stop()
+    {
+        Stopped = true;
+        if (Clicker.joinable()) Clicker.join();
+        return Clicks;
+    }
+
+private:
+    std::atomic<bool> Stopped{false};
+    std::atomic<int> Clicks{0};
+    std::thread Clicker;
+};
+
 class UserInput : public SharedOfficeTest {};
+
+// A right click's context menu puts the view cursor where the click was before the report's block can
+// cancel the menu, and the office runs calls of the report's in between. The clicks come through the
+// window system here (the office's own robot does not take that path); the office shows its window on the
+// test display (KX_TEST_OFFICE_WINDOW, the entry lowriter_window_tests).
+TEST_F(UserInput, RightClicksThroughTheWindowSystemLeaveTheReportAsWithoutThem)
+{
+    if (!OfficeTestEnvironment::OfficeWithWindow()) GTEST_SKIP() << "needs the office's window on a display";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
+
+    // The report's writers and a longer table, so that the clicks come at every kind of step.
+    const auto writeReport = [] {
+        WriteReport();
+        ASSERT_TRUE(Client().AddTableRightBold(Grid(60, 5))) << Client().LastError().toStdString();
+        ASSERT_TRUE(Client().AddHeading("End", 2)) << Client().LastError().toStdString();
+    };
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    writeReport();
+    const QStringList undisturbed = Contents("window-undisturbed");
+    Client().CloseReportSession();
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    const QString window =
+        XdoTool({"search", "--sync", "--onlyvisible", "--name", "LibreOffice Writer"}).split('\n').last();
+    ASSERT_FALSE(window.isEmpty()) << "no Writer window on the display";
+    const QRegularExpressionMatch size =
+        QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(XdoTool({"getwindowgeometry", window}));
+    ASSERT_TRUE(size.hasMatch());
+    RightClicker clicker(window, size.captured(1).toInt(), size.captured(2).toInt());
+    writeReport();
+    EXPECT_GT(clicker.Stop(), 10);
+    const QStringList disturbed = Contents("window-disturbed");
+    EXPECT_EQ(disturbed.join('\n').toStdString(), undisturbed.join('\n').toStdString());
+    Client().CloseReportSession();
+}
 
 TEST_F(UserInput, ClicksDragsAndKeysDuringTheReportLeaveItAsWithoutThem)
 {
