@@ -47,6 +47,7 @@
 #include <rtl/ref.hxx>
 
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -493,13 +494,13 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
 
 void OfficeSession::WriterCursorToEnd(bool expand)
 {
-    if (!expand) {
-        Place = ViewPlace::End;
-    } else if (Place == ViewPlace::At) {
+    if (expand && Place == ViewPlace::At) {
+        // From the range the cursor was moved to: a right click since then is settled at that range first.
+        AtViewCursor([&] { GoTo(ReportOfficeText->getEnd(), true); });
         Place = ViewPlace::SpanToEnd;
-    } else {
-        Place = ViewPlace::Unknown;
+        return;
     }
+    Place = expand ? ViewPlace::Unknown : ViewPlace::End;
     GoTo(ReportOfficeText->getEnd(), expand);
 }
 
@@ -543,10 +544,10 @@ uno::Reference<text::XTextContent> OfficeSession::WriterInsertBookmark(const std
     const uno::Reference<text::XTextContent> bookmark(factory->createInstance("com.sun.star.text.Bookmark"),
                                                       uno::UNO_QUERY_THROW);
     uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
-    SettleView(nullptr);
-    const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
-    ReportOfficeText->insertTextContent(at, bookmark, absorb);
-    NoteReturned();
+    AtViewCursor([&] {
+        const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
+        ReportOfficeText->insertTextContent(at, bookmark, absorb);
+    });
     return bookmark;
 }
 
@@ -633,25 +634,7 @@ void OfficeSession::SettleView(const char* command)
     }
     SeenPresses = presses;
     try {
-        switch (Place) {
-        case ViewPlace::Unknown:
-            return;
-        case ViewPlace::End:
-            GoTo(ReportOfficeText->getEnd(), false);
-            break;
-        case ViewPlace::At:
-            GoTo(PlaceRange, false);
-            break;
-        case ViewPlace::SpanToEnd:
-            GoTo(PlaceRange, false);
-            GoTo(ReportOfficeText->getEnd(), true);
-            break;
-        case ViewPlace::TableSelected:
-            GoTo(PlaceRange, false);
-            WaitUntilEnabled(".uno:SelectTable", SettleCommandLimit);
-            DispatchNow(".uno:SelectTable", {});
-            break;
-        }
+        if (!RetakePlace()) return;
         // What the click selected (a picture) can keep the view in its commands until the view's timer.
         if (command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
     } catch (const lang::DisposedException&) {
@@ -659,6 +642,49 @@ void OfficeSession::SettleView(const char* command)
     } catch (const uno::Exception&) {
         // The step itself then fails or works where the cursor is, as without the click.
     }
+}
+
+bool OfficeSession::RetakePlace()
+{
+    switch (Place) {
+    case ViewPlace::Unknown:
+        return false;
+    case ViewPlace::End:
+        GoTo(ReportOfficeText->getEnd(), false);
+        break;
+    case ViewPlace::At:
+        GoTo(PlaceRange, false);
+        break;
+    case ViewPlace::SpanToEnd:
+        GoTo(PlaceRange, false);
+        GoTo(ReportOfficeText->getEnd(), true);
+        break;
+    case ViewPlace::TableSelected:
+        GoTo(PlaceRange, false);
+        WaitUntilEnabled(".uno:SelectTable", SettleCommandLimit);
+        DispatchNow(".uno:SelectTable", {});
+        break;
+    }
+    return true;
+}
+
+void OfficeSession::AtViewCursor(const std::function<void()>& step)
+{
+    SettleView(nullptr);
+    try {
+        step();
+    } catch (const lang::DisposedException&) {
+        throw;
+    } catch (const uno::Exception&) {
+        // A right click between the settling and the step: the view can hold what the click selected (a
+        // picture), where the view cursor takes no text calls. Once more at the report's place.
+        if (RightPresses.load() == SeenPresses || OfficeGivenUp) throw;
+        SeenPresses = RightPresses.load();
+        DispatchNow(".uno:Escape", {});
+        if (!RetakePlace()) throw;
+        step();
+    }
+    NoteReturned();
 }
 
 bool OfficeSession::WaitUntilEnabled(const char* command, std::chrono::milliseconds limit)

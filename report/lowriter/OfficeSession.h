@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ public:
     // run one of the report's calls between the two. The cursor moves and the dispatches here keep the
     // place; Convert Text to Table forgets it.
     void SettleView(const char* command);
+    // A step through the view cursor (its properties, a content inserted there) after SettleView; when it
+    // fails and a right click came meanwhile, once more at the report's place after Escape.
+    void AtViewCursor(const std::function<void()>& step);
 
     bool GetLibreOfficeVersion(std::string& text);
 
@@ -131,6 +135,8 @@ private:
     static constexpr std::chrono::milliseconds MenuLimit{1000};
     static constexpr std::chrono::milliseconds SettleCommandLimit{2000};
     void GoTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
+    // Takes the view cursor to Place; false when the place is unknown.
+    bool RetakePlace();
     void DispatchNow(const char* command, const std::vector<NamedArg>& args);
     bool ConnectOnce(const std::string& pipe);
     // The report document's frame, where its dispatch commands go.

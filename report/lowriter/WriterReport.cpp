@@ -182,10 +182,10 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
     // its own: the user's keeps its text and style. The report's own writers end in an empty paragraph.
     if (!LastParagraphEmpty(s)) WriterInsertPara(s);
     WriterInsertText(s, text);
-    s.SettleView(nullptr);
-    Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
-    s.SettleView(nullptr);
-    cursor->collapseToEnd();
+    s.AtViewCursor([&] {
+        Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
+    });
+    s.AtViewCursor([&] { cursor->collapseToEnd(); });
     WriterParaKeepTogether(s, true);
     WriterInsertPara(s);
 }
