@@ -114,6 +114,8 @@ public:
     // A step through the view cursor (its properties, a content inserted there) after SettleView; when it
     // fails and a right click came meanwhile, once more at the report's place after Escape.
     void AtViewCursor(const std::function<void()>& step);
+    // Right presses into the report document so far (readable from any thread).
+    unsigned RightClicks() const { return RightPresses.load(); }
 
     bool GetLibreOfficeVersion(std::string& text);
 

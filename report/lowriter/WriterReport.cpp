@@ -77,6 +77,20 @@ bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
                                                   {"DontSplitTable", Bool(false)}});
 }
 
+// Runs a step at the view cursor and, when a right click into the document came meanwhile and the step has
+// not taken effect (`done`), runs it again, up to three times: the click can leave the view in the clicked
+// object's commands for a moment, and a command dispatched then is dropped without an error. The next
+// dispatch first takes the view cursor back to the report's place (OfficeSession::SettleView).
+template <class Step, class Done>
+void RepeatAfterClicks(OfficeSession& s, Step step, Done done)
+{
+    for (int tries = 1;; ++tries) {
+        const unsigned clicks = s.RightClicks();
+        step();
+        if (s.RightClicks() == clicks || tries == 3 || done()) return;
+    }
+}
+
 // Pastes what was put on the office's clipboard, then empties it again, also when the paste failed.
 void PasteOwn(OfficeSession& s)
 {
@@ -162,6 +176,22 @@ bool LastParagraphEmpty(OfficeSession& s)
     return last->getString().isEmpty();
 }
 
+// The document's text from a place to its end.
+OUString TextFromTo(OfficeSession& s, const uno::Reference<text::XTextRange>& from)
+{
+    const uno::Reference<text::XText> text = s.ReportText();
+    const uno::Reference<text::XTextCursor> span = text->createTextCursorByRange(from);
+    span->gotoRange(text->getEnd(), true);
+    return span->getString();
+}
+
+// Keep-together on the paragraph at the end, again when a right click came meanwhile (setting it twice does
+// no harm).
+void KeepTogether(OfficeSession& s)
+{
+    RepeatAfterClicks(s, [&] { WriterParaKeepTogether(s, true); }, [] { return false; });
+}
+
 }  // namespace
 
 int ReportTextWidth(OfficeSession& s)
@@ -181,12 +211,13 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
     // A report appended to a document whose last paragraph holds the user's text starts in a paragraph of
     // its own: the user's keeps its text and style. The report's own writers end in an empty paragraph.
     if (!LastParagraphEmpty(s)) WriterInsertPara(s);
-    WriterInsertText(s, text);
+    RepeatAfterClicks(
+        s, [&] { WriterInsertText(s, text); }, [&] { return !LastParagraphEmpty(s); });
     s.AtViewCursor([&] {
         Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
     });
     s.AtViewCursor([&] { cursor->collapseToEnd(); });
-    WriterParaKeepTogether(s, true);
+    KeepTogether(s);
     WriterInsertPara(s);
 }
 
@@ -196,17 +227,23 @@ void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
     WithFinalSteps(
         [&] {
             s.WriterCursorToEnd(false);
-            WriterParaKeepTogether(s, true);
+            KeepTogether(s);
             WriterInsertPara(s);
             s.WriterCursorToEnd(false);
             bookmark = s.WriterInsertOwnBookmark(false);
-            SetOfficeClipboardPng(s.Context(), png);
-            PasteOwn(s);
-
             const uno::Reference<text::XTextGraphicObjectsSupplier> supplier(s.ReportComponent(),
                                                                              uno::UNO_QUERY_THROW);
             const uno::Reference<container::XIndexAccess> graphics(supplier->getGraphicObjects(),
                                                                    uno::UNO_QUERY_THROW);
+            const sal_Int32 before = graphics->getCount();
+            RepeatAfterClicks(
+                s,
+                [&] {
+                    SetOfficeClipboardPng(s.Context(), png);
+                    PasteOwn(s);
+                },
+                [&] { return graphics->getCount() > before; });
+
             const uno::Reference<beans::XPropertySet> graphic = Props(LastOf(graphics));
             // Enum and 16-bit properties: the typed bridge refuses plain integers for them.
             graphic->setPropertyValue("AnchorType", uno::Any(text::TextContentAnchorType_AT_PARAGRAPH));
@@ -245,35 +282,46 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
             switch (kind) {
             case TableKind::Left:
                 Pause();
-                WriterParaKeepTogether(s, true);
+                KeepTogether(s);
                 Pause();
                 break;
             case TableKind::RightBold:
                 Pause();
-                WriterParaKeepTogether(s, true);
+                KeepTogether(s);
                 WriterInsertPara(s);
                 Pause();
-                WriterParaKeepTogether(s, true);
+                KeepTogether(s);
                 Pause();
                 break;
             case TableKind::Right:
                 Pause();
-                WriterParaKeepTogether(s, true);
+                KeepTogether(s);
                 WriterInsertPara(s);
                 Pause();
                 break;
             }
             bookmark = s.WriterInsertOwnBookmark(false);
-            SetOfficeClipboardText(s.Context(), LfLineEnds(text));
-            PasteOwn(s);
+            RepeatAfterClicks(
+                s,
+                [&] {
+                    SetOfficeClipboardText(s.Context(), LfLineEnds(text));
+                    PasteOwn(s);
+                },
+                [&] { return !TextFromTo(s, bookmark->getAnchor()).isEmpty(); });
             WriterInsertPara(s);
             // The pasted text starts at the bookmark: select from there to the end and convert it.
-            s.WriterCursorTo(bookmark->getAnchor(), false);
-            s.WriterCursorToEnd(true);
-            WriterConvertTextToTable(s, "\t");
-
             const uno::Reference<text::XTextTablesSupplier> supplier(s.ReportComponent(), uno::UNO_QUERY_THROW);
             const uno::Reference<container::XIndexAccess> tables(supplier->getTextTables(), uno::UNO_QUERY_THROW);
+            const sal_Int32 before = tables->getCount();
+            RepeatAfterClicks(
+                s,
+                [&] {
+                    s.WriterCursorTo(bookmark->getAnchor(), false);
+                    s.WriterCursorToEnd(true);
+                    WriterConvertTextToTable(s, "\t");
+                },
+                [&] { return tables->getCount() > before; });
+
             const uno::Reference<text::XTextTable> table(LastOf(tables), uno::UNO_QUERY_THROW);
             const uno::Reference<beans::XPropertySet> tableProps = Props(table);
             if (steps.HeaderRow) {
