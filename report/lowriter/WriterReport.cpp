@@ -218,7 +218,8 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
     });
     s.AtViewCursor([&] { cursor->collapseToEnd(); });
     KeepTogether(s);
-    WriterInsertPara(s);
+    // The heading's text is the last paragraph's until the new paragraph comes.
+    RepeatAfterClicks(s, [&] { WriterInsertPara(s); }, [&] { return LastParagraphEmpty(s); });
 }
 
 void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
@@ -308,7 +309,8 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                     PasteOwn(s);
                 },
                 [&] { return !TextFromTo(s, bookmark->getAnchor()).isEmpty(); });
-            WriterInsertPara(s);
+            // The pasted text's last row is the last paragraph until the new paragraph comes.
+            RepeatAfterClicks(s, [&] { WriterInsertPara(s); }, [&] { return LastParagraphEmpty(s); });
             // The pasted text starts at the bookmark: select from there to the end and convert it.
             const uno::Reference<text::XTextTablesSupplier> supplier(s.ReportComponent(), uno::UNO_QUERY_THROW);
             const uno::Reference<container::XIndexAccess> tables(supplier->getTextTables(), uno::UNO_QUERY_THROW);
