@@ -343,14 +343,21 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
             Props(cells->getCellRangeByPosition(0, 0, columns - 1, rows - 1))
                 ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
             FormatCells(cells, kind, rows, columns);
-            // The view cursor ends in the last cell, where the table's own steps begin.
-            s.WriterCursorTo(uno::Reference<text::XTextRange>(
-                                 cells->getCellByPosition(columns - 1, rows - 1), uno::UNO_QUERY_THROW),
-                             false);
-            WriterEscape(s);
-            WriterSelectWholeTable(s);
-            WriterSetMinimalColumnWidth(s);
-            WriterSetMinimalRowHeight(s);
+            // From the last cell, where the per-cell steps left the view cursor: the table selected and its
+            // columns and rows made minimal. Again when a right click came meanwhile (doing it twice does no
+            // harm), as a command the view dropped leaves the table at the full text width.
+            RepeatAfterClicks(
+                s,
+                [&] {
+                    s.WriterCursorTo(uno::Reference<text::XTextRange>(cells->getCellByPosition(columns - 1, rows - 1),
+                                                                      uno::UNO_QUERY_THROW),
+                                     false);
+                    WriterEscape(s);
+                    WriterSelectWholeTable(s);
+                    WriterSetMinimalColumnWidth(s);
+                    WriterSetMinimalRowHeight(s);
+                },
+                [] { return false; });
             tableProps->setPropertyValue("HoriOrient", uno::Any(HoriOrientLeft));
             if (steps.EscapeAtEnd) WriterEscape(s);
         },
