@@ -7,6 +7,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -176,6 +177,25 @@ bool LastParagraphEmpty(OfficeSession& s)
     return last->getString().isEmpty();
 }
 
+// Takes the view cursor through the table's rows, as the steps per cell did: the view's minimal column widths
+// are taken from the rows it has laid out, and a table of some hundred rows came out at the full text width
+// when the cursor went to its last cell only (which also lays out the document up to there). A move per row
+// costs well under a millisecond.
+// A move that fails (a right click's context menu can hold the view in a picture for a moment) only leaves
+// that row to the next one.
+void LayOutRows(OfficeSession& s, const uno::Reference<table::XCellRange>& cells, sal_Int32 rows)
+{
+    for (sal_Int32 i = 0; i < rows; ++i) {
+        try {
+            s.WriterCursorTo(uno::Reference<text::XTextRange>(cells->getCellByPosition(0, i), uno::UNO_QUERY_THROW),
+                             false);
+        } catch (const css::lang::DisposedException&) {
+            throw;
+        } catch (const uno::RuntimeException&) {
+        }
+    }
+}
+
 // The document's text from a place to its end.
 OUString TextFromTo(OfficeSession& s, const uno::Reference<text::XTextRange>& from)
 {
@@ -185,11 +205,20 @@ OUString TextFromTo(OfficeSession& s, const uno::Reference<text::XTextRange>& fr
     return span->getString();
 }
 
-// Keep-together on the paragraph at the end, again when a right click came meanwhile (setting it twice does
-// no harm).
+// Keep-together on the paragraph at the end, again while the paragraph does not have it (a command the view
+// dropped, as after a right click into the document), at most three times.
 void KeepTogether(OfficeSession& s)
 {
-    RepeatAfterClicks(s, [&] { WriterParaKeepTogether(s, true); }, [] { return false; });
+    const auto keptTogether = [&] {
+        const uno::Reference<text::XText> text = s.ReportText();
+        bool kept = false;
+        Props(text->createTextCursorByRange(text->getEnd()))->getPropertyValue("ParaKeepTogether") >>= kept;
+        return kept;
+    };
+    for (int tries = 1;; ++tries) {
+        WriterParaKeepTogether(s, true);
+        if (tries == 3 || keptTogether()) return;
+    }
 }
 
 }  // namespace
@@ -346,6 +375,7 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
             // From the last cell, where the per-cell steps left the view cursor: the table selected and its
             // columns and rows made minimal. Again when a right click came meanwhile (doing it twice does no
             // harm), as a command the view dropped leaves the table at the full text width.
+            LayOutRows(s, cells, rows);
             RepeatAfterClicks(
                 s,
                 [&] {
