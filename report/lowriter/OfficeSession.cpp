@@ -36,8 +36,8 @@
 #include <com/sun/star/ui/XContextMenuInterception.hpp>
 #include <com/sun/star/ui/XContextMenuInterceptor.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
-#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase3.hxx>
@@ -47,10 +47,10 @@
 #include <rtl/ref.hxx>
 
 #include <chrono>
-#include <functional>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -592,8 +592,7 @@ uno::Reference<frame::XDispatchProvider> OfficeSession::ReportFrame() const
 void OfficeSession::WriterPaste()
 {
     SettleView(".uno:Paste");
-    Dispatcher->executeDispatch(ReportFrame(), ".uno:Paste", "", 0, {});
-    NoteReturned();
+    DispatchNow(".uno:Paste", {});
 }
 
 bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)

@@ -78,18 +78,30 @@ bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
                                                   {"DontSplitTable", Bool(false)}});
 }
 
-// Runs a step at the view cursor and, when a right click into the document came meanwhile and the step has
-// not taken effect (`done`), runs it again, up to three times: the click can leave the view in the clicked
-// object's commands for a moment, and a command dispatched then is dropped without an error. The next
-// dispatch first takes the view cursor back to the report's place (OfficeSession::SettleView).
+// Runs a step, and again while `again` says so, three times at most.
+template <class Step, class Again>
+void RepeatWhile(Step step, Again again)
+{
+    for (int tries = 1;; ++tries) {
+        step();
+        if (tries == 3 || !again()) return;
+    }
+}
+
+// Runs a step at the view cursor and again when a right click into the document came meanwhile and the step
+// has not taken effect (`done`): the click can leave the view in the clicked object's commands for a moment,
+// and a command dispatched then is dropped without an error. The next dispatch first takes the view cursor
+// back to the report's place (OfficeSession::SettleView).
 template <class Step, class Done>
 void RepeatAfterClicks(OfficeSession& s, Step step, Done done)
 {
-    for (int tries = 1;; ++tries) {
-        const unsigned clicks = s.RightClicks();
-        step();
-        if (s.RightClicks() == clicks || tries == 3 || done()) return;
-    }
+    unsigned clicks = 0;
+    RepeatWhile(
+        [&] {
+            clicks = s.RightClicks();
+            step();
+        },
+        [&] { return s.RightClicks() != clicks && !done(); });
 }
 
 // Pastes what was put on the office's clipboard, then empties it again, also when the paste failed.
@@ -167,12 +179,17 @@ void WithFinalSteps(Body body, Final final)
     final();
 }
 
+// A text cursor of the document's own (not the view's) at its end.
+uno::Reference<text::XTextCursor> CursorAtEnd(OfficeSession& s)
+{
+    const uno::Reference<text::XText> text = s.ReportText();
+    return text->createTextCursorByRange(text->getEnd());
+}
+
 // Whether the document's last paragraph holds no text.
 bool LastParagraphEmpty(OfficeSession& s)
 {
-    const uno::Reference<text::XText> text = s.ReportText();
-    const uno::Reference<text::XParagraphCursor> last(text->createTextCursorByRange(text->getEnd()),
-                                                      uno::UNO_QUERY_THROW);
+    const uno::Reference<text::XParagraphCursor> last(CursorAtEnd(s), uno::UNO_QUERY_THROW);
     last->gotoStartOfParagraph(true);
     return last->getString().isEmpty();
 }
@@ -180,9 +197,8 @@ bool LastParagraphEmpty(OfficeSession& s)
 // Takes the view cursor through the table's rows, as the steps per cell did: the view's minimal column widths
 // are taken from the rows it has laid out, and a table of some hundred rows came out at the full text width
 // when the cursor went to its last cell only (which also lays out the document up to there). A move per row
-// costs well under a millisecond.
-// A move that fails (a right click's context menu can hold the view in a picture for a moment) only leaves
-// that row to the next one.
+// costs well under a millisecond. A move that fails (a right click's context menu can hold the view in a
+// picture for a moment) only leaves that row to the next one.
 void LayOutRows(OfficeSession& s, const uno::Reference<table::XCellRange>& cells, sal_Int32 rows)
 {
     for (sal_Int32 i = 0; i < rows; ++i) {
@@ -209,16 +225,12 @@ OUString TextFromTo(OfficeSession& s, const uno::Reference<text::XTextRange>& fr
 // dropped, as after a right click into the document), at most three times.
 void KeepTogether(OfficeSession& s)
 {
-    const auto keptTogether = [&] {
-        const uno::Reference<text::XText> text = s.ReportText();
-        bool kept = false;
-        Props(text->createTextCursorByRange(text->getEnd()))->getPropertyValue("ParaKeepTogether") >>= kept;
-        return kept;
-    };
-    for (int tries = 1;; ++tries) {
-        WriterParaKeepTogether(s, true);
-        if (tries == 3 || keptTogether()) return;
-    }
+    RepeatWhile([&] { WriterParaKeepTogether(s, true); },
+                [&] {
+                    bool kept = false;
+                    Props(CursorAtEnd(s))->getPropertyValue("ParaKeepTogether") >>= kept;
+                    return !kept;
+                });
 }
 
 }  // namespace
