@@ -6,8 +6,10 @@
 #include "report/lowriter/WriterPlans.h"
 
 #include <com/sun/star/awt/MouseButton.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XKeyHandler.hpp>
 #include <com/sun/star/awt/XMouseClickHandler.hpp>
+#include <com/sun/star/awt/XReschedule.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XUserInputInterception.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -22,6 +24,8 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/DispatchResultEvent.hpp>
+#include <com/sun/star/frame/DispatchResultState.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDispatch.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
@@ -388,38 +392,61 @@ namespace {
 class UserInputBlock
     : public cppu::WeakImplHelper3<awt::XKeyHandler, awt::XMouseClickHandler, ui::XContextMenuInterceptor> {
 public:
-    UserInputBlock(const uno::Reference<frame::XController>& controller, std::atomic<unsigned>& presses,
-                   std::atomic<unsigned>& menus)
-        : Controller(controller), Presses(presses), Menus(menus)
+    UserInputBlock(const uno::Reference<view::XSelectionSupplier>& view,
+                   const uno::Reference<uno::XComponentContext>& office, std::atomic<unsigned>& presses,
+                   std::atomic<unsigned>& menus, std::atomic<unsigned>& holding, std::atomic<bool>& stepUnderWay)
+        : View(view), Office(office), Presses(presses), Menus(menus), Holding(holding), StepUnderWay(stepUnderWay)
     {
+    }
+
+    // Drops the office's objects once the block is no longer registered, from the session's own thread:
+    // the office's last release of the block can come on a thread of the connection, where a call back
+    // into the office out of the destructor is unsafe.
+    void Drop()
+    {
+        const std::lock_guard lock(Mutex);
+        View.clear();
+        Office.clear();
     }
 
     sal_Bool SAL_CALL keyPressed(const awt::KeyEvent&) override { return true; }
     sal_Bool SAL_CALL keyReleased(const awt::KeyEvent&) override { return true; }
     // A right press, taken here, still becomes the window's context menu, which first puts the view cursor
-    // where the click was and only then asks the interceptors: what the view had selected is kept here and
-    // selected again when the menu is cancelled. The office can run a call of the report's between the
-    // press and the menu (a few milliseconds): the selection kept is then the one before that call, and the
-    // report's next step first takes the view cursor back to its own place (OfficeSession::SettleView).
+    // where the click was and then asks the interceptors, letting the office run the calls that wait for it
+    // meanwhile: a step of the report's waiting then would work where the click was. So a step under way
+    // is let through first, while the view cursor is still at the report's place (the office takes the
+    // report's calls only when its main thread, held by this call, lets events through). What the view has
+    // selected then is kept and selected again when the menu is cancelled.
     sal_Bool SAL_CALL mousePressed(const awt::MouseEvent& event) override
     {
         if ((event.Buttons & awt::MouseButton::RIGHT) != 0) {
             ++Presses;
+            LetStepThrough();
+            uno::Any selected;
             try {
-                const uno::Reference<view::XSelectionSupplier> view(Controller.get(), uno::UNO_QUERY);
-                if (view.is()) Selected = view->getSelection();
+                if (const uno::Reference<view::XSelectionSupplier> view = Get(View); view.is())
+                    selected = view->getSelection();
             } catch (const uno::Exception&) {
-                Selected.clear();
             }
+            const std::lock_guard lock(Mutex);
+            Selected.push_back(selected);
         }
         return true;
     }
     sal_Bool SAL_CALL mouseReleased(const awt::MouseEvent&) override { return true; }
     // The window asks for a right click's context menu apart from the button: the menu's entries would work
-    // at the view cursor.
+    // at the view cursor. A press's menu can come inside another press's handling (LetStepThrough), so the
+    // selections kept go last in, first out.
     ui::ContextMenuInterceptorAction SAL_CALL notifyContextMenuExecute(const ui::ContextMenuExecuteEvent& event) override
     {
-        const uno::Any selected = std::exchange(Selected, uno::Any());
+        uno::Any selected;
+        {
+            const std::lock_guard lock(Mutex);
+            if (!Selected.empty()) {
+                selected = Selected.back();
+                Selected.pop_back();
+            }
+        }
         if (selected.hasValue() && event.Selection.is()) {
             try {
                 event.Selection->select(selected);
@@ -432,11 +459,58 @@ public:
     void SAL_CALL disposing(const lang::EventObject&) override {}
 
 private:
-    const uno::WeakReference<frame::XController> Controller;
-    uno::Any Selected;  // the view's selection before the last right press
-    // The session's counts of right presses and of context menus cancelled (the session outlives the block).
+    // How long a press waits for a step under way; a step that takes longer goes on after the menu.
+    static constexpr std::chrono::seconds StepLimit{5};
+
+    // Lets the office process its events (and so the report's calls waiting for its main thread) until
+    // the report's step under way has returned. The office's toolkit is made here, on the office's main
+    // thread that waits for this call, and only when a step is under way.
+    void LetStepThrough()
+    {
+        if (!StepUnderWay.load()) return;
+        uno::Reference<awt::XReschedule> office;
+        try {
+            if (const uno::Reference<uno::XComponentContext> context = Get(Office); context.is())
+                office.set(awt::Toolkit::create(context), uno::UNO_QUERY);
+        } catch (const uno::Exception&) {
+        }
+        if (!office.is()) return;
+        ++Holding;
+        const auto deadline = std::chrono::steady_clock::now() + StepLimit;
+        while (StepUnderWay.load() && std::chrono::steady_clock::now() < deadline) {
+            try {
+                // Deprecated in the office's API for in-process code, which has the toolkit's own call; it
+                // is the one call that has the office process its pending events once from outside.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+                office->reschedule();
+#pragma GCC diagnostic pop
+            } catch (const uno::Exception&) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        --Holding;
+    }
+
+    template <class T>
+    uno::Reference<T> Get(const uno::Reference<T>& member)
+    {
+        const std::lock_guard lock(Mutex);
+        return member;
+    }
+
+    std::mutex Mutex;  // guards View, Office and Selected
+    uno::Reference<view::XSelectionSupplier> View;
+    uno::Reference<uno::XComponentContext> Office;
+    std::vector<uno::Any> Selected;  // the view's selection at each right press whose menu is still to come
+    // The session's counts of right presses, of context menus cancelled and of presses holding their menus
+    // for a step, and whether a step of the report's at the view cursor is under way (the session outlives
+    // the block).
     std::atomic<unsigned>& Presses;
     std::atomic<unsigned>& Menus;
+    std::atomic<unsigned>& Holding;
+    std::atomic<bool>& StepUnderWay;
 };
 
 }  // namespace
@@ -447,7 +521,9 @@ void OfficeSession::BlockUserInput()
     const uno::Reference<frame::XController> controller = model->getCurrentController();
     const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY);
     if (!input.is()) return;
-    const rtl::Reference<UserInputBlock> block(new UserInputBlock(controller, RightPresses, RightMenus));
+    const rtl::Reference<UserInputBlock> block(new UserInputBlock(
+        uno::Reference<view::XSelectionSupplier>(controller, uno::UNO_QUERY), RemoteContext, RightPresses,
+        RightMenus, HoldingPresses, StepUnderWay));
     SeenPresses = RightPresses.load();
     Place = ViewPlace::Unknown;
     PlaceRange.clear();
@@ -478,6 +554,7 @@ void OfficeSession::UnblockUserInput()
         NoteReturned();
     } catch (const uno::Exception&) {
     }
+    if (auto* block = dynamic_cast<UserInputBlock*>(blocker.get())) block->Drop();
 }
 
 uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
@@ -514,16 +591,21 @@ void OfficeSession::WriterCursorTo(const uno::Reference<text::XTextRange>& range
 void OfficeSession::GoTo(const uno::Reference<text::XTextRange>& range, bool expand)
 {
     // A click onto a picture or another object leaves the view without a text selection, where the view
-    // cursor refuses to move: Escape, as the user would press it, takes the view back into the text.
-    for (int escapes = 0;; ++escapes) {
+    // cursor refuses to move: Escape, as the user would press it, takes the view back into the text once the
+    // click's menu is over, and the view takes up the text again on a timer of its own.
+    const auto deadline = std::chrono::steady_clock::now() + SettleCommandLimit;
+    for (;;) {
         try {
             ReportCursor()->gotoRange(range, expand);
             break;
         } catch (const lang::DisposedException&) {
             throw;
         } catch (const uno::RuntimeException&) {
-            if (escapes == 2 || OfficeGivenUp) throw;
+            if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) throw;
+            // Inside a step the press's handler waits for the step, and its menu comes after it.
+            if (!StepUnderWay) WaitForMenus(RightPresses.load());
             DispatchNow(".uno:Escape", {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
     NoteReturned();
@@ -541,10 +623,11 @@ uno::Reference<text::XTextContent> OfficeSession::WriterInsertOwnBookmark(bool a
 uno::Reference<text::XTextContent> OfficeSession::WriterInsertBookmark(const std::string& name, bool absorb)
 {
     const uno::Reference<lang::XMultiServiceFactory> factory(ReportOfficeComponent, uno::UNO_QUERY_THROW);
-    const uno::Reference<text::XTextContent> bookmark(factory->createInstance("com.sun.star.text.Bookmark"),
-                                                      uno::UNO_QUERY_THROW);
-    uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
+    uno::Reference<text::XTextContent> bookmark;
+    // A new bookmark each time: one whose insertion was taken back is gone for good.
     AtViewCursor([&] {
+        bookmark.set(factory->createInstance("com.sun.star.text.Bookmark"), uno::UNO_QUERY_THROW);
+        uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
         const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
         ReportOfficeText->insertTextContent(at, bookmark, absorb);
     });
@@ -591,17 +674,21 @@ uno::Reference<frame::XDispatchProvider> OfficeSession::ReportFrame() const
 
 void OfficeSession::WriterPaste()
 {
-    SettleView(".uno:Paste");
-    DispatchNow(".uno:Paste", {});
+    AtPlace(".uno:Paste", [&] { DispatchNow(".uno:Paste", {}); });
 }
 
 bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)
 {
+    return DispatchReported(command, args) != Dispatched::Error;
+}
+
+OfficeSession::Dispatched OfficeSession::DispatchReported(const char* command, const std::vector<NamedArg>& args)
+{
+    bool done = false;
     try {
-        SettleView(command);
-        DispatchNow(command, args);
+        AtPlace(command, [&] { done = DispatchNow(command, args); });
     } catch (const uno::Exception&) {
-        return false;
+        return Dispatched::Error;
     }
     const std::string_view name(command);
     if (name == ".uno:SelectTable" && Place == ViewPlace::At) {
@@ -609,28 +696,23 @@ bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& a
     } else if (name == ".uno:ConvertTextToTable") {
         Place = ViewPlace::Unknown;  // the converted text is a table now; the next step moves into it
     }
-    return true;
+    return done ? Dispatched::Done : Dispatched::Failed;
 }
 
-void OfficeSession::DispatchNow(const char* command, const std::vector<NamedArg>& args)
+bool OfficeSession::DispatchNow(const char* command, const std::vector<NamedArg>& args)
 {
-    Dispatcher->executeDispatch(ReportFrame(), OUString::createFromAscii(command), "", 0, PropertyValues(args));
+    const uno::Any result =
+        Dispatcher->executeDispatch(ReportFrame(), OUString::createFromAscii(command), "", 0, PropertyValues(args));
     NoteReturned();
+    frame::DispatchResultEvent event;
+    return (result >>= event) && event.State == frame::DispatchResultState::SUCCESS;
 }
 
 void OfficeSession::SettleView(const char* command)
 {
     const unsigned presses = RightPresses.load();
     if (presses == SeenPresses || !ReportOfficeComponent.is()) return;
-    // The context menu follows its press within milliseconds; one that never comes is not waited for again.
-    const auto deadline = std::chrono::steady_clock::now() + MenuLimit;
-    while (RightMenus.load() < presses) {
-        if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) {
-            RightMenus.store(presses);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    WaitForMenus(presses);
     SeenPresses = presses;
     try {
         if (!RetakePlace()) return;
@@ -640,6 +722,19 @@ void OfficeSession::SettleView(const char* command)
         throw;
     } catch (const uno::Exception&) {
         // The step itself then fails or works where the cursor is, as without the click.
+    }
+}
+
+void OfficeSession::WaitForMenus(unsigned presses)
+{
+    // The context menu follows its press within milliseconds; one that never comes is not waited for again.
+    const auto deadline = std::chrono::steady_clock::now() + MenuLimit;
+    while (RightMenus.load() < presses) {
+        if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) {
+            RightMenus.store(presses);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -669,21 +764,54 @@ bool OfficeSession::RetakePlace()
 
 void OfficeSession::AtViewCursor(const std::function<void()>& step)
 {
-    SettleView(nullptr);
-    try {
-        step();
-    } catch (const lang::DisposedException&) {
-        throw;
-    } catch (const uno::Exception&) {
-        // A right click between the settling and the step: the view can hold what the click selected (a
-        // picture), where the view cursor takes no text calls. Once more at the report's place.
-        if (RightPresses.load() == SeenPresses || OfficeGivenUp) throw;
-        SeenPresses = RightPresses.load();
-        DispatchNow(".uno:Escape", {});
-        if (!RetakePlace()) throw;
-        step();
-    }
+    AtPlace(nullptr, step);
     NoteReturned();
+}
+
+namespace {
+
+// Marks a step of the report's at the view cursor as under way for as long as it lives.
+class StepMark {
+public:
+    explicit StepMark(std::atomic<bool>& underWay) : UnderWay(underWay) { UnderWay = true; }
+    ~StepMark() { UnderWay = false; }
+    StepMark(const StepMark&) = delete;
+    StepMark& operator=(const StepMark&) = delete;
+
+private:
+    std::atomic<bool>& UnderWay;
+};
+
+}  // namespace
+
+void OfficeSession::AtPlace(const char* command, const std::function<void()>& step)
+{
+    for (int tries = 1;; ++tries) {
+        SettleView(command);
+        try {
+            // From here on a right press holds its menu until the step has gone through (the block's
+            // LetStepThrough). A press that came before and does not hold brings its menu first; when
+            // presses came since the settling, the place is taken again once their menus are over.
+            const StepMark mark(StepUnderWay);
+            const auto deadline = std::chrono::steady_clock::now() + MenuLimit;
+            while (RightMenus.load() + HoldingPresses.load() < RightPresses.load() &&
+                   std::chrono::steady_clock::now() < deadline && !OfficeGivenUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (const unsigned presses = RightPresses.load(); presses != SeenPresses) {
+                SeenPresses = presses;
+                if (RetakePlace() && command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
+            }
+            step();
+            return;
+        } catch (const lang::DisposedException&) {
+            throw;
+        } catch (const uno::Exception&) {
+            // After a right click the view can hold what the click selected (a picture), where the view
+            // cursor takes no text calls: once more at the report's place after Escape.
+            if (RightPresses.load() == SeenPresses || OfficeGivenUp || tries == ClickTries) throw;
+            DispatchNow(".uno:Escape", {});
+        }
+    }
 }
 
 bool OfficeSession::WaitUntilEnabled(const char* command, std::chrono::milliseconds limit)

@@ -101,18 +101,24 @@ public:
     // Dispatch commands on the report document's own frame; false on an office error, except Paste, which
     // lets it pass.
     bool Dispatch(const char* command, const std::vector<NamedArg>& args = {});
+    // As Dispatch, with what the view reported: Failed for a command it did not carry out because it did not
+    // offer it at that moment (after a right click onto a picture: until the view's timer gives it the
+    // text's commands again). Some commands the view carries out report Failed too (Insert Text, Keep
+    // Together, Convert Text to Table); a new paragraph and the table commands report truly.
+    enum class Dispatched { Error, Failed, Done };
+    Dispatched DispatchReported(const char* command, const std::vector<NamedArg>& args = {});
     void WriterPaste();
 
     // Before a step at the view cursor: when the user right-clicked into the report document since the last
     // step, waits until the click's context menu has been cancelled, takes the view cursor back to the
     // report's place (its end, the range it was last moved to, that range to the end, or the table selected
     // there), and waits until the view offers the command (null: none). The context menu puts the view
-    // cursor where the click was; the block selects again what was selected at the press, but the office can
-    // run one of the report's calls between the two. The cursor moves and the dispatches here keep the
-    // place; Convert Text to Table forgets it.
+    // cursor where the click was; the block selects again what was selected at the press, but a move of the
+    // report's own that the office ran between the two is lost. The cursor moves and the dispatches here
+    // keep the place; Convert Text to Table forgets it.
     void SettleView(const char* command);
-    // A step through the view cursor (its properties, a content inserted there) after SettleView; when it
-    // fails and a right click came meanwhile, once more at the report's place after Escape.
+    // A step through the view cursor (its properties, a content inserted there) at the report's place (see
+    // AtPlace).
     void AtViewCursor(const std::function<void()>& step);
     // Right presses into the report document so far (readable from any thread).
     unsigned RightClicks() const { return RightPresses.load(); }
@@ -139,7 +145,15 @@ private:
     void GoTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
     // Takes the view cursor to Place; false when the place is unknown.
     bool RetakePlace();
-    void DispatchNow(const char* command, const std::vector<NamedArg>& args);
+    // Waits until the menus of this many right presses have been cancelled (MenuLimit at most).
+    void WaitForMenus(unsigned presses);
+    // Runs a step that works at the view cursor after SettleView(command), marked as under way for the
+    // block, which lets it through before a right click's menu moves the view cursor. A step that fails
+    // after a right click runs once more at the report's place, ClickTries times at most.
+    void AtPlace(const char* command, const std::function<void()>& step);
+    static constexpr int ClickTries = 3;
+    // Whether the view reported the command done.
+    bool DispatchNow(const char* command, const std::vector<NamedArg>& args);
     bool ConnectOnce(const std::string& pipe);
     // The report document's frame, where its dispatch commands go.
     uno::Reference<css::frame::XDispatchProvider> ReportFrame() const;
@@ -165,9 +179,12 @@ private:
     uno::Reference<css::frame::XController> BlockedController;
     uno::Reference<uno::XInterface> InputBlocker;
     // Right presses into the report document and context menus the block cancelled (counted on the office's
-    // calls into this process); the presses SettleView has taken care of; the place it takes the cursor to.
+    // calls into this process), the presses whose menus wait for a step, and whether a step at the view
+    // cursor is under way; the presses SettleView has taken care of; the place it takes the cursor to.
     std::atomic<unsigned> RightPresses{0};
     std::atomic<unsigned> RightMenus{0};
+    std::atomic<unsigned> HoldingPresses{0};
+    std::atomic<bool> StepUnderWay{false};
     unsigned SeenPresses = 0;
     ViewPlace Place = ViewPlace::Unknown;
     uno::Reference<css::text::XTextRange> PlaceRange;

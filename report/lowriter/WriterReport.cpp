@@ -46,15 +46,32 @@ constexpr auto CommandsLimit = std::chrono::seconds(10);
 // dropped without an error.
 bool WaitUntilOffered(OfficeSession& s, const char* command) { return s.WaitUntilEnabled(command, CommandsLimit); }
 
+// Runs a step, and again while `again` says so, three times at most.
+template <class Step, class Again>
+void RepeatWhile(Step step, Again again)
+{
+    for (int tries = 1;; ++tries) {
+        step();
+        if (tries == 3 || !again()) return;
+    }
+}
+
 bool WriterEscape(OfficeSession& s) { return s.Dispatch(".uno:Escape"); }
 // The text's commands wait until the view offers them. After a picture the view offers them again only once
 // it has left the picture, and after a right click onto a picture (whose context menu the report's block
 // cancels) only once it has taken up the text's commands again: a command dispatched before is dropped
-// without an error (a new paragraph: what follows would join the picture's paragraph).
+// without an error (a new paragraph: what follows would join the picture's paragraph). The view reports a
+// new paragraph it dropped, so that one is waited for and asked again, three times at most.
 bool WriterInsertPara(OfficeSession& s)
 {
-    WaitUntilOffered(s, ".uno:InsertPara");
-    return s.Dispatch(".uno:InsertPara");
+    OfficeSession::Dispatched result = OfficeSession::Dispatched::Error;
+    RepeatWhile(
+        [&] {
+            WaitUntilOffered(s, ".uno:InsertPara");
+            result = s.DispatchReported(".uno:InsertPara");
+        },
+        [&] { return result == OfficeSession::Dispatched::Failed; });
+    return result != OfficeSession::Dispatched::Error;
 }
 bool WriterParaKeepTogether(OfficeSession& s, bool value)
 {
@@ -76,16 +93,6 @@ bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
                                                   {"RepeatHeaderLines", uno::Any(sal_Int16(1))},
                                                   {"WithBorder", Bool(true)},
                                                   {"DontSplitTable", Bool(false)}});
-}
-
-// Runs a step, and again while `again` says so, three times at most.
-template <class Step, class Again>
-void RepeatWhile(Step step, Again again)
-{
-    for (int tries = 1;; ++tries) {
-        step();
-        if (tries == 3 || !again()) return;
-    }
 }
 
 // Runs a step at the view cursor and again when a right click into the document came meanwhile and the step
