@@ -24,6 +24,7 @@
 #include <cmath>
 #include <csignal>
 #include <thread>
+#include <vector>
 
 namespace kx::lowriter {
 namespace {
@@ -159,36 +160,38 @@ QString XdoTool(const QStringList& arguments)
 }
 
 // Right clicks through the window system (XTest, as xdotool gives them) at random points of the document
-// area of an office window, one every few milliseconds, from a thread of their own until Stop.
+// area of an office window, from three threads of their own until Stop: a click every few milliseconds.
 class RightClicker {
 public:
     RightClicker(const QString& window, int width, int height)
     {
-        Clicker = std::thread([=, this] {
-            QRandomGenerator random(7);
-            while (!Stopped) {
-                const int x = width / 4 + random.bounded(width / 2);
-                const int y = height * 3 / 10 + random.bounded(height * 6 / 10);
-                QProcess::execute(QStringLiteral("xdotool"), {"mousemove", "--window", window, QString::number(x),
-                                                              QString::number(y), "click", "3"});
-                ++Clicks;
-                std::this_thread::sleep_for(std::chrono::milliseconds(15));
-            }
-        });
+        for (int t = 0; t < 3; ++t)
+            Clickers.emplace_back([=, this] {
+                QRandomGenerator random(7 + t);
+                while (!Stopped) {
+                    const int x = width / 4 + random.bounded(width / 2);
+                    const int y = height * 3 / 10 + random.bounded(height * 6 / 10);
+                    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", "--window", window,
+                                                                  QString::number(x), QString::number(y), "click", "3"});
+                    ++Clicks;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+                }
+            });
     }
     ~RightClicker() { Stop(); }
     // Ends the clicks; answers how many there were.
     int Stop()
     {
         Stopped = true;
-        if (Clicker.joinable()) Clicker.join();
+        for (std::thread& clicker : Clickers)
+            if (clicker.joinable()) clicker.join();
         return Clicks;
     }
 
 private:
     std::atomic<bool> Stopped{false};
     std::atomic<int> Clicks{0};
-    std::thread Clicker;
+    std::vector<std::thread> Clickers;
 };
 
 class UserInput : public SharedOfficeTest {};
