@@ -865,9 +865,18 @@ bool OfficeSession::CloseAllDocuments()
         std::vector<uno::Reference<util::XCloseable>> open;
         while (documents->hasMoreElements())
             open.emplace_back(documents->nextElement(), uno::UNO_QUERY);
-        for (const auto& document : open)
-            if (document.is()) document->close(true);
-        return true;
+        // A document that refuses (its window busy with a menu or a dialog) does not keep the others open.
+        bool all = true;
+        for (const auto& document : open) {
+            try {
+                if (document.is()) document->close(true);
+            } catch (const lang::DisposedException&) {
+                throw;
+            } catch (const uno::Exception&) {
+                all = false;
+            }
+        }
+        return all;
     } catch (const uno::Exception&) {
         return false;
     }

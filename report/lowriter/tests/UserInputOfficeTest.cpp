@@ -227,6 +227,9 @@ TEST_F(UserInput, RightClicksThroughTheWindowSystemLeaveTheReportAsWithoutThem)
     RightClicker clicker(window, size.captured(1).toInt(), size.captured(2).toInt());
     writeReport();
     EXPECT_GT(clicker.Stop(), 10);
+    // Clicks the office has not taken yet go to the document while it is still the report's: after the
+    // session, a right click opens its menu, and a document showing a menu refuses to close.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const QStringList disturbed = Contents("window-disturbed");
     EXPECT_EQ(disturbed.join('\n').toStdString(), undisturbed.join('\n').toStdString());
     Client().CloseReportSession();
