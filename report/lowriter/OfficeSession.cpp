@@ -715,9 +715,7 @@ void OfficeSession::SettleView(const char* command)
     WaitForMenus(presses);
     SeenPresses = presses;
     try {
-        if (!RetakePlace()) return;
-        // What the click selected (a picture) can keep the view in its commands until the view's timer.
-        if (command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
+        ReturnToPlace(command);
     } catch (const lang::DisposedException&) {
         throw;
     } catch (const uno::Exception&) {
@@ -736,6 +734,12 @@ void OfficeSession::WaitForMenus(unsigned presses)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void OfficeSession::ReturnToPlace(const char* command)
+{
+    // What the click selected (a picture) can keep the view in its commands until the view's timer.
+    if (RetakePlace() && command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
 }
 
 bool OfficeSession::RetakePlace()
@@ -799,7 +803,7 @@ void OfficeSession::AtPlace(const char* command, const std::function<void()>& st
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (const unsigned presses = RightPresses.load(); presses != SeenPresses) {
                 SeenPresses = presses;
-                if (RetakePlace() && command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
+                ReturnToPlace(command);
             }
             step();
             return;

@@ -109,14 +109,6 @@ public:
     Dispatched DispatchReported(const char* command, const std::vector<NamedArg>& args = {});
     void WriterPaste();
 
-    // Before a step at the view cursor: when the user right-clicked into the report document since the last
-    // step, waits until the click's context menu has been cancelled, takes the view cursor back to the
-    // report's place (its end, the range it was last moved to, that range to the end, or the table selected
-    // there), and waits until the view offers the command (null: none). The context menu puts the view
-    // cursor where the click was; the block selects again what was selected at the press, but a move of the
-    // report's own that the office ran between the two is lost. The cursor moves and the dispatches here
-    // keep the place; Convert Text to Table forgets it.
-    void SettleView(const char* command);
     // A step through the view cursor (its properties, a content inserted there) at the report's place (see
     // AtPlace).
     void AtViewCursor(const std::function<void()>& step);
@@ -143,6 +135,16 @@ private:
     static constexpr std::chrono::milliseconds MenuLimit{1000};
     static constexpr std::chrono::milliseconds SettleCommandLimit{2000};
     void GoTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
+    // Before a step at the view cursor: when the user right-clicked into the report document since the last
+    // step, waits until the click's context menu has been cancelled, takes the view cursor back to the
+    // report's place (its end, the range it was last moved to, that range to the end, or the table selected
+    // there), and waits until the view offers the command (null: none). The context menu puts the view
+    // cursor where the click was; the block selects again what was selected at the press, but a move of the
+    // report's own that the office ran between the two is lost. The cursor moves and the dispatches here
+    // keep the place; Convert Text to Table forgets it.
+    void SettleView(const char* command);
+    // RetakePlace, then the wait until the view offers the command (null: none).
+    void ReturnToPlace(const char* command);
     // Takes the view cursor to Place; false when the place is unknown.
     bool RetakePlace();
     // Waits until the menus of this many right presses have been cancelled (MenuLimit at most).
