@@ -5,13 +5,7 @@
 #include "report/lowriter/OfficeProcess.h"
 #include "report/lowriter/WriterPlans.h"
 
-#include <com/sun/star/awt/MouseButton.hpp>
-#include <com/sun/star/awt/Toolkit.hpp>
-#include <com/sun/star/awt/XKeyHandler.hpp>
-#include <com/sun/star/awt/XMouseClickHandler.hpp>
-#include <com/sun/star/awt/XReschedule.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
-#include <com/sun/star/awt/XUserInputInterception.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
@@ -20,6 +14,7 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -31,21 +26,19 @@
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XModel2.hpp>
 #include <com/sun/star/frame/XStatusListener.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
-#include <com/sun/star/ui/XContextMenuInterception.hpp>
-#include <com/sun/star/ui/XContextMenuInterceptor.hpp>
 #include <com/sun/star/util/URLTransformer.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseListener.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
-#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <cppuhelper/implbase3.hxx>
-#include <cppuhelper/weakref.hxx>
 #include <osl/file.hxx>
 #include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
@@ -202,6 +195,13 @@ bool OfficeSession::ConnectOnce(const std::string& pipe)
     NoteReturned();
     Dispatcher = frame::DispatchHelper::create(remote);
     NoteReturned();
+    try {
+        EnableLeftWindows();
+    } catch (const lang::DisposedException&) {
+        throw;
+    } catch (const uno::Exception&) {
+        // A window that cannot be reached now is enabled at the next connection.
+    }
     return true;
 }
 
@@ -355,8 +355,6 @@ void OfficeSession::ReleaseReportDocument()
     UnblockUserInput();
     ReportOfficeText.clear();
     ReportViewCursor.clear();
-    Place = ViewPlace::Unknown;
-    PlaceRange.clear();
     OfficeReleaseComponent(ReportOfficeComponent);
 }
 
@@ -386,175 +384,124 @@ int OfficeSession::ShowReportWindow()
 
 namespace {
 
-// Takes every mouse button, key and context menu of the document window it is registered with: true
-// consumes the event. The office asks it from its main thread for each event; a call that fails (this
-// process gone, the connection closed) lets the event pass.
-class UserInputBlock
-    : public cppu::WeakImplHelper3<awt::XKeyHandler, awt::XMouseClickHandler, ui::XContextMenuInterceptor> {
+// Refuses every close of the document or frame it listens to. The office asks it on a thread of the
+// connection; once this process is gone the call fails with a RuntimeException and the office drops it. A
+// close that hands over its ownership to the one who vetoes is kept, to be carried out when the report ends.
+class CloseVeto : public cppu::WeakImplHelper1<util::XCloseListener> {
 public:
-    UserInputBlock(const uno::Reference<view::XSelectionSupplier>& view,
-                   const uno::Reference<uno::XComponentContext>& office, std::atomic<unsigned>& presses,
-                   std::atomic<unsigned>& menus, std::atomic<unsigned>& holding, std::atomic<bool>& stepUnderWay)
-        : View(view), Office(office), Presses(presses), Menus(menus), Holding(holding), StepUnderWay(stepUnderWay)
+    void SAL_CALL queryClosing(const lang::EventObject& event, sal_Bool getsOwnership) override
     {
-    }
-
-    // Drops the office's objects once the block is no longer registered, from the session's own thread:
-    // the office's last release of the block can come on a thread of the connection, where a call back
-    // into the office out of the destructor is unsafe.
-    void Drop()
-    {
-        const std::lock_guard lock(Mutex);
-        View.clear();
-        Office.clear();
-    }
-
-    sal_Bool SAL_CALL keyPressed(const awt::KeyEvent&) override { return true; }
-    sal_Bool SAL_CALL keyReleased(const awt::KeyEvent&) override { return true; }
-    // A right press, taken here, still becomes the window's context menu, which first puts the view cursor
-    // where the click was and then asks the interceptors, letting the office run the calls that wait for it
-    // meanwhile: a step of the report's waiting then would work where the click was. So a step under way
-    // is let through first, while the view cursor is still at the report's place (the office takes the
-    // report's calls only when its main thread, held by this call, lets events through). What the view has
-    // selected then is kept and selected again when the menu is cancelled.
-    sal_Bool SAL_CALL mousePressed(const awt::MouseEvent& event) override
-    {
-        if ((event.Buttons & awt::MouseButton::RIGHT) != 0) {
-            ++Presses;
-            LetStepThrough();
-            uno::Any selected;
-            try {
-                if (const uno::Reference<view::XSelectionSupplier> view = Get(View); view.is())
-                    selected = view->getSelection();
-            } catch (const uno::Exception&) {
-            }
+        if (getsOwnership) {
             const std::lock_guard lock(Mutex);
-            Selected.push_back(selected);
+            Owned.emplace_back(event.Source, uno::UNO_QUERY);
         }
-        return true;
+        throw util::CloseVetoException("a report is being written into this document",
+                                       static_cast<cppu::OWeakObject*>(this));
     }
-    sal_Bool SAL_CALL mouseReleased(const awt::MouseEvent&) override { return true; }
-    // The window asks for a right click's context menu apart from the button: the menu's entries would work
-    // at the view cursor. A press's menu can come inside another press's handling (LetStepThrough), so the
-    // selections kept go last in, first out.
-    ui::ContextMenuInterceptorAction SAL_CALL notifyContextMenuExecute(const ui::ContextMenuExecuteEvent& event) override
-    {
-        uno::Any selected;
-        {
-            const std::lock_guard lock(Mutex);
-            if (!Selected.empty()) {
-                selected = Selected.back();
-                Selected.pop_back();
-            }
-        }
-        if (selected.hasValue() && event.Selection.is()) {
-            try {
-                event.Selection->select(selected);
-            } catch (const uno::Exception&) {
-            }
-        }
-        ++Menus;
-        return ui::ContextMenuInterceptorAction_CANCELLED;
-    }
+    void SAL_CALL notifyClosing(const lang::EventObject&) override {}
     void SAL_CALL disposing(const lang::EventObject&) override {}
 
-private:
-    // How long a press waits for a step under way; a step that takes longer goes on after the menu.
-    static constexpr std::chrono::seconds StepLimit{5};
-
-    // Lets the office process its events (and so the report's calls waiting for its main thread) until
-    // the report's step under way has returned. The office's toolkit is made here, on the office's main
-    // thread that waits for this call, and only when a step is under way.
-    void LetStepThrough()
-    {
-        if (!StepUnderWay.load()) return;
-        uno::Reference<awt::XReschedule> office;
-        try {
-            if (const uno::Reference<uno::XComponentContext> context = Get(Office); context.is())
-                office.set(awt::Toolkit::create(context), uno::UNO_QUERY);
-        } catch (const uno::Exception&) {
-        }
-        if (!office.is()) return;
-        ++Holding;
-        const auto deadline = std::chrono::steady_clock::now() + StepLimit;
-        while (StepUnderWay.load() && std::chrono::steady_clock::now() < deadline) {
-            try {
-                // Deprecated in the office's API for in-process code, which has the toolkit's own call; it
-                // is the one call that has the office process its pending events once from outside.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-                office->reschedule();
-#pragma GCC diagnostic pop
-            } catch (const uno::Exception&) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        --Holding;
-    }
-
-    template <class T>
-    uno::Reference<T> Get(const uno::Reference<T>& member)
+    // The closes handed over so far, from the session's own thread: the office's last release of the veto
+    // can come on a thread of the connection, where a release of office objects out of the destructor is
+    // unsafe.
+    std::vector<uno::Reference<util::XCloseable>> TakeOwned()
     {
         const std::lock_guard lock(Mutex);
-        return member;
+        return std::exchange(Owned, {});
     }
 
-    std::mutex Mutex;  // guards View, Office and Selected
-    uno::Reference<view::XSelectionSupplier> View;
-    uno::Reference<uno::XComponentContext> Office;
-    std::vector<uno::Any> Selected;  // the view's selection at each right press whose menu is still to come
-    // The session's counts of right presses, of context menus cancelled and of presses holding their menus
-    // for a step, and whether a step of the report's at the view cursor is under way (the session outlives
-    // the block).
-    std::atomic<unsigned>& Presses;
-    std::atomic<unsigned>& Menus;
-    std::atomic<unsigned>& Holding;
-    std::atomic<bool>& StepUnderWay;
+private:
+    std::mutex Mutex;
+    std::vector<uno::Reference<util::XCloseable>> Owned;
 };
+
+// The frames of every view of the document (a second window onto it takes the user's input as well).
+std::vector<uno::Reference<frame::XFrame>> DocumentFrames(const uno::Reference<frame::XModel>& model)
+{
+    std::vector<uno::Reference<frame::XFrame>> frames;
+    if (const uno::Reference<frame::XModel2> all(model, uno::UNO_QUERY); all.is()) {
+        const uno::Reference<container::XEnumeration> controllers = all->getControllers();
+        while (controllers->hasMoreElements()) {
+            const uno::Reference<frame::XController> controller(controllers->nextElement(), uno::UNO_QUERY);
+            if (controller.is() && controller->getFrame().is()) frames.push_back(controller->getFrame());
+        }
+    }
+    if (frames.empty())
+        if (const uno::Reference<frame::XController> controller = model->getCurrentController();
+            controller.is() && controller->getFrame().is())
+            frames.push_back(controller->getFrame());
+    return frames;
+}
 
 }  // namespace
 
 void OfficeSession::BlockUserInput()
 {
     const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
-    const uno::Reference<frame::XController> controller = model->getCurrentController();
-    const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY);
-    if (!input.is()) return;
-    const rtl::Reference<UserInputBlock> block(new UserInputBlock(
-        uno::Reference<view::XSelectionSupplier>(controller, uno::UNO_QUERY), RemoteContext, RightPresses,
-        RightMenus, HoldingPresses, StepUnderWay));
-    SeenPresses = RightPresses.load();
-    Place = ViewPlace::Unknown;
-    PlaceRange.clear();
-    BlockedController = controller;
-    InputBlocker = static_cast<cppu::OWeakObject*>(block.get());
-    input->addKeyHandler(uno::Reference<awt::XKeyHandler>(block.get()));
-    input->addMouseClickHandler(uno::Reference<awt::XMouseClickHandler>(block.get()));
-    if (const uno::Reference<ui::XContextMenuInterception> menus(controller, uno::UNO_QUERY); menus.is())
-        menus->registerContextMenuInterceptor(uno::Reference<ui::XContextMenuInterceptor>(block.get()));
+    const rtl::Reference<CloseVeto> veto(new CloseVeto);
+    CloseBlocker = static_cast<cppu::OWeakObject*>(veto.get());
+    const uno::Reference<util::XCloseListener> listener(veto.get());
+    // The veto first: a close the user started before the windows went off is refused as well.
+    const auto vetoClose = [&](const uno::Reference<uno::XInterface>& closeable) {
+        if (const uno::Reference<util::XCloseBroadcaster> closer(closeable, uno::UNO_QUERY); closer.is()) {
+            closer->addCloseListener(listener);
+            VetoedClosers.push_back(closer);
+        }
+    };
+    vetoClose(model);
+    for (const uno::Reference<frame::XFrame>& frame : DocumentFrames(model)) {
+        vetoClose(frame);
+        // Disabled, the window and all its children take no input (mouse, keys, the menu bar, the window
+        // manager's close), and go on painting.
+        if (const uno::Reference<awt::XWindow> window = frame->getContainerWindow(); window.is()) {
+            window->setEnable(false);
+            BlockedWindows.push_back(window);
+        }
+    }
     NoteReturned();
 }
 
 void OfficeSession::UnblockUserInput()
 {
-    const uno::Reference<frame::XController> controller = BlockedController;
-    const uno::Reference<uno::XInterface> blocker = InputBlocker;
-    BlockedController.clear();
-    InputBlocker.clear();
-    if (!controller.is()) return;
-    // An office that is gone or given up takes no calls: its calls to the handlers fail by themselves.
-    try {
-        const uno::Reference<awt::XUserInputInterception> input(controller, uno::UNO_QUERY_THROW);
-        input->removeKeyHandler(uno::Reference<awt::XKeyHandler>(blocker, uno::UNO_QUERY));
-        input->removeMouseClickHandler(uno::Reference<awt::XMouseClickHandler>(blocker, uno::UNO_QUERY));
-        if (const uno::Reference<ui::XContextMenuInterception> menus(controller, uno::UNO_QUERY); menus.is())
-            menus->releaseContextMenuInterceptor(
-                uno::Reference<ui::XContextMenuInterceptor>(blocker, uno::UNO_QUERY));
-        NoteReturned();
-    } catch (const uno::Exception&) {
+    const std::vector<uno::Reference<awt::XWindow>> windows = std::exchange(BlockedWindows, {});
+    const std::vector<uno::Reference<util::XCloseBroadcaster>> closers = std::exchange(VetoedClosers, {});
+    const uno::Reference<uno::XInterface> blocker = std::exchange(CloseBlocker, {});
+    auto* veto = dynamic_cast<CloseVeto*>(blocker.get());
+    // An office that is gone or given up takes no calls: each step on its own.
+    for (const uno::Reference<util::XCloseBroadcaster>& closer : closers) {
+        try {
+            closer->removeCloseListener(uno::Reference<util::XCloseListener>(veto));
+        } catch (const uno::Exception&) {
+        }
     }
-    if (auto* block = dynamic_cast<UserInputBlock*>(blocker.get())) block->Drop();
+    for (const uno::Reference<awt::XWindow>& window : windows) {
+        try {
+            window->setEnable(true);
+        } catch (const uno::Exception&) {
+        }
+    }
+    if (veto == nullptr) return;
+    // Whoever handed over a close expects it done by the one who refused it.
+    for (const uno::Reference<util::XCloseable>& closeable : veto->TakeOwned()) {
+        try {
+            if (closeable.is()) closeable->close(true);
+        } catch (const uno::Exception&) {
+        }
+    }
+    NoteReturned();
+}
+
+void OfficeSession::EnableLeftWindows()
+{
+    const uno::Reference<container::XIndexAccess> frames(Desktop->getFrames(), uno::UNO_QUERY);
+    if (!frames.is()) return;
+    for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+        const uno::Reference<frame::XFrame> frame(frames->getByIndex(i), uno::UNO_QUERY);
+        const uno::Reference<awt::XWindow2> window(frame.is() ? frame->getContainerWindow() : nullptr,
+                                                   uno::UNO_QUERY);
+        if (window.is() && !window->isEnabled()) window->setEnable(true);
+    }
+    NoteReturned();
 }
 
 uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
@@ -569,30 +516,15 @@ uno::Reference<text::XTextViewCursor>& OfficeSession::ReportCursor()
     return ReportViewCursor;
 }
 
-void OfficeSession::WriterCursorToEnd(bool expand)
-{
-    if (expand && Place == ViewPlace::At) {
-        // From the range the cursor was moved to: a right click since then is settled at that range first.
-        AtViewCursor([&] { GoTo(ReportOfficeText->getEnd(), true); });
-        Place = ViewPlace::SpanToEnd;
-        return;
-    }
-    Place = expand ? ViewPlace::Unknown : ViewPlace::End;
-    GoTo(ReportOfficeText->getEnd(), expand);
-}
+void OfficeSession::WriterCursorToEnd(bool expand) { GoTo(ReportOfficeText->getEnd(), expand); }
 
-void OfficeSession::WriterCursorTo(const uno::Reference<text::XTextRange>& range, bool expand)
-{
-    Place = expand ? ViewPlace::Unknown : ViewPlace::At;
-    PlaceRange = range;
-    GoTo(range, expand);
-}
+void OfficeSession::WriterCursorTo(const uno::Reference<text::XTextRange>& range, bool expand) { GoTo(range, expand); }
 
 void OfficeSession::GoTo(const uno::Reference<text::XTextRange>& range, bool expand)
 {
-    // A click onto a picture or another object leaves the view without a text selection, where the view
-    // cursor refuses to move: Escape, as the user would press it, takes the view back into the text once the
-    // click's menu is over, and the view takes up the text again on a timer of its own.
+    // A selected picture (the one the report pasted last) leaves the view without a text selection, where
+    // the view cursor refuses to move: Escape, as the user would press it, takes the view back into the
+    // text, which it takes up again on a timer of its own.
     const auto deadline = std::chrono::steady_clock::now() + SettleCommandLimit;
     for (;;) {
         try {
@@ -602,8 +534,6 @@ void OfficeSession::GoTo(const uno::Reference<text::XTextRange>& range, bool exp
             throw;
         } catch (const uno::RuntimeException&) {
             if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) throw;
-            // Inside a step the press's handler waits for the step, and its menu comes after it.
-            if (!StepUnderWay) WaitForMenus(RightPresses.load());
             DispatchNow(".uno:Escape", {});
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -672,10 +602,7 @@ uno::Reference<frame::XDispatchProvider> OfficeSession::ReportFrame() const
                                                     uno::UNO_QUERY_THROW);
 }
 
-void OfficeSession::WriterPaste()
-{
-    AtPlace(".uno:Paste", [&] { DispatchNow(".uno:Paste", {}); });
-}
+void OfficeSession::WriterPaste() { DispatchNow(".uno:Paste", {}); }
 
 bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& args)
 {
@@ -684,19 +611,11 @@ bool OfficeSession::Dispatch(const char* command, const std::vector<NamedArg>& a
 
 OfficeSession::Dispatched OfficeSession::DispatchReported(const char* command, const std::vector<NamedArg>& args)
 {
-    bool done = false;
     try {
-        AtPlace(command, [&] { done = DispatchNow(command, args); });
+        return DispatchNow(command, args) ? Dispatched::Done : Dispatched::Failed;
     } catch (const uno::Exception&) {
         return Dispatched::Error;
     }
-    const std::string_view name(command);
-    if (name == ".uno:SelectTable" && Place == ViewPlace::At) {
-        Place = ViewPlace::TableSelected;
-    } else if (name == ".uno:ConvertTextToTable") {
-        Place = ViewPlace::Unknown;  // the converted text is a table now; the next step moves into it
-    }
-    return done ? Dispatched::Done : Dispatched::Failed;
 }
 
 bool OfficeSession::DispatchNow(const char* command, const std::vector<NamedArg>& args)
@@ -708,114 +627,10 @@ bool OfficeSession::DispatchNow(const char* command, const std::vector<NamedArg>
     return (result >>= event) && event.State == frame::DispatchResultState::SUCCESS;
 }
 
-void OfficeSession::SettleView(const char* command)
-{
-    const unsigned presses = RightPresses.load();
-    if (presses == SeenPresses || !ReportOfficeComponent.is()) return;
-    WaitForMenus(presses);
-    SeenPresses = presses;
-    try {
-        ReturnToPlace(command);
-    } catch (const lang::DisposedException&) {
-        throw;
-    } catch (const uno::Exception&) {
-        // The step itself then fails or works where the cursor is, as without the click.
-    }
-}
-
-void OfficeSession::WaitForMenus(unsigned presses)
-{
-    // The context menu follows its press within milliseconds; one that never comes is not waited for again.
-    const auto deadline = std::chrono::steady_clock::now() + MenuLimit;
-    while (RightMenus.load() < presses) {
-        if (std::chrono::steady_clock::now() >= deadline || OfficeGivenUp) {
-            RightMenus.store(presses);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-void OfficeSession::ReturnToPlace(const char* command)
-{
-    // What the click selected (a picture) can keep the view in its commands until the view's timer.
-    if (RetakePlace() && command != nullptr) WaitUntilEnabled(command, SettleCommandLimit);
-}
-
-bool OfficeSession::RetakePlace()
-{
-    switch (Place) {
-    case ViewPlace::Unknown:
-        return false;
-    case ViewPlace::End:
-        GoTo(ReportOfficeText->getEnd(), false);
-        break;
-    case ViewPlace::At:
-        GoTo(PlaceRange, false);
-        break;
-    case ViewPlace::SpanToEnd:
-        GoTo(PlaceRange, false);
-        GoTo(ReportOfficeText->getEnd(), true);
-        break;
-    case ViewPlace::TableSelected:
-        GoTo(PlaceRange, false);
-        WaitUntilEnabled(".uno:SelectTable", SettleCommandLimit);
-        DispatchNow(".uno:SelectTable", {});
-        break;
-    }
-    return true;
-}
-
 void OfficeSession::AtViewCursor(const std::function<void()>& step)
 {
-    AtPlace(nullptr, step);
+    step();
     NoteReturned();
-}
-
-namespace {
-
-// Marks a step of the report's at the view cursor as under way for as long as it lives.
-class StepMark {
-public:
-    explicit StepMark(std::atomic<bool>& underWay) : UnderWay(underWay) { UnderWay = true; }
-    ~StepMark() { UnderWay = false; }
-    StepMark(const StepMark&) = delete;
-    StepMark& operator=(const StepMark&) = delete;
-
-private:
-    std::atomic<bool>& UnderWay;
-};
-
-}  // namespace
-
-void OfficeSession::AtPlace(const char* command, const std::function<void()>& step)
-{
-    for (int tries = 1;; ++tries) {
-        SettleView(command);
-        try {
-            // From here on a right press holds its menu until the step has gone through (the block's
-            // LetStepThrough). A press that came before and does not hold brings its menu first; when
-            // presses came since the settling, the place is taken again once their menus are over.
-            const StepMark mark(StepUnderWay);
-            const auto deadline = std::chrono::steady_clock::now() + MenuLimit;
-            while (RightMenus.load() + HoldingPresses.load() < RightPresses.load() &&
-                   std::chrono::steady_clock::now() < deadline && !OfficeGivenUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (const unsigned presses = RightPresses.load(); presses != SeenPresses) {
-                SeenPresses = presses;
-                ReturnToPlace(command);
-            }
-            step();
-            return;
-        } catch (const lang::DisposedException&) {
-            throw;
-        } catch (const uno::Exception&) {
-            // After a right click the view can hold what the click selected (a picture), where the view
-            // cursor takes no text calls: once more at the report's place after Escape.
-            if (RightPresses.load() == SeenPresses || OfficeGivenUp || tries == ClickTries) throw;
-            DispatchNow(".uno:Escape", {});
-        }
-    }
 }
 
 bool OfficeSession::WaitUntilEnabled(const char* command, std::chrono::milliseconds limit)

@@ -4,6 +4,7 @@
 // of their own while its windows go on processing events.
 #pragma once
 
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -14,6 +15,7 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XCloseBroadcaster.hpp>
 #include <rtl/ustring.hxx>
 
 #include <atomic>
@@ -75,7 +77,8 @@ public:
     static bool OfficeReleaseComponent(uno::Reference<css::lang::XComponent>& component);
 
     // The report document (ReportOfficeComponent, ReportOfficeText, ReportViewCursor). From the one to the
-    // other the document takes no mouse clicks, keys or context menus from the user (see BlockUserInput).
+    // other the document's windows take no input from the user and the document is not closed (see
+    // BlockUserInput).
     void SetReportDocument(const uno::Reference<css::lang::XComponent>& component);
     void ReleaseReportDocument();
     // Makes the report document's container window visible, asks it to the front and for the focus; answers
@@ -102,18 +105,18 @@ public:
     // lets it pass.
     bool Dispatch(const char* command, const std::vector<NamedArg>& args = {});
     // As Dispatch, with what the view reported: Failed for a command it did not carry out because it did not
-    // offer it at that moment (after a right click onto a picture: until the view's timer gives it the
+    // offer it at that moment (after the report's own picture: until the view's timer gives it the
     // text's commands again). Some commands the view carries out report Failed too (Insert Text, Keep
     // Together, Convert Text to Table); a new paragraph and the table commands report truly.
     enum class Dispatched { Error, Failed, Done };
     Dispatched DispatchReported(const char* command, const std::vector<NamedArg>& args = {});
     void WriterPaste();
 
-    // A step through the view cursor (its properties, a content inserted there) at the report's place (see
-    // AtPlace).
+    // A step through the view cursor (its properties, a content inserted there).
     void AtViewCursor(const std::function<void()>& step);
-    // Right presses into the report document so far (readable from any thread).
-    unsigned RightClicks() const { return RightPresses.load(); }
+    // Right presses into the report document so far: none reaches it while the report writes (its windows
+    // take no input), so a step never has to be repeated after one.
+    unsigned RightClicks() const { return 0; }
 
     bool GetLibreOfficeVersion(std::string& text);
 
@@ -130,43 +133,30 @@ public:
 
 private:
     OfficeSession() = default;
-    // The view cursor's place for SettleView.
-    enum class ViewPlace { Unknown, End, At, SpanToEnd, TableSelected };
-    static constexpr std::chrono::milliseconds MenuLimit{1000};
     static constexpr std::chrono::milliseconds SettleCommandLimit{2000};
     void GoTo(const uno::Reference<css::text::XTextRange>& range, bool expand);
-    // Before a step at the view cursor: when the user right-clicked into the report document since the last
-    // step, waits until the click's context menu has been cancelled, takes the view cursor back to the
-    // report's place (its end, the range it was last moved to, that range to the end, or the table selected
-    // there), and waits until the view offers the command (null: none). The context menu puts the view
-    // cursor where the click was; the block selects again what was selected at the press, but a move of the
-    // report's own that the office ran between the two is lost. The cursor moves and the dispatches here
-    // keep the place; Convert Text to Table forgets it.
-    void SettleView(const char* command);
-    // RetakePlace, then the wait until the view offers the command (null: none).
-    void ReturnToPlace(const char* command);
-    // Takes the view cursor to Place; false when the place is unknown.
-    bool RetakePlace();
-    // Waits until the menus of this many right presses have been cancelled (MenuLimit at most).
-    void WaitForMenus(unsigned presses);
-    // Runs a step that works at the view cursor after SettleView(command), marked as under way for the
-    // block, which lets it through before a right click's menu moves the view cursor. A step that fails
-    // after a right click runs once more at the report's place, ClickTries times at most.
-    void AtPlace(const char* command, const std::function<void()>& step);
-    static constexpr int ClickTries = 3;
     // Whether the view reported the command done.
     bool DispatchNow(const char* command, const std::vector<NamedArg>& args);
     bool ConnectOnce(const std::string& pipe);
     // The report document's frame, where its dispatch commands go.
     uno::Reference<css::frame::XDispatchProvider> ReportFrame() const;
     // The view cursor is the user's too: a click or a key between two of the report's calls would move it,
-    // select what the report then replaces, or type into the report. Handlers of the plug-in's own on the
-    // report document's controller take every mouse button, key and context menu of its window while the
-    // report writes; the view still paints, so the user sees the report grow. They live in this process: a
-    // program that ends or is killed, or an office given up, leaves the office's calls to them failing, and
-    // the office then passes the input on as before.
+    // select what the report then replaces, paste into the report (a middle click pastes the selection the
+    // report itself made), or type into it; and a document closed under the report's calls can take the
+    // office down. So while the report writes, the container window of each of the report document's frames
+    // is disabled (the window system's input, its menu bar, its toolbars and its close button included; the
+    // view still paints, so the user sees the report grow), and the document and its frames refuse to close
+    // (a close listener of the plug-in's that vetoes; a close that handed over its ownership is carried out
+    // when the block ends). Neither rests on timing: no input reaches the view while a step of the report
+    // waits for the office. The veto lives in this process and goes with it: once the program is gone the
+    // office's call to it fails and the office drops it. The disabled windows stay so until a program
+    // connects again (EnableLeftWindows).
     void BlockUserInput();
     void UnblockUserInput();
+    // Enables every frame's container window that is disabled as a whole, as the block leaves it (the
+    // office's modal dialogs and busy states take a window's input only, and leave it enabled). Runs on each
+    // new connection: a program that was killed, or an office given up, leaves the block in place.
+    void EnableLeftWindows();
 
     std::string OfficeProgramFolder = KX_LO_PROGRAM_DIR;  // where soffice and fundamentalrc are
     uno::Reference<uno::XComponentContext> RemoteContext;
@@ -177,19 +167,10 @@ private:
     uno::Reference<css::lang::XComponent> ReportOfficeComponent;
     uno::Reference<css::text::XText> ReportOfficeText;
     uno::Reference<css::text::XTextViewCursor> ReportViewCursor;
-    // The controller that holds InputBlocker while the report writes.
-    uno::Reference<css::frame::XController> BlockedController;
-    uno::Reference<uno::XInterface> InputBlocker;
-    // Right presses into the report document and context menus the block cancelled (counted on the office's
-    // calls into this process), the presses whose menus wait for a step, and whether a step at the view
-    // cursor is under way; the presses SettleView has taken care of; the place it takes the cursor to.
-    std::atomic<unsigned> RightPresses{0};
-    std::atomic<unsigned> RightMenus{0};
-    std::atomic<unsigned> HoldingPresses{0};
-    std::atomic<bool> StepUnderWay{false};
-    unsigned SeenPresses = 0;
-    ViewPlace Place = ViewPlace::Unknown;
-    uno::Reference<css::text::XTextRange> PlaceRange;
+    // The windows the block disabled, and its close veto on the document and its frames.
+    std::vector<uno::Reference<css::awt::XWindow>> BlockedWindows;
+    std::vector<uno::Reference<css::util::XCloseBroadcaster>> VetoedClosers;
+    uno::Reference<uno::XInterface> CloseBlocker;
     int ShownSteps = 0;
     bool GivenUp = false;
 

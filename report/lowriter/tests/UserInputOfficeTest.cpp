@@ -1,8 +1,9 @@
 // A user's clicks, drags and keys in the report document while the report writes it: they reach the office's
-// document window as the user's input does (office_user), or through the window system (right clicks), and
-// the report comes out as the one written without them. Once the report has ended, and also when the program writing it is killed, the document
-// takes the user's input again. A report appended to what the user typed leaves the user's paragraph as it
-// was.
+// document window as the user's input does (office_user), or through the window system (clicks, keys), and
+// the report comes out as the one written without them; a close of the document waits for the report's end.
+// Once the report has ended, and also when the program writing it is killed (at the next connection), the
+// document takes the user's input again. A report appended to what the user typed leaves the user's
+// paragraph as it was.
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/WriterPlans.h"
 #include "report/lowriter/tests/FlatOdt.h"
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -159,80 +161,136 @@ QString XdoTool(const QStringList& arguments)
     return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
 }
 
-// Right clicks through the window system (XTest, as xdotool gives them) at random points of the document
-// area of an office window, from three threads of their own until Stop: a click every few milliseconds.
-class RightClicker {
+// A user's input through the window system (XTest, as xdotool gives it) into an office window, from three
+// threads of their own until Stop, every few milliseconds: clicks of one button at random points of its
+// document area, or (button 0) keys to the focused window.
+class WindowUser {
 public:
-    RightClicker(const QString& window, int width, int height)
+    WindowUser(const QString& window, int width, int height, int button)
     {
+        // What a user might try on a document being written: undo, paste, close, type, delete, a new line.
+        static const QStringList keys = {"ctrl+z", "ctrl+v", "ctrl+w", "x", "Delete", "BackSpace", "Return", "ctrl+a"};
         for (int t = 0; t < 3; ++t)
-            Clickers.emplace_back([=, this] {
+            Users.emplace_back([=, this] {
                 QRandomGenerator random(7 + t);
                 while (!Stopped) {
                     const int x = width / 4 + random.bounded(width / 2);
                     const int y = height * 3 / 10 + random.bounded(height * 6 / 10);
-                    QProcess::execute(QStringLiteral("xdotool"), {"mousemove", "--window", window,
-                                                                  QString::number(x), QString::number(y), "click", "3"});
-                    ++Clicks;
+                    QProcess::execute(QStringLiteral("xdotool"),
+                                      button == 0 ? QStringList{"key", keys[random.bounded(keys.size())]}
+                                                  : QStringList{"mousemove", "--window", window, QString::number(x),
+                                                                QString::number(y), "click", QString::number(button)});
+                    ++Inputs;
                     std::this_thread::sleep_for(std::chrono::milliseconds(15));
                 }
             });
     }
-    ~RightClicker() { Stop(); }
-    // Ends the clicks; answers how many there were.
+    ~WindowUser() { Stop(); }
+    // Ends the input; answers how much there was.
     int Stop()
     {
         Stopped = true;
-        for (std::thread& clicker : Clickers)
-            if (clicker.joinable()) clicker.join();
-        return Clicks;
+        for (std::thread& user : Users)
+            if (user.joinable()) user.join();
+        return Inputs;
     }
 
 private:
     std::atomic<bool> Stopped{false};
-    std::atomic<int> Clicks{0};
-    std::vector<std::thread> Clickers;
+    std::atomic<int> Inputs{0};
+    std::vector<std::thread> Users;
 };
 
 class UserInput : public SharedOfficeTest {};
 
-// A right click's context menu puts the view cursor where the click was before the report's block can
-// cancel the menu, and the office runs calls of the report's in between. The clicks come through the
-// window system here (the office's own robot does not take that path); the office shows its window on the
-// test display (KX_TEST_OFFICE_WINDOW, the entry lowriter_window_tests).
-TEST_F(UserInput, RightClicksThroughTheWindowSystemLeaveTheReportAsWithoutThem)
+// The user's input through the window system, as the office's own robot does not give it: a right click's
+// context menu puts the view cursor where the click was, a middle click pastes the selection the report
+// made itself (the office owns the X selection while the report has a table or a picture selected), keys
+// undo, paste and close. The office shows its window on the test display (KX_TEST_OFFICE_WINDOW, the entry
+// lowriter_window_tests).
+TEST_F(UserInput, InputThroughTheWindowSystemLeavesTheReportAsWithoutIt)
 {
     if (!OfficeTestEnvironment::OfficeWithWindow()) GTEST_SKIP() << "needs the office's window on a display";
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) GTEST_SKIP() << "needs xdotool";
 
-    // The report's writers and a longer table, so that the clicks come at every kind of step.
+    // The report's writers and a longer table, so that the input comes at every kind of step; its duration.
     const auto writeReport = [] {
+        const auto start = std::chrono::steady_clock::now();
         WriteReport();
-        ASSERT_TRUE(Client().AddTableRightBold(Grid(60, 5))) << Client().LastError().toStdString();
-        ASSERT_TRUE(Client().AddHeading("End", 2)) << Client().LastError().toStdString();
+        EXPECT_TRUE(Client().AddTableRightBold(Grid(60, 5))) << Client().LastError().toStdString();
+        EXPECT_TRUE(Client().AddHeading("End", 2)) << Client().LastError().toStdString();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
-    writeReport();
+    const double alone = writeReport();
     const QStringList undisturbed = Contents("window-undisturbed");
     Client().CloseReportSession();
     ASSERT_FALSE(HasFailure());
 
+    const struct {
+        const char* What;
+        int Button;  // 0: keys
+    } kinds[] = {{"right clicks", 3}, {"middle clicks", 2}, {"keys", 0}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.What);
+        ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+        const QString window =
+            XdoTool({"search", "--sync", "--onlyvisible", "--name", "LibreOffice Writer"}).split('\n').last();
+        ASSERT_FALSE(window.isEmpty()) << "no Writer window on the display";
+        XdoTool({"windowfocus", "--sync", window});
+        const QRegularExpressionMatch size =
+            QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(XdoTool({"getwindowgeometry", window}));
+        ASSERT_TRUE(size.hasMatch());
+        WindowUser user(window, size.captured(1).toInt(), size.captured(2).toInt(), kind.Button);
+        const double disturbed = writeReport();
+        const int inputs = user.Stop();
+        EXPECT_GT(inputs, 10);
+        // Input the office has not taken yet goes to the document while it is still the report's.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(Contents("window-disturbed").join('\n').toStdString(), undisturbed.join('\n').toStdString());
+        std::printf("%s: %d, report %.1f s (%.1f s without input)\n", kind.What, inputs, disturbed, alone);
+        Client().CloseReportSession();
+    }
+
+    // Nothing of the input reaches the next report.
     ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
-    const QString window =
-        XdoTool({"search", "--sync", "--onlyvisible", "--name", "LibreOffice Writer"}).split('\n').last();
-    ASSERT_FALSE(window.isEmpty()) << "no Writer window on the display";
-    const QRegularExpressionMatch size =
-        QRegularExpression(R"(Geometry: (\d+)x(\d+))").match(XdoTool({"getwindowgeometry", window}));
-    ASSERT_TRUE(size.hasMatch());
-    RightClicker clicker(window, size.captured(1).toInt(), size.captured(2).toInt());
-    writeReport();
-    EXPECT_GT(clicker.Stop(), 10);
-    // Clicks the office has not taken yet go to the document while it is still the report's: after the
-    // session, a right click opens its menu, and a document showing a menu refuses to close.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const QStringList disturbed = Contents("window-disturbed");
-    EXPECT_EQ(disturbed.join('\n').toStdString(), undisturbed.join('\n').toStdString());
+    const double after = writeReport();
+    EXPECT_EQ(Contents("window-after").join('\n').toStdString(), undisturbed.join('\n').toStdString());
+    std::printf("the next report: %.1f s\n", after);
     Client().CloseReportSession();
+}
+
+// Another client of the office closes the report document while it is written, as Writer's Close Document
+// does once the user said "Don't Save": the office refuses until the report has ended and lives on, the
+// report comes out whole, and the close, whose ownership was handed over, is carried out once the report
+// session has ended.
+TEST_F(UserInput, ADocumentClosedWhileTheReportWritesItIsClosedAfterTheReport)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    WriteReport();
+    const QStringList undisturbed = Contents("close-undisturbed");
+    Client().CloseReportSession();
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    QProcess closer;
+    closer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    closer.start(QStringLiteral(KX_OFFICE_CLOSER), {"6", "300"});
+    ASSERT_TRUE(closer.waitForStarted(10000));
+    WriteReport();
+    // Every try comes while the document is the report's: the session lasts until the closer is through.
+    QStringList tries;
+    while (tries.size() < 6 && closer.waitForReadyRead(60000))
+        while (closer.canReadLine()) tries << QString::fromUtf8(closer.readLine()).trimmed();
+    EXPECT_EQ(tries.join(' ').toStdString(), "vetoed vetoed vetoed vetoed vetoed vetoed");
+    EXPECT_EQ(Contents("closed-during-report").join('\n').toStdString(), undisturbed.join('\n').toStdString());
+    EXPECT_TRUE(Client().CloseReportSession()) << Client().LastError().toStdString();
+
+    closer.closeWriteChannel();
+    ASSERT_TRUE(closer.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(closer.readAllStandardOutput()).trimmed().toStdString(), "closed");
+    EXPECT_EQ(::kill(static_cast<pid_t>(OfficeTestEnvironment::Office()->Pid()), 0), 0) << "the office died";
+    EXPECT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
 }
 
 TEST_F(UserInput, ClicksDragsAndKeysDuringTheReportLeaveItAsWithoutThem)
@@ -270,7 +328,12 @@ TEST_F(UserInput, TheDocumentTakesInputAgainWhenTheProgramWritingItIsKilled)
 
     ::kill(static_cast<pid_t>(program->processId()), SIGKILL);
     ASSERT_TRUE(program->waitForFinished(10000));
+    // The next program to connect lifts the block; the office had dropped its close veto already.
+    Client().Disconnect();
+    ASSERT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
     EXPECT_TRUE(TypeReaches("killed"));
+    std::string error;
+    EXPECT_TRUE(Client().Api()->CloseAllDocuments(&error)) << error;
 }
 
 TEST_F(UserInput, AReportAppendedToTheUsersTextStartsInAParagraphOfItsOwn)
