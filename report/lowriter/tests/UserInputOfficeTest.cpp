@@ -258,6 +258,12 @@ TEST_F(UserInput, InputThroughTheWindowSystemLeavesTheReportAsWithoutIt)
     EXPECT_EQ(Contents("window-after").join('\n').toStdString(), undisturbed.join('\n').toStdString());
     std::printf("the next report: %.1f s\n", after);
     Client().CloseReportSession();
+
+    // The report has ended: the document, shown in front, takes the user's keys again.
+    XdoTool({"type", "--delay", "20", "zq"});
+    ASSERT_TRUE(Client().OpenReportDocument(true, NeverAsked)) << Client().LastError().toStdString();
+    EXPECT_TRUE(Contents("window-typed-after").filter("zq").size() == 1) << "the keys did not reach the document";
+    Client().CloseReportSession();
 }
 
 // Another client of the office closes the report document while it is written, as Writer's Close Document
