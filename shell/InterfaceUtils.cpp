@@ -119,10 +119,37 @@ protected:
 namespace {
 
 int deletesHeld = 0;
-// The objects whose deferred deletion came up while deletions were held, in the order they came.
+// The receivers whose handling of an event is on the GUI thread's stack, innermost last.
+std::vector<QPointer<QObject>> handling;
+// The objects whose deferred deletion had to wait, in the order they came.
 std::vector<QPointer<QObject>> heldDeletes;
+bool releaseAsked = false;
 
-// Keeps the deferred deletions that come up while a DeferredDeletesHeld guard lives. An application event
+bool OnGuiThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+// Whether Object, or one of its descendants, is handling an event now.
+bool InHandling(const QObject* Object)
+{
+    for (const QPointer<QObject>& receiver : handling)
+        for (const QObject* o = receiver.data(); o != nullptr; o = o->parent())
+            if (o == Object) return true;
+    return false;
+}
+
+bool MustWait(const QObject* Object) { return deletesHeld > 0 || InHandling(Object); }
+
+void Keep(QObject* Object)
+{
+    if (std::find(heldDeletes.begin(), heldDeletes.end(), Object) == heldDeletes.end())
+        heldDeletes.emplace_back(Object);
+}
+
+// Keeps the deferred deletions that come up while a DeferredDeletesHeld guard lives, where the application
+// object marks no handling (a test's or a helper program's own application object). An application event
 // filter: every event of the GUI thread passes it before its receiver sees it.
 class DeleteHold : public QObject {
 public:
@@ -132,34 +159,90 @@ protected:
     bool eventFilter(QObject* Object, QEvent* Event) override
     {
         if (deletesHeld == 0 || Event->type() != QEvent::DeferredDelete) return false;
-        if (std::find(heldDeletes.begin(), heldDeletes.end(), Object) == heldDeletes.end())
-            heldDeletes.emplace_back(Object);
+        Keep(Object);
         return true;
     }
 };
+
+QObject* DeleteHoldObject()
+{
+    static QPointer<DeleteHold> hold;
+    // Adding the child to the application object is an event of its own, whose end asks for the object.
+    static bool making = false;
+    if (hold == nullptr && !making && QCoreApplication::instance() != nullptr) {
+        making = true;
+        hold = new DeleteHold(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(hold);
+        making = false;
+    }
+    return hold.data();
+}
+
+// Frees every kept object that may go now; the others stay kept until the handling or guard that holds
+// them has ended, which asks again.
+void ReleaseHeld()
+{
+    releaseAsked = false;
+    const std::vector<QPointer<QObject>> held = std::exchange(heldDeletes, {});
+    for (const QPointer<QObject>& object : held) {
+        if (object == nullptr) continue;  // went with a parent freed before it
+        if (MustWait(object.data()))
+            Keep(object.data());
+        else
+            delete object.data();
+    }
+}
+
+// Asks the event loop to free the kept objects when one of them may go now. A timer, which the loop runs
+// once the current handling has returned: a deletion posted from here instead could meet a pass of the
+// toolkit's own over the posted events inside a handler, which keeps it for later without waking the loop,
+// and a second deleteLater() of an object is ignored by later toolkit releases.
+void AskRelease()
+{
+    if (releaseAsked || deletesHeld > 0) return;
+    const bool any = std::any_of(heldDeletes.begin(), heldDeletes.end(), [](const QPointer<QObject>& object) {
+        return object != nullptr && !InHandling(object.data());
+    });
+    if (!any) return;
+    QObject* hold = DeleteHoldObject();
+    if (hold == nullptr) return;
+    releaseAsked = true;
+    QTimer::singleShot(0, hold, [] { ReleaseHeld(); });
+}
 
 }  // namespace
 
 DeferredDeletesHeld::DeferredDeletesHeld()
 {
-    static QPointer<DeleteHold> hold;
-    if (hold == nullptr && QCoreApplication::instance() != nullptr) {
-        hold = new DeleteHold(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(hold);
-    }
+    DeleteHoldObject();
     ++deletesHeld;
 }
 
 DeferredDeletesHeld::~DeferredDeletesHeld()
 {
-    if (--deletesHeld > 0) return;
-    // Asked for again by a timer, which the event loop runs once the handler has returned (any message
-    // processing before that holds it again). A deletion posted from here instead could meet a pass of the
-    // toolkit's own over the posted events inside the handler, which keeps it for later without waking the
-    // loop: the object would stay until the next input.
-    const std::vector<QPointer<QObject>> held = std::exchange(heldDeletes, {});
-    for (const QPointer<QObject>& object : held)
-        if (object != nullptr) QTimer::singleShot(0, object.data(), [alive = object.data()] { alive->deleteLater(); });
+    if (--deletesHeld == 0) AskRelease();
+}
+
+HandlingEvent::HandlingEvent(QObject* Receiver)
+{
+    if (Receiver == nullptr || !OnGuiThread()) return;
+    handling.emplace_back(Receiver);
+    FMarked = true;
+}
+
+HandlingEvent::~HandlingEvent()
+{
+    if (!FMarked) return;
+    handling.pop_back();
+    if (!heldDeletes.empty()) AskRelease();
+}
+
+bool DeletionMustWait(QObject* Receiver, QEvent* Event)
+{
+    if (Event->type() != QEvent::DeferredDelete || Receiver == nullptr || !OnGuiThread() || !MustWait(Receiver))
+        return false;
+    Keep(Receiver);
+    return true;
 }
 
 void AppProcessMessages()

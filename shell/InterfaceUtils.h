@@ -25,6 +25,7 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
+class QEvent;
 class QLineEdit;
 class QObject;
 class QTabWidget;
@@ -87,13 +88,19 @@ bool UserInputExcludedNow();
 // True when message processing delivers the user's input now: a run is under way (CommandsLocked) and no
 // UserInputExcluded guard lives.
 bool UserInputTakenNow();
-// While a guard lives, no object is freed by a deferred deletion (deleteLater, a window closed with
-// WA_DeleteOnClose): each one that comes up in message processing is kept, and the end of the last guard asks
-// for it again. The program processes messages inside event handlers (a menu entry's slot updates the commands, a
-// key's handling waits for a report), where the toolkit's rule for deferred deletions, which counts nested
-// deliveries and not what is on the stack, would free a menu inside its own click or an editor inside its own
-// key. The event loop frees what was kept once the handler has returned. The message-processing calls of this
-// file run under one; guards nest.
+// No object is freed by a deferred deletion (deleteLater, a window closed with WA_DeleteOnClose) while its
+// own handling of an event, or a child's, is on the stack, whatever loop runs inside that handling: the
+// program's message processing, a modal box's or a menu's loop. The toolkit's rule for deferred deletions
+// counts nested event loops, not what is on the stack: a modal box shown inside an editor's key handling
+// would free the editor under its key. The application object delivers every event under a HandlingEvent
+// mark for its receiver and asks DeletionMustWait first; a deletion that must wait is kept, and once no
+// handling of the object's is left on the stack the event loop frees it (from a zero timer, with delete:
+// later toolkit releases ignore a second deleteLater() of an object).
+//
+// While a DeferredDeletesHeld guard lives, no object at all is freed by a deferred deletion: the program
+// processes messages inside event handlers (a menu entry's slot updates the commands, a key's handling waits
+// for a report), whose locals may point at objects other than the receiver. The message-processing calls of
+// this file run under one; guards nest. The guard works without the application object's marks too.
 class DeferredDeletesHeld {
 public:
     DeferredDeletesHeld();
@@ -101,6 +108,24 @@ public:
     DeferredDeletesHeld(const DeferredDeletesHeld&) = delete;
     DeferredDeletesHeld& operator=(const DeferredDeletesHeld&) = delete;
 };
+
+// Marks Receiver's handling of an event as under way on the GUI thread for the mark's lifetime (nothing on
+// other threads). Marks nest, innermost last.
+class HandlingEvent {
+public:
+    explicit HandlingEvent(QObject* Receiver);
+    ~HandlingEvent();
+    HandlingEvent(const HandlingEvent&) = delete;
+    HandlingEvent& operator=(const HandlingEvent&) = delete;
+
+private:
+    bool FMarked = false;
+};
+
+// For the application object's notify(), before its mark: true when Event is the deferred deletion of an
+// object that may not be freed now (a guard lives, or the object or one of its descendants is handling an
+// event); the deletion is then kept and the event counts as handled.
+bool DeletionMustWait(QObject* Receiver, QEvent* Event);
 
 // Called before a modal box or dialog of the program is shown: keys, clicks and close requests that wait
 // from work that processed messages without them (since the event loop last ran dry) are dropped, whole,

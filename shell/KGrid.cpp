@@ -27,6 +27,8 @@
 #include <utility>
 
 #include "core/FormatFloat.h"
+#include "shell/QvrEditNum.h"
+#include "shell/Responders.h"
 
 namespace kx {
 
@@ -158,6 +160,9 @@ public:
         int32_t col = 0;
         int32_t row = 0;
         FGrid->GridCellOf(Index, col, row);
+        // A number outside its editor's range (the edit showed the range box for it) never reaches the cell:
+        // an edit that ends with it, by the focus going to that box for one, leaves the cell's value as it was.
+        if (auto* number = qobject_cast<TqvrEditNum*>(Editor); number != nullptr && number->OutOfRange()) return;
         bool assign = true;
         // The handler processes messages: the editor may be closed and freed meanwhile.
         const QPointer<QWidget> editor(Editor);
@@ -248,9 +253,14 @@ private:
     }
 
     // As Qt checks an editor before its commit on Enter: a line edit's validator may fix the text up, and a
-    // text it still rejects keeps the editor open; a spin box that follows no key reads its text now.
+    // text it still rejects keeps the editor open, and so does a number outside its editor's range, with a
+    // beep; a spin box that follows no key reads its text now.
     static bool Acceptable(QWidget& Editor)
     {
+        if (auto* number = qobject_cast<TqvrEditNum*>(&Editor); number != nullptr && number->OutOfRange()) {
+            Beep();
+            return false;
+        }
         if (auto* edit = qobject_cast<QLineEdit*>(&Editor); edit != nullptr && !edit->hasAcceptableInput()) {
             if (const QValidator* validator = edit->validator()) {
                 QString text = edit->text();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "shell/InterfaceUtils.h"
 #include "shell/KxMainFormIcons.h"
 #include "shell/MessageBoxes.h"
 #include "shell/TextBoxMenus.h"
@@ -49,6 +50,8 @@ KxApplication::~KxApplication() = default;
 
 bool KxApplication::notify(QObject* Receiver, QEvent* Event)
 {
+    if (shell::DeletionMustWait(Receiver, Event)) return true;
+    const shell::HandlingEvent handling(Receiver);
     try {
         return QApplication::notify(Receiver, Event);
     } catch (...) {

@@ -2,8 +2,10 @@
 
 // The program's application object. No exception may cross Qt's event loop: notify() delivers every event
 // inside a try block and hands anything thrown (a std::exception or any other object) to the exception
-// handler, then answers False (the event counts as not handled). It also sets up the icon theme and the
-// program icon for every window of the run, and the context menus of its text boxes (TextBoxMenus.h).
+// handler, then answers False (the event counts as not handled). Each delivery is marked as under way for
+// its receiver, so that no object is freed under its own handling (shell::HandlingEvent). It also sets up the
+// icon theme and the program icon for every window of the run, and the context menus of its text boxes
+// (TextBoxMenus.h).
 
 #include <QApplication>
 

@@ -63,25 +63,37 @@ void TqvrEditNum::keyPressEvent(QKeyEvent* Event)
     QLineEdit::keyPressEvent(Event);
 }
 
+TqvrEditNum::TextCheck TqvrEditNum::CheckText(const QString& Text) const
+{
+    if (IsIncompleteText(Text, DecimalSeparator())) return TextCheck::Incomplete;
+    Extended Value = 0;
+    try {
+        Value = Str2Float(Text.toStdString());
+    } catch (const ConversionError&) {
+        return TextCheck::NoNumber;
+    }
+    // Str2Float also reads "Nan", which no bound can hold; it is no number for this edit.
+    if (std::isnan(Value)) return TextCheck::NoNumber;
+    return Value < Min || Value > Max ? TextCheck::OutOfRange : TextCheck::InRange;
+}
+
+bool TqvrEditNum::OutOfRange() const
+{
+    return CheckText(text()) == TextCheck::OutOfRange;
+}
+
 void TqvrEditNum::Change()
 {
-    const QString Current = text();
-    if (!IsIncompleteText(Current, DecimalSeparator()) && isModified()) {
-        Extended Value = 0;
-        try {
-            Value = Str2Float(Current.toStdString());
-        } catch (const ConversionError&) {
-            Beep();
-            return;
-        }
-        // Str2Float also reads "Nan", which no bound can hold; it is no number for this edit.
-        if (std::isnan(Value)) {
-            Beep();
-            return;
-        }
-        if (Value < Min || Value > Max) {
+    if (isModified()) {
+        switch (CheckText(text())) {
+        case TextCheck::NoNumber: Beep(); return;
+        case TextCheck::OutOfRange:
+            // A modal box: its loop may close the editor of a grid cell meanwhile (the cell keeps its value,
+            // see OutOfRange); the application object keeps this edit alive until its key has been handled.
             qvrErrorMsg(RangeMessage(Min, Max));
             return;
+        case TextCheck::Incomplete:
+        case TextCheck::InRange: break;
         }
     }
     emit NumChanged();

@@ -41,6 +41,9 @@ public:
     static bool IsIncompleteText(const QString& Text, char Separator);
     // "Value not in the Range:\r\n" Min " to " Max ".", the bounds in the general format of 15 digits.
     static QString RangeMessage(Extended Min, Extended Max);
+    // Whether the text is a complete number outside Min..Max, the text the range box is shown for. A grid
+    // stores no such text into its cell.
+    bool OutOfRange() const;
 
 signals:
     void NumChanged();
@@ -49,6 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    enum class TextCheck { Incomplete, NoNumber, OutOfRange, InRange };
+    TextCheck CheckText(const QString& Text) const;
     void Change();
 };
 

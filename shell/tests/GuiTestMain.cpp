@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/HostUi.h"
+#include "shell/InterfaceUtils.h"
 #include "shell/Responders.h"
 #include "shell/TextBoxMenus.h"
 
@@ -57,6 +58,19 @@ void InstallUnexpectedResponders()
     };
 }
 
+// Delivers events as the program's application object does with regard to deferred deletions: no object is
+// freed under its own handling. Exceptions pass, so that a test sees what a handler threw.
+class TestApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* Receiver, QEvent* Event) override
+    {
+        if (kx::shell::DeletionMustWait(Receiver, Event)) return true;
+        const kx::shell::HandlingEvent handling(Receiver);
+        return QApplication::notify(Receiver, Event);
+    }
+};
+
 // Every test starts with the failing responders, whatever the test before it left set.
 class UnexpectedWindowGuard : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { InstallUnexpectedResponders(); }
@@ -68,7 +82,7 @@ int main(int argc, char* argv[])
 {
     // Widget tests run without a display unless the caller asked for a platform (the xvfb runs do).
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     // The text boxes' context menus, as the program's application object sets them up.
     kx::shell::InstallTextBoxMenus();
     std::setlocale(LC_NUMERIC, "C");

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +132,101 @@ TEST(InterfaceUtils, MessageProcessingInsideAHandlerFreesNothingUntilTheHandlerH
         for (int pass = 0; pass < 100 && alive != nullptr; ++pass) QCoreApplication::processEvents();
         EXPECT_EQ(alive, nullptr);
         delete alive.data();
+    }
+}
+
+// Starts a loop of its own inside its handling of a User event (a modal box's, a menu's), in which Doomed is
+// asked to go and the deferred deletions are run, as the loop would run them.
+class LoopInHandling : public QObject {
+public:
+    std::function<void(const std::function<void()>& InLoop)> RunLoop;
+    QObject* Doomed = nullptr;
+    struct Outcome {
+        bool DoomedFreedInLoop = false;
+        bool AliveAfterLoop = false;
+    };
+    // Outside the object, which may be gone by the time the test reads it.
+    Outcome* Seen = nullptr;
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        const QPointer<LoopInHandling> self(this);
+        const QPointer<QObject> doomed(Doomed);
+        Outcome* const seen = Seen;
+        RunLoop([&] {
+            doomed->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            seen->DoomedFreedInLoop = doomed == nullptr;
+        });
+        // The handling goes on in this object after the loop, as a key's handling goes on in its editor.
+        seen->AliveAfterLoop = self != nullptr;
+        return true;
+    }
+};
+
+// No object is freed while its own handling of an event, or a child's, is on the stack, whatever loop runs
+// inside it; once that handling has returned, the event loop frees it. An object with no handling under way
+// goes inside the loop as before.
+TEST(InterfaceUtils, ADeferredDeletionWaitsForTheObjectsOwnHandlingWhateverLoopRuns)
+{
+    using Loop = std::function<void(const std::function<void()>&)>;
+    const Loop plainLoop = [](const std::function<void()>& InLoop) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            InLoop();
+            loop.quit();
+        });
+        loop.exec();
+    };
+    const Loop modalDialog = [](const std::function<void()>& InLoop) {
+        QDialog dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            InLoop();
+            dialog.accept();
+        });
+        dialog.exec();
+    };
+    enum class Doomed { Receiver, ReceiversParent, Unrelated };
+    struct Case {
+        const char* Name;
+        const Loop* Run;
+        Doomed Which;
+    };
+    const Case cases[] = {
+        {"the receiver, an event loop", &plainLoop, Doomed::Receiver},
+        {"the receiver, a modal dialog", &modalDialog, Doomed::Receiver},
+        {"the receiver's parent, a modal dialog", &modalDialog, Doomed::ReceiversParent},
+        {"an object without handling, a modal dialog", &modalDialog, Doomed::Unrelated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* parent = new QObject;
+        auto* receiver = new LoopInHandling;
+        receiver->setParent(parent);
+        auto* unrelated = new QObject;
+        const QPointer<QObject> parentAlive(parent);
+        const QPointer<QObject> unrelatedAlive(unrelated);
+        QObject* doomed = c.Which == Doomed::Receiver ? receiver : c.Which == Doomed::ReceiversParent ? parent
+                                                                                                       : unrelated;
+        const QPointer<QObject> doomedAlive(doomed);
+        LoopInHandling::Outcome seen;
+        receiver->Doomed = doomed;
+        receiver->RunLoop = *c.Run;
+        receiver->Seen = &seen;
+        QEvent click(QEvent::User);
+        QCoreApplication::sendEvent(receiver, &click);
+        EXPECT_TRUE(seen.AliveAfterLoop);
+        EXPECT_EQ(seen.DoomedFreedInLoop, c.Which == Doomed::Unrelated);
+        if (c.Which != Doomed::Unrelated) {
+            ASSERT_NE(doomedAlive, nullptr);
+            // Back in the event loop: freed, however often it was asked for.
+            doomed->deleteLater();
+            for (int pass = 0; pass < 100 && doomedAlive != nullptr; ++pass) QCoreApplication::processEvents();
+            EXPECT_EQ(doomedAlive, nullptr);
+        }
+        delete parentAlive.data();
+        delete unrelatedAlive.data();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,6 +22,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -383,6 +385,51 @@ TEST_F(DataPage, ACommittedCellEditKeepsTheDataCommands)
     for (const int32_t id : {2111, 2100, 2118}) EXPECT_TRUE(Enabled(id)) << id;
     EXPECT_TRUE(Form->ExecuteCommand(2111));
     EXPECT_EQ(GlobalVars.NPts, 4);
+}
+
+// A number outside the data's range typed into a cell shows the range box at its last digit. The box is
+// modal: as the keyboard goes to it, the cell's editor closes inside the box's loop, under the key being
+// handled. After OK the cell holds its value as before and the program goes on.
+TEST_F(DataPage, ANumberOutOfRangeTypedIntoACellShowsTheBoxAndLeavesTheCell)
+{
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    std::vector<QString> boxes;
+    ResponderGuard<MsgBoxResponder> box(Responders().MsgBox, [&](const MsgBoxRequest& Request) {
+        boxes.push_back(Request.Text);
+        QMessageBox shown(Form.get());
+        shown.setText(Request.Text);
+        QTimer::singleShot(0, &shown, [&shown] {
+            // The keyboard on the box, as the window system gives it to a modal box shown.
+            shown.activateWindow();
+            shown.setFocus();
+            QApplication::processEvents();
+            shown.accept();
+        });
+        shown.exec();
+        return mrOk;
+    });
+    grid.setFocus();
+    grid.FocusCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QPointer<QWidget> editor = grid.Editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("1e4901"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], TqvrEditNum::RangeMessage(-1E4900L, 1E4900L));
+    if (grid.Editor() != nullptr) QTest::keyClick(grid.Editor(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(GetX(1, 1), 11);
+    // The program goes on: another cell takes a typed value.
+    grid.setFocus();
+    grid.FocusCell(1, 2);
+    QTest::keyClick(&grid, Qt::Key_7);
+    ASSERT_NE(grid.Editor(), nullptr);
+    QTest::keyClick(grid.Editor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(GetX(2, 1), 7);
+    EXPECT_EQ(GetX(1, 1), 11);
 }
 
 // Whether input could come in while the main window handled its last menu-update message: -1 none came.
