@@ -135,8 +135,9 @@ void LoWriterClient::WatchOffice()
 
 bool LoWriterClient::CallVoid(const std::function<void()>& call, bool closing)
 {
-    // Asked for from the events processed while a call runs: the session is not to be touched meanwhile.
-    if (callUnderWay) return true;
+    // Asked for from the events processed while a call runs: the session is not to be touched meanwhile, and
+    // nothing ran. What the call under way met stays its own.
+    if (callUnderWay) return false;
     GivenUp = false;
     Lost = false;
     // What the plug-in lets out ends the call here, on whichever thread it runs: past a thread's end it
@@ -265,11 +266,13 @@ void LoWriterClient::DisconnectAfterFailure()
 bool LoWriterClient::CloseReportSession()
 {
     if (Table == nullptr) return true;
+    // Asked for from the events processed while a call runs: the session stays open, which is no success.
+    if (callUnderWay) return Answer(false, kOfficeBusy);
     // The report is left in front of the program's window; a window that cannot be shown spoils nothing,
     // an office that has gone meanwhile is reported. Each step runs whatever the one before met.
     const LoWriterApi* table = Table;
     bool lost = false;
-    CallVoid(
+    const bool returned = CallVoid(
         [table, &lost] {
             const auto step = [&lost](const std::function<void()>& entry) {
                 try {
@@ -287,8 +290,8 @@ bool LoWriterClient::CloseReportSession()
         },
         true);
     if (GivenUp) return Answer(false, kOfficeNotAnswering);
-    Lost = lost;
-    return Answer(!lost, kOfficeLost);
+    Lost = lost || !returned;
+    return Answer(!Lost, kOfficeLost);
 }
 
 bool LoWriterClient::AddHeading(const QString& text, int headingLevel)

@@ -67,7 +67,8 @@ public:
     // disconnects; the office keeps it. The close is watched as a call after the user's stop is: an office
     // that neither returns a call nor works in it for SilenceLimit is given up (false with
     // kOfficeNotAnswering), one that works is waited for. False with kOfficeLost when the office has gone;
-    // a window that cannot be shown is no failure.
+    // a window that cannot be shown is no failure. Asked for while another call is under way, it closes
+    // nothing and answers false with kOfficeBusy.
     bool CloseReportSession();
 
     bool AddHeading(const QString& text, int headingLevel);
@@ -94,7 +95,7 @@ private:
     // Runs call (which answers true or false with a text in its error) through RunCall.
     bool Call(const std::function<bool(std::string* error)>& call);
     // Runs call through RunCall, the report's close when closing is set; false when it let an exception out,
-    // whose text is then in Escaped.
+    // whose text is then in Escaped, and false without running it while another call is under way.
     bool CallVoid(const std::function<void()>& call, bool closing = false);
     // The office's returned calls and CPU time (0 and -1 when unknown).
     unsigned long CallsReturned() const;

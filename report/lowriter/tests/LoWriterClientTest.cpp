@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace kx::lowriter {
 namespace {
 
@@ -97,6 +100,54 @@ TEST(LoWriterClient, AnExceptionOutOfThePluginIsAFailedCallOfALostOffice)
     fresh(0);
     EXPECT_TRUE(report());
     EXPECT_FALSE(client.OfficeLost());
+}
+
+// A call asked for from the events processed while another runs (through RunCall) reaches nothing of the
+// office and answers false with kOfficeBusy, the close as the writers: it has closed nothing. The call under
+// way keeps its own answer, and a close afterwards closes.
+TEST(LoWriterClient, ACallAskedForWhileAnotherIsUnderWayIsRefused)
+{
+    LoWriterClient client(QStringLiteral(KX_FAKE_PLUGIN_DIR));
+    ASSERT_TRUE(client.Load()) << client.LastError().toStdString();
+    QLibrary fake(client.PluginPath());
+    FakePluginScript& script =
+        *reinterpret_cast<FakePluginScript* (*)()>(fake.resolve("kurvex_lowriter_fake_script"))();
+    script = {};
+    script.CurrentIsText = true;
+    std::function<void()> meanwhile;
+    client.RunCall = [&meanwhile](const std::function<void()>& work, const std::function<void()>&) {
+        if (const std::function<void()> events = std::exchange(meanwhile, nullptr)) events();
+        work();
+    };
+    ASSERT_TRUE(client.OpenReportDocument(true, [] {})) << client.LastError().toStdString();
+
+    const struct {
+        const char* Name;
+        std::function<bool()> Call;
+    } cases[] = {
+        {"close", [&] { return client.CloseReportSession(); }},
+        {"heading", [&] { return client.AddHeading("Nested", 2); }},
+        {"table", [&] { return client.AddTableRight("a\tb\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        script.Calls.clear();
+        bool answered = true;
+        QString error;
+        meanwhile = [&] {
+            answered = c.Call();
+            error = client.LastError();
+        };
+        EXPECT_TRUE(client.AddHeading("Fit", 2)) << client.LastError().toStdString();
+        EXPECT_TRUE(client.LastError().isEmpty());
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(error, QString::fromLatin1(kOfficeBusy));
+        EXPECT_EQ(script.Calls, Calls{"Heading"});
+        EXPECT_EQ(script.LastArgument, "2:Fit");
+    }
+    script.Calls.clear();
+    EXPECT_TRUE(client.CloseReportSession()) << client.LastError().toStdString();
+    EXPECT_EQ(script.Calls, (Calls{"Show", "Release", "Disconnect"}));
 }
 
 TEST(LoWriterClient, WithoutPluginEveryCallAnswersFalseWithTheLoadersText)
