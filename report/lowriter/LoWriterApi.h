@@ -32,6 +32,13 @@ constexpr const char kOfficeNotAnswering[] =
 constexpr const char kOfficeLost[] =
     "The connection to the word processor was lost.\r\nThe report was stopped.";
 
+// The texts of the report's close (showing the document, releasing it, disconnecting) given up or lost: the
+// report's writers had all returned, so what they wrote is in the document, and only the close went wrong.
+constexpr const char kOfficeNotAnsweringAtClose[] =
+    "The word processor did not answer and was given up.\r\nThe report had been written into the document.";
+constexpr const char kOfficeLostAtClose[] =
+    "The connection to the word processor was lost.\r\nThe report had been written into the document.";
+
 // Table writers, in the order of TableKind (WriterPlans.h).
 enum LoTableKind : int { LoTableLeft = 0, LoTableRightBold = 1, LoTableRight = 2 };
 

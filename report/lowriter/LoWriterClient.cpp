@@ -289,9 +289,10 @@ bool LoWriterClient::CloseReportSession()
             step([table] { table->Disconnect(); });
         },
         true);
-    if (GivenUp) return Answer(false, kOfficeNotAnswering);
+    // The writers have all returned by now: the texts say that the report is written and the close failed.
+    if (GivenUp) return Answer(false, kOfficeNotAnsweringAtClose);
     Lost = lost || !returned;
-    return Answer(!Lost, kOfficeLost);
+    return Answer(!Lost, kOfficeLostAtClose);
 }
 
 bool LoWriterClient::AddHeading(const QString& text, int headingLevel)

@@ -66,9 +66,9 @@ public:
     // Shows the report document in front, clears the report's text and cursor, releases the document and
     // disconnects; the office keeps it. The close is watched as a call after the user's stop is: an office
     // that neither returns a call nor works in it for SilenceLimit is given up (false with
-    // kOfficeNotAnswering), one that works is waited for. False with kOfficeLost when the office has gone;
-    // a window that cannot be shown is no failure. Asked for while another call is under way, it closes
-    // nothing and answers false with kOfficeBusy.
+    // kOfficeNotAnsweringAtClose), one that works is waited for. False with kOfficeLostAtClose when the office
+    // has gone; a window that cannot be shown is no failure. Asked for while another call is under way, it
+    // closes nothing and answers false with kOfficeBusy.
     bool CloseReportSession();
 
     bool AddHeading(const QString& text, int headingLevel);

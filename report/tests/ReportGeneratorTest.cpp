@@ -574,8 +574,8 @@ TEST_F(ReportGenerator, AnOfficeThatStopsAnsweringIsGivenUpAtTheUsersStop)
             EXPECT_TRUE(boxes.Requests().empty());
             EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 1);
         } else if (std::string_view(c.At) == "Show") {
-            // The report was written; the office given up in its close is reported as in an element.
-            EXPECT_EQ(failure, lowriter::kOfficeNotAnswering);
+            // The report was written; the office given up in its close is reported with the text that says so.
+            EXPECT_EQ(failure, lowriter::kOfficeNotAnsweringAtClose);
             EXPECT_TRUE(boxes.Requests().empty());
             EXPECT_EQ(std::count(office.Calls.begin(), office.Calls.end(), "Table"), 4);
         } else {
@@ -649,7 +649,7 @@ void ReportAsTheCommandRunsIt()
 
 // The closing call after the last element, with no stop of the user's: an office that works in it for longer
 // than the silence limit is waited for; one that neither returns a call nor works is given up after the
-// limit, with the box of an office given up in an element.
+// limit, with a box that says the report had been written.
 TEST_F(ReportGenerator, TheCloseWaitsForAWorkingOfficeAndGivesUpAStoppedOne)
 {
     StatusDlgDisplayReporting = true;
@@ -679,7 +679,7 @@ TEST_F(ReportGenerator, TheCloseWaitsForAWorkingOfficeAndGivesUpAStoppedOne)
         } else {
             ASSERT_EQ(boxes.Requests().size(), 1u);
             EXPECT_EQ(boxes.Requests()[0].Caption, QString::fromLatin1(rscerrerror));
-            EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), lowriter::kOfficeNotAnswering);
+            EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), lowriter::kOfficeNotAnsweringAtClose);
         }
         ExpectEndedWithTheWindowKept();
     }
@@ -726,7 +726,10 @@ TEST_F(ReportGenerator, AnOfficeThatDiesAtAnyStepEndsTheReportWithOneErrorBox)
         office.ThrowAt = int(step);
         ScriptedMsgBoxes boxes;
         ReportAsTheCommandRunsIt();
-        EXPECT_EQ(errorBoxes(boxes), std::vector<std::string>{lowriter::kOfficeLost});
+        // Lost in the close, the report had been written, and the box says so.
+        const bool inClose = step > steps.size() - closing.size();
+        EXPECT_EQ(errorBoxes(boxes),
+                  std::vector<std::string>{inClose ? lowriter::kOfficeLostAtClose : lowriter::kOfficeLost});
         // Nothing is written after the step; whatever was connected is disconnected.
         ASSERT_GE(office.Calls.size(), step);
         for (size_t i = step; i < office.Calls.size(); ++i)

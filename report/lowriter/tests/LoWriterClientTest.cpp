@@ -62,7 +62,8 @@ TEST(LoWriterClient, OpenReportDocumentTriesInTheOrderOfTheReport)
 
 // Without RunCall the calls run on the calling thread: the office's exception that the plug-in lets out at
 // any step is a failed call there too, the connection counts as lost, the opening asks nothing more of the
-// office and drops the connection, and the close still releases and disconnects.
+// office and drops the connection, and the close still releases and disconnects. A connection lost in the
+// close says that the report had been written.
 TEST(LoWriterClient, AnExceptionOutOfThePluginIsAFailedCallOfALostOffice)
 {
     LoWriterClient client(QStringLiteral(KX_FAKE_PLUGIN_DIR));
@@ -88,7 +89,8 @@ TEST(LoWriterClient, AnExceptionOutOfThePluginIsAFailedCallOfALostOffice)
         fresh(int(step));
         EXPECT_FALSE(report());
         EXPECT_TRUE(client.OfficeLost());
-        EXPECT_EQ(client.LastError(), QString::fromLatin1(kOfficeLost));
+        const bool inClose = step > steps.size() - 3;
+        EXPECT_EQ(client.LastError(), QString::fromLatin1(inClose ? kOfficeLostAtClose : kOfficeLost));
         if (step == 1) continue;  // no connection was made
         if (step < 3) {
             EXPECT_EQ(script.Calls, (Calls{"Connect", "UseCurrent", "Disconnect"}));
