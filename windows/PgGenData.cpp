@@ -426,6 +426,11 @@ void TPgGenDataGrid::GridEditorDataToGrid(QWidget* Editor, int32_t Col, int32_t 
 {
     auto* edit = qobject_cast<QLineEdit*>(Editor);
     if (edit == nullptr || Rec() == nullptr) return;
+    // A number out of range that the user typed: the edit's own range box has said why, and the cell keeps
+    // its value.
+    if (auto* number = qobject_cast<TqvrEditNum*>(Editor); number != nullptr && number->isModified() &&
+                                                          number->OutOfRange())
+        return;
     const QString typed = edit->text();
     const TCellStore result = StoreGenGridCell(*Rec(), FKind, Col, Row, FEditShown.toStdString(), typed.toStdString());
     // The text is dealt with: a later close of the same editor does not store or beep again.

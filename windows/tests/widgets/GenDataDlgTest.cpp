@@ -494,6 +494,21 @@ TEST_F(GenDataDlg, ARefusedGridValueShowsWhy)
             EXPECT_EQ(boxes.Requests().empty() ? QString() : boxes.Requests()[0].Text, QString::fromUtf8(c.message));
             EXPECT_EQ(GenDataRec().P[0], 4);
         }
+        // A number out of range typed by the user: the edit's own range box has said why, once.
+        ScriptedMsgBoxes boxes;
+        params.Grid->FocusCell(2, 1);
+        params.Grid->SetEditorMode(true);
+        QWidget* edit = params.Grid->Editor();
+        EXPECT_NE(edit, nullptr);
+        if (edit != nullptr) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QStringLiteral("1e4901"));
+            params.Grid->SetEditorMode(false);
+        }
+        EXPECT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests().empty() ? QString() : boxes.Requests()[0].Text,
+                  TqvrEditNum::RangeMessage(-1E4900L, 1E4900L));
+        EXPECT_EQ(GenDataRec().P[0], 4);
         return mrCancel;
     }));
 }
