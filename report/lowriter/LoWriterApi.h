@@ -12,7 +12,7 @@
 
 namespace kx::lowriter {
 
-constexpr int kLoWriterApiVersion = 5;
+constexpr int kLoWriterApiVersion = 6;
 constexpr const char kLoWriterEntryPoint[] = "kurvex_lowriter_api";
 
 // The text of a failed connection.
@@ -127,6 +127,11 @@ struct LoWriterApi {
     // an office at work on them, not one that has stopped. Both may be called from any thread.
     long (*OfficeProcessId)();
     long long (*OfficeCpuMilliseconds)();
+
+    // --- Report document tools, continued ---
+    // Loads the document at this URL in a window of its own without making it the report document; the
+    // office makes it its current component, as a document the user opened.
+    bool (*LoadOfficeDocument)(const std::string& url, std::string* error);
 };
 
 }  // namespace kx::lowriter

@@ -8,6 +8,7 @@
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
@@ -253,6 +254,14 @@ bool NewOfficeDocument(int kind, std::string* error)
     });
 }
 
+bool LoadOfficeDocument(const std::string& url, std::string* error)
+{
+    return Guarded(error, [&] {
+        const uno::Reference<frame::XDesktop2> desktop = frame::Desktop::create(Session().Context());
+        return desktop->loadComponentFromURL(ToOUString(url), "_blank", 0, {}).is();
+    });
+}
+
 bool CloseAllDocuments(std::string* error)
 {
     return Guarded(error, [&] { return Session().CloseAllDocuments(); });
@@ -293,6 +302,7 @@ const LoWriterApi Table = {
     [] { return Quietly([] { return Session().OfficeProcessId(); }, 0l); },
     // Reads /proc; nothing of it may reach the program.
     [] { return Quietly([] { return Session().OfficeCpuMilliseconds(); }, -1ll); },
+    LoadOfficeDocument,
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XContentEnumerationAccess.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -14,6 +17,7 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/WrapTextMode.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -193,12 +197,49 @@ uno::Reference<text::XTextCursor> CursorAtEnd(OfficeSession& s)
     return text->createTextCursorByRange(text->getEnd());
 }
 
-// Whether the document's last paragraph holds no text.
+// Whether a portion of a paragraph shows nothing by itself: empty text, or a mark (a bookmark, a soft page
+// break, where a tracked change or a reference or index entry starts or ends).
+bool ShowsNothing(const uno::Reference<text::XTextRange>& portion)
+{
+    OUString type;
+    Props(portion)->getPropertyValue("TextPortionType") >>= type;
+    if (type == "Text") return portion->getString().isEmpty();
+    return type == "Bookmark" || type == "SoftPageBreak" || type == "Redline" || type == "ReferenceMark" ||
+           type == "DocumentIndexMark";
+}
+
+// Whether the document's last paragraph holds nothing: no text, and no picture, frame, field or other content
+// in it, whether anchored as a character, at one or at the paragraph. Such content has no text of its own (a
+// picture anchored as a character is one placeholder the paragraph's string leaves out), but a heading written
+// into its paragraph would take it over.
 bool LastParagraphEmpty(OfficeSession& s)
 {
     const uno::Reference<text::XParagraphCursor> last(CursorAtEnd(s), uno::UNO_QUERY_THROW);
     last->gotoStartOfParagraph(true);
-    return last->getString().isEmpty();
+    if (!last->getString().isEmpty()) return false;
+    const uno::Reference<container::XEnumerationAccess> within(last, uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XEnumeration> paragraphs = within->createEnumeration();
+    while (paragraphs->hasMoreElements()) {
+        const uno::Reference<container::XContentEnumerationAccess> anchored(paragraphs->nextElement(),
+                                                                          uno::UNO_QUERY_THROW);
+        if (anchored->createContentEnumeration("com.sun.star.text.TextContent")->hasMoreElements()) return false;
+        const uno::Reference<container::XEnumeration> portions =
+            uno::Reference<container::XEnumerationAccess>(anchored, uno::UNO_QUERY_THROW)->createEnumeration();
+        while (portions->hasMoreElements())
+            if (!ShowsNothing(uno::Reference<text::XTextRange>(portions->nextElement(), uno::UNO_QUERY_THROW)))
+                return false;
+    }
+    return true;
+}
+
+// Appends an empty paragraph after the document's last one and takes the view cursor there. Appended, not
+// split off at the end as the view's new paragraph is: that one takes along what is anchored at a paragraph
+// without text or at its start, and a picture would go with the heading written next.
+void AppendParagraph(OfficeSession& s)
+{
+    const uno::Reference<text::XText> text = s.ReportText();
+    text->insertControlCharacter(text->getEnd(), text::ControlCharacter::APPEND_PARAGRAPH, false);
+    s.WriterCursorToEnd(false);
 }
 
 // Takes the view cursor through the table's rows, as the steps per cell did: the view's minimal column widths
@@ -256,9 +297,10 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
 {
     const uno::Reference<text::XTextViewCursor>& cursor = s.ReportCursor();
     s.WriterCursorToEnd(false);
-    // A report appended to a document whose last paragraph holds the user's text starts in a paragraph of
-    // its own: the user's keeps its text and style. The report's own writers end in an empty paragraph.
-    if (!LastParagraphEmpty(s)) WriterInsertPara(s);
+    // A report appended to a document whose last paragraph holds the user's text or content starts in a
+    // paragraph of its own: the user's keeps its text, style and content. The report's own writers end in an
+    // empty paragraph.
+    if (!LastParagraphEmpty(s)) AppendParagraph(s);
     RepeatAfterClicks(
         s, [&] { WriterInsertText(s, text); }, [&] { return !LastParagraphEmpty(s); });
     s.AtViewCursor([&] {
@@ -312,7 +354,8 @@ void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
             s.WriterDeleteBookmark(bookmark);
             s.WriterCursorToEnd(false);
             Pause();
-            WriterInsertPara(s);
+            // The picture keeps its paragraph, and the report goes on in an empty one after it.
+            AppendParagraph(s);
             Pause();
             s.WriterCursorToEnd(false);
             Pause();

@@ -102,6 +102,7 @@ const LoWriterApi Table = {
         Bookkeeping();
         return Script.CpuMilliseconds != nullptr ? Script.CpuMilliseconds() : -1ll;
     },
+    nullptr,
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The writers through the plug-in into the test program's headless office. One report document is written
 // once (a user bookmark, headings of levels 2, 0, 3 and 9, a large and a small picture, the three tables),
 // stored as flat XML and as PDF, and the XML is checked for what each writer made. A report of small tables
-// is written three times and the widths of its tables compared.
+// is written three times and the widths of its tables compared. Reports are appended to documents of the
+// user's whose last paragraph holds a picture.
 #include "report/lowriter/LoWriterApi.h"
 #include "report/lowriter/WriterPlans.h"
 #include "report/lowriter/tests/FlatOdt.h"
@@ -182,6 +183,21 @@ TEST_F(ReportDocument, LargePictureTakesHalfTheTextWidthAndSmallOneKeepsItsSize)
     EXPECT_GT(NaturalWidth(Large), half);
     EXPECT_NEAR(pictures[1].Width, NaturalWidth(Small), 1.0);
     EXPECT_LT(NaturalWidth(Small), half);
+}
+
+// Each picture stands in an empty paragraph of its own: not in the heading written after it (of level 0 a
+// plain paragraph with text), which would carry it along.
+TEST_F(ReportDocument, EveryPictureHasAParagraphWithoutTextOfItsOwn)
+{
+    int pictures = 0;
+    for (const OdtBlock& b : Odt.Body) {
+        if (b.Pictures.isEmpty()) continue;
+        pictures += b.Pictures.size();
+        EXPECT_EQ(b.What, OdtBlock::Paragraph) << b.Text.toStdString();
+        EXPECT_EQ(b.Pictures.size(), 1) << b.Text.toStdString();
+        EXPECT_TRUE(b.Text.isEmpty()) << b.Text.toStdString();
+    }
+    EXPECT_EQ(pictures, 2);
 }
 
 TEST_F(ReportDocument, TablesHaveTheGridsShapeTextsAndPlannedLook)
@@ -404,6 +420,88 @@ TEST_F(OfficeTest, AppendWritesIntoTheOpenTextDocumentAndNewDocumentOtherwise)
     ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked));
     ASSERT_TRUE(Client().AddHeading("Third", 1));
     EXPECT_EQ(HeadingTexts(StoreAndRead("append-off")), QStringList{"Third"});
+}
+
+// A picture of the user's with this anchor, its PNG bytes inline in the document.
+QString UsersPicture(const char* anchor)
+{
+    return QStringLiteral(R"(<draw:frame draw:name="Users" text:anchor-type="%1" svg:width="2cm" svg:height="1.2cm">)"
+                          R"(<draw:image><office:binary-data>%2</office:binary-data></draw:image></draw:frame>)")
+        .arg(QLatin1String(anchor), QString::fromLatin1(Png(Picture(100, 60)).toBase64()));
+}
+
+class AppendedReport : public OfficeTest {
+protected:
+    // Opens a document of the user's, a paragraph of text and then a last paragraph of this body, appends a
+    // report of two headings to it, and answers the document's paragraphs and headings as "style: text,
+    // pictures", without the empty paragraph the report ends in.
+    static QStringList AppendTo(const QString& name, const QString& lastParagraph)
+    {
+        const QString path = OutputPath(name + "-users.fodt");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {"not written: " + path};
+        file.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:body><office:text>
+  <text:p text:style-name="Standard">The user's text</text:p>
+  <text:p text:style-name="Standard">%1</text:p>
+ </office:text></office:body>
+</office:document>
+)")
+                       .arg(lastParagraph)
+                       .toUtf8());
+        file.close();
+
+        std::string error;
+        if (!Client().ConnectRunning()) return {"no office: " + QString::fromStdString(OfficeState())};
+        if (!Client().Api()->LoadOfficeDocument(QUrl::fromLocalFile(path).toString().toStdString(), &error))
+            return {"not loaded: " + QString::fromStdString(error)};
+        if (!Client().OpenReportDocument(true, NeverAsked) || !Client().AddHeading("Data Graph", 2) ||
+            !Client().AddHeading("Fit", 2))
+            return {"not written: " + Client().LastError()};
+        const FlatOdt odt = StoreAndRead(name);
+        Client().CloseReportSession();
+        if (Client().ConnectRunning()) Client().Api()->CloseAllDocuments(&error);
+
+        QStringList body;
+        for (const OdtBlock& b : odt.Body) {
+            const QString parent = odt.Styles.value(b.Style).Parent;
+            QString style = parent.isEmpty() ? b.Style : parent;
+            body << QStringLiteral("%1: %2, %3").arg(style.replace("_20_", " "), b.Text).arg(b.Pictures.size());
+        }
+        if (!body.isEmpty() && body.last().endsWith(": , 0")) body.removeLast();
+        return body;
+    }
+};
+
+// A report appended to a document whose last paragraph holds a picture of the user's and no text: the
+// picture keeps its paragraph, whatever its anchor, and the report starts in a paragraph of its own after
+// it. A last paragraph that shows nothing (a bookmark is no content) becomes the report's first heading, as an
+// empty one does.
+TEST_F(AppendedReport, APictureOnlyLastParagraphKeepsItsPictureAndStyle)
+{
+    const QStringList afterPicture{"Standard: The user's text, 0", "Standard: , 1", "Heading 2: Data Graph, 0",
+                                   "Heading 2: Fit, 0"};
+    const struct {
+        const char* Name;
+        QString LastParagraph;
+        QStringList Want;
+    } cases[] = {
+        {"as-char", UsersPicture("as-char"), afterPicture},
+        {"char", UsersPicture("char"), afterPicture},
+        {"paragraph", UsersPicture("paragraph"), afterPicture},
+        {"bookmark", R"(<text:bookmark text:name="Mine"/>)",
+         {"Standard: The user's text, 0", "Heading 2: Data Graph, 0", "Heading 2: Fit, 0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QStringList body = AppendTo(QStringLiteral("append-after-%1").arg(c.Name), c.LastParagraph);
+        EXPECT_EQ(body.join(" | ").toStdString(), c.Want.join(" | ").toStdString());
+    }
 }
 
 }  // namespace
