@@ -114,9 +114,6 @@ public:
 
     // A step through the view cursor (its properties, a content inserted there).
     void AtViewCursor(const std::function<void()>& step);
-    // Right presses into the report document so far: none reaches it while the report writes (its windows
-    // take no input), so a step never has to be repeated after one.
-    unsigned RightClicks() const { return 0; }
 
     bool GetLibreOfficeVersion(std::string& text);
 

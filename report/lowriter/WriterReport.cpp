@@ -62,10 +62,9 @@ void RepeatWhile(Step step, Again again)
 
 bool WriterEscape(OfficeSession& s) { return s.Dispatch(".uno:Escape"); }
 // The text's commands wait until the view offers them. After a picture the view offers them again only once
-// it has left the picture, and after a right click onto a picture (whose context menu the report's block
-// cancels) only once it has taken up the text's commands again: a command dispatched before is dropped
-// without an error (a new paragraph: what follows would join the picture's paragraph). The view reports a
-// new paragraph it dropped, so that one is waited for and asked again, three times at most.
+// it has left the picture: a command dispatched before is dropped without an error (a new paragraph: what
+// follows would join the picture's paragraph). The view reports a new paragraph it dropped, so that one is
+// waited for and asked again, three times at most.
 bool WriterInsertPara(OfficeSession& s)
 {
     OfficeSession::Dispatched result = OfficeSession::Dispatched::Error;
@@ -97,22 +96,6 @@ bool WriterConvertTextToTable(OfficeSession& s, const std::string& delimiter)
                                                   {"RepeatHeaderLines", uno::Any(sal_Int16(1))},
                                                   {"WithBorder", Bool(true)},
                                                   {"DontSplitTable", Bool(false)}});
-}
-
-// Runs a step at the view cursor and again when a right click into the document came meanwhile and the step
-// has not taken effect (`done`): the click can leave the view in the clicked object's commands for a moment,
-// and a command dispatched then is dropped without an error. The next dispatch first takes the view cursor
-// back to the report's place (OfficeSession::SettleView).
-template <class Step, class Done>
-void RepeatAfterClicks(OfficeSession& s, Step step, Done done)
-{
-    unsigned clicks = 0;
-    RepeatWhile(
-        [&] {
-            clicks = s.RightClicks();
-            step();
-        },
-        [&] { return s.RightClicks() != clicks && !done(); });
 }
 
 // Pastes what was put on the office's clipboard, then empties it again, also when the paste failed.
@@ -154,10 +137,8 @@ bool WriterSelectWholeTable(OfficeSession& s)
 }
 
 // Every cell's alignment, shading and bold as its plan has them, through runs of cells of one plan down each
-// column: a few calls a table. The view's alignment and bold commands at each cell took three calls a cell,
-// and a right click into the document between a cell's move and its formatting (the context menu puts the
-// view cursor where the click was) formatted the clicked paragraph instead. Bold as the view's command sets
-// it: for every script.
+// column: a few calls a table, where the view's alignment and bold commands at each cell took three calls a
+// cell. Bold as the view's command sets it: for every script.
 void FormatCells(const uno::Reference<table::XCellRange>& cells, TableKind kind, sal_Int32 rows, sal_Int32 columns)
 {
     for (sal_Int32 j = 0; j < columns; ++j) {
@@ -245,8 +226,7 @@ void AppendParagraph(OfficeSession& s)
 // Takes the view cursor through the table's rows, as the steps per cell did: the view's minimal column widths
 // are taken from the rows it has laid out, and a table of some hundred rows came out at the full text width
 // when the cursor went to its last cell only (which also lays out the document up to there). A move per row
-// costs well under a millisecond. A move that fails (a right click's context menu can hold the view in a
-// picture for a moment) only leaves that row to the next one.
+// costs well under a millisecond. A move that fails only leaves that row to the next one.
 void LayOutRows(OfficeSession& s, const uno::Reference<table::XCellRange>& cells, sal_Int32 rows)
 {
     for (sal_Int32 i = 0; i < rows; ++i) {
@@ -260,17 +240,8 @@ void LayOutRows(OfficeSession& s, const uno::Reference<table::XCellRange>& cells
     }
 }
 
-// The document's text from a place to its end.
-OUString TextFromTo(OfficeSession& s, const uno::Reference<text::XTextRange>& from)
-{
-    const uno::Reference<text::XText> text = s.ReportText();
-    const uno::Reference<text::XTextCursor> span = text->createTextCursorByRange(from);
-    span->gotoRange(text->getEnd(), true);
-    return span->getString();
-}
-
 // Keep-together on the paragraph at the end, again while the paragraph does not have it (a command the view
-// dropped, as after a right click into the document), at most three times.
+// dropped), at most three times.
 void KeepTogether(OfficeSession& s)
 {
     RepeatWhile([&] { WriterParaKeepTogether(s, true); },
@@ -301,15 +272,13 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
     // paragraph of its own: the user's keeps its text, style and content. The report's own writers end in an
     // empty paragraph.
     if (!LastParagraphEmpty(s)) AppendParagraph(s);
-    RepeatAfterClicks(
-        s, [&] { WriterInsertText(s, text); }, [&] { return !LastParagraphEmpty(s); });
+    WriterInsertText(s, text);
     s.AtViewCursor([&] {
         Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
     });
     s.AtViewCursor([&] { cursor->collapseToEnd(); });
     KeepTogether(s);
-    // The heading's text is the last paragraph's until the new paragraph comes.
-    RepeatAfterClicks(s, [&] { WriterInsertPara(s); }, [&] { return LastParagraphEmpty(s); });
+    WriterInsertPara(s);
 }
 
 void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
@@ -326,14 +295,8 @@ void WriterAddGraph(OfficeSession& s, const std::vector<unsigned char>& png)
                                                                              uno::UNO_QUERY_THROW);
             const uno::Reference<container::XIndexAccess> graphics(supplier->getGraphicObjects(),
                                                                    uno::UNO_QUERY_THROW);
-            const sal_Int32 before = graphics->getCount();
-            RepeatAfterClicks(
-                s,
-                [&] {
-                    SetOfficeClipboardPng(s.Context(), png);
-                    PasteOwn(s);
-                },
-                [&] { return graphics->getCount() > before; });
+            SetOfficeClipboardPng(s.Context(), png);
+            PasteOwn(s);
 
             const uno::Reference<beans::XPropertySet> graphic = Props(LastOf(graphics));
             // Enum and 16-bit properties: the typed bridge refuses plain integers for them.
@@ -393,27 +356,15 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 break;
             }
             bookmark = s.WriterInsertOwnBookmark(false);
-            RepeatAfterClicks(
-                s,
-                [&] {
-                    SetOfficeClipboardText(s.Context(), LfLineEnds(text));
-                    PasteOwn(s);
-                },
-                [&] { return !TextFromTo(s, bookmark->getAnchor()).isEmpty(); });
-            // The pasted text's last row is the last paragraph until the new paragraph comes.
-            RepeatAfterClicks(s, [&] { WriterInsertPara(s); }, [&] { return LastParagraphEmpty(s); });
+            SetOfficeClipboardText(s.Context(), LfLineEnds(text));
+            PasteOwn(s);
+            WriterInsertPara(s);
             // The pasted text starts at the bookmark: select from there to the end and convert it.
             const uno::Reference<text::XTextTablesSupplier> supplier(s.ReportComponent(), uno::UNO_QUERY_THROW);
             const uno::Reference<container::XIndexAccess> tables(supplier->getTextTables(), uno::UNO_QUERY_THROW);
-            const sal_Int32 before = tables->getCount();
-            RepeatAfterClicks(
-                s,
-                [&] {
-                    s.WriterCursorTo(bookmark->getAnchor(), false);
-                    s.WriterCursorToEnd(true);
-                    WriterConvertTextToTable(s, "\t");
-                },
-                [&] { return tables->getCount() > before; });
+            s.WriterCursorTo(bookmark->getAnchor(), false);
+            s.WriterCursorToEnd(true);
+            WriterConvertTextToTable(s, "\t");
 
             const uno::Reference<text::XTextTable> table(LastOf(tables), uno::UNO_QUERY_THROW);
             const uno::Reference<beans::XPropertySet> tableProps = Props(table);
@@ -435,21 +386,15 @@ void WriterAddTable(OfficeSession& s, TableKind kind, const std::string& text)
                 ->setPropertyValue("ParaBottomMargin", uno::Any(sal_Int32(0)));
             FormatCells(cells, kind, rows, columns);
             // From the last cell, where the per-cell steps left the view cursor: the table selected and its
-            // columns and rows made minimal. Again when a right click came meanwhile (doing it twice does no
-            // harm), as a command the view dropped leaves the table at the full text width.
+            // columns and rows made minimal.
             LayOutRows(s, cells, rows);
-            RepeatAfterClicks(
-                s,
-                [&] {
-                    s.WriterCursorTo(uno::Reference<text::XTextRange>(cells->getCellByPosition(columns - 1, rows - 1),
-                                                                      uno::UNO_QUERY_THROW),
-                                     false);
-                    WriterEscape(s);
-                    WriterSelectWholeTable(s);
-                    WriterSetMinimalColumnWidth(s);
-                    WriterSetMinimalRowHeight(s);
-                },
-                [] { return false; });
+            s.WriterCursorTo(
+                uno::Reference<text::XTextRange>(cells->getCellByPosition(columns - 1, rows - 1), uno::UNO_QUERY_THROW),
+                false);
+            WriterEscape(s);
+            WriterSelectWholeTable(s);
+            WriterSetMinimalColumnWidth(s);
+            WriterSetMinimalRowHeight(s);
             tableProps->setPropertyValue("HoriOrient", uno::Any(HoriOrientLeft));
             if (steps.EscapeAtEnd) WriterEscape(s);
         },
