@@ -47,7 +47,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -553,14 +552,12 @@ uno::Reference<text::XTextContent> OfficeSession::WriterInsertOwnBookmark(bool a
 uno::Reference<text::XTextContent> OfficeSession::WriterInsertBookmark(const std::string& name, bool absorb)
 {
     const uno::Reference<lang::XMultiServiceFactory> factory(ReportOfficeComponent, uno::UNO_QUERY_THROW);
-    uno::Reference<text::XTextContent> bookmark;
-    // A new bookmark each time: one whose insertion was taken back is gone for good.
-    AtViewCursor([&] {
-        bookmark.set(factory->createInstance("com.sun.star.text.Bookmark"), uno::UNO_QUERY_THROW);
-        uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
-        const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
-        ReportOfficeText->insertTextContent(at, bookmark, absorb);
-    });
+    const uno::Reference<text::XTextContent> bookmark(factory->createInstance("com.sun.star.text.Bookmark"),
+                                                      uno::UNO_QUERY_THROW);
+    uno::Reference<container::XNamed>(bookmark, uno::UNO_QUERY_THROW)->setName(ToOUString(name));
+    const uno::Reference<text::XTextRange> at(ReportCursor(), uno::UNO_QUERY_THROW);
+    ReportOfficeText->insertTextContent(at, bookmark, absorb);
+    NoteReturned();
     return bookmark;
 }
 
@@ -625,12 +622,6 @@ bool OfficeSession::DispatchNow(const char* command, const std::vector<NamedArg>
     NoteReturned();
     frame::DispatchResultEvent event;
     return (result >>= event) && event.State == frame::DispatchResultState::SUCCESS;
-}
-
-void OfficeSession::AtViewCursor(const std::function<void()>& step)
-{
-    step();
-    NoteReturned();
 }
 
 bool OfficeSession::WaitUntilEnabled(const char* command, std::chrono::milliseconds limit)

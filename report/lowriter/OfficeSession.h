@@ -20,7 +20,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -111,9 +110,6 @@ public:
     enum class Dispatched { Error, Failed, Done };
     Dispatched DispatchReported(const char* command, const std::vector<NamedArg>& args = {});
     void WriterPaste();
-
-    // A step through the view cursor (its properties, a content inserted there).
-    void AtViewCursor(const std::function<void()>& step);
 
     bool GetLibreOfficeVersion(std::string& text);
 

@@ -273,10 +273,10 @@ void WriterAddHeading(OfficeSession& s, const std::string& text, int headingLeve
     // empty paragraph.
     if (!LastParagraphEmpty(s)) AppendParagraph(s);
     WriterInsertText(s, text);
-    s.AtViewCursor([&] {
-        Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
-    });
-    s.AtViewCursor([&] { cursor->collapseToEnd(); });
+    Props(cursor)->setPropertyValue("ParaStyleName", uno::Any(ToOUString(HeadingStyleName(headingLevel))));
+    s.NoteReturned();
+    cursor->collapseToEnd();
+    s.NoteReturned();
     KeepTogether(s);
     WriterInsertPara(s);
 }
