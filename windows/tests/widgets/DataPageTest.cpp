@@ -409,25 +409,22 @@ TEST_F(DataPage, ANumberOutOfRangeTypedIntoACellShowsTheBoxAndLeavesTheCell)
         shown.exec();
         return mrOk;
     });
+    // The keys as the window system hands them over.
+    const auto type = [&grid](const char* Keys) {
+        for (const TypedKey& key : KeysOf(QString::fromLatin1(Keys))) QueueKey(grid, key);
+        DeliverWaitingInput();
+    };
     grid.setFocus();
     grid.FocusCell(1, 1);
-    QTest::keyClick(&grid, Qt::Key_F2);
-    QPointer<QWidget> editor = grid.Editor();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor, QStringLiteral("1e4901"));
+    type("F2 Ctrl+A 1 e 4 9 0 1");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], TqvrEditNum::RangeMessage(-1E4900L, 1E4900L));
-    if (grid.Editor() != nullptr) QTest::keyClick(grid.Editor(), Qt::Key_Escape);
-    QApplication::processEvents();
+    if (grid.Editor() != nullptr) type("Escape");
     EXPECT_EQ(GetX(1, 1), 11);
     // The program goes on: another cell takes a typed value.
     grid.setFocus();
     grid.FocusCell(1, 2);
-    QTest::keyClick(&grid, Qt::Key_7);
-    ASSERT_NE(grid.Editor(), nullptr);
-    QTest::keyClick(grid.Editor(), Qt::Key_Return);
-    QApplication::processEvents();
+    type("7 Enter");
     EXPECT_EQ(GetX(2, 1), 7);
     EXPECT_EQ(GetX(1, 1), 11);
 }
