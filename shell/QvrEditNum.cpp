@@ -63,37 +63,42 @@ void TqvrEditNum::keyPressEvent(QKeyEvent* Event)
     QLineEdit::keyPressEvent(Event);
 }
 
-TqvrEditNum::TextCheck TqvrEditNum::CheckText(const QString& Text) const
+TqvrEditNum::TextCheck TqvrEditNum::ReadText(Extended& Value) const
 {
-    if (IsIncompleteText(Text, DecimalSeparator())) return TextCheck::Incomplete;
-    Extended Value = 0;
+    const QString number = text().trimmed();
+    if (IsIncompleteText(number, DecimalSeparator())) return TextCheck::Incomplete;
+    Extended read = 0;
     try {
-        Value = Str2Float(Text.toStdString());
+        read = Str2Float(number.toStdString());
     } catch (const ConversionError&) {
         return TextCheck::NoNumber;
     }
     // Str2Float also reads "Nan", which no bound can hold; it is no number for this edit.
-    if (std::isnan(Value)) return TextCheck::NoNumber;
-    return Value < Min || Value > Max ? TextCheck::OutOfRange : TextCheck::InRange;
+    if (std::isnan(read)) return TextCheck::NoNumber;
+    Value = read;
+    return read < Min || read > Max ? TextCheck::OutOfRange : TextCheck::InRange;
 }
 
 bool TqvrEditNum::OutOfRange() const
 {
-    return CheckText(text()) == TextCheck::OutOfRange;
+    Extended value = 0;
+    return ReadText(value) == TextCheck::OutOfRange;
 }
 
 void TqvrEditNum::Change()
 {
     if (isModified()) {
-        switch (CheckText(text())) {
-        case TextCheck::NoNumber: Beep(); return;
-        case TextCheck::OutOfRange:
-            // A modal box: its loop may close the editor of a grid cell meanwhile (the cell keeps its value,
-            // see OutOfRange); the application object keeps this edit alive until its key has been handled.
-            qvrErrorMsg(RangeMessage(Min, Max));
-            return;
-        case TextCheck::Incomplete:
-        case TextCheck::InRange: break;
+        Extended value = 0;
+        switch (ReadText(value)) {
+            case TextCheck::NoNumber: Beep(); return;
+            case TextCheck::OutOfRange:
+                // A modal box: its loop may close the editor of a grid cell meanwhile (the cell keeps its
+                // value, see OutOfRange); the application object keeps this edit alive until its key has been
+                // handled.
+                qvrErrorMsg(RangeMessage(Min, Max));
+                return;
+            case TextCheck::Incomplete:
+            case TextCheck::InRange: break;
         }
     }
     emit NumChanged();

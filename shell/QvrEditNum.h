@@ -11,6 +11,10 @@
 // no number beeps; a number outside Min..Max shows "Value not in the Range:" with the bounds. A text set by
 // the program is never checked.
 //
+// Reading: blanks, tabs and line ends around the number (a value copied from a table or a line brings them)
+// are no part of it; Nan is no number, and an infinity lies outside every range. The check and the owners'
+// stores read the text alike (ReadText), so that a text the edit refuses never becomes a value.
+//
 // NumChanged is the edit's change notification: it is emitted for every change of the text except the
 // user's changes that beeped or showed the range box. Owners connect to it rather than to textChanged.
 
@@ -41,6 +45,11 @@ public:
     static bool IsIncompleteText(const QString& Text, char Separator);
     // "Value not in the Range:\r\n" Min " to " Max ".", the bounds in the general format of 15 digits.
     static QString RangeMessage(Extended Min, Extended Max);
+    // What the text is to the edit: still being typed, no number, a number outside Min..Max or one inside.
+    enum class TextCheck { Incomplete, NoNumber, OutOfRange, InRange };
+    // Reads the text as the check does; Value gets the number for OutOfRange and InRange. An owner stores
+    // the value of InRange only.
+    TextCheck ReadText(Extended& Value) const;
     // Whether the text is a complete number outside Min..Max, the text the range box is shown for. A grid
     // stores no such text into its cell.
     bool OutOfRange() const;
@@ -52,8 +61,6 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    enum class TextCheck { Incomplete, NoNumber, OutOfRange, InRange };
-    TextCheck CheckText(const QString& Text) const;
     void Change();
 };
 

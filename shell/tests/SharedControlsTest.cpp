@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,46 @@ TEST(TqvrEditNum, UserTextThatIsNoNumberBeepsWithoutChangeNotification)
         edit.insert(QString::fromLatin1(pasted));
         EXPECT_EQ(beeps.Count, 0) << pasted;
         EXPECT_EQ(changed.count(), 1) << pasted;
+    }
+}
+
+// A value copied from a table or a line brings the blank, tab or line end around it: they are no part of the
+// number, for the check as for the value an owner stores (ReadText), so that the edit never takes a text it
+// refused. Nan stays no number with them, and an infinity is out of range.
+TEST(TqvrEditNum, BlanksAndLineEndsAroundAPastedNumberAreNoPartOfIt)
+{
+    using Check = TqvrEditNum::TextCheck;
+    struct Case {
+        const char* pasted;
+        Check check;
+        Extended value;
+    };
+    const Case cases[] = {
+        {" 12 ", Check::InRange, 12},
+        {"-2.5\t", Check::InRange, -2.5L},
+        {"3e2\r\n", Check::InRange, 300},
+        {"1e4901 ", Check::OutOfRange, 1e4901L},
+        {"\t1e4901\n", Check::OutOfRange, 1e4901L},
+        {"inf ", Check::OutOfRange, std::numeric_limits<Extended>::infinity()},
+        {"NaN\n", Check::NoNumber, 0},
+        {"1 2", Check::NoNumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        ScriptedMsgBoxes boxes;
+        BeepCounter beeps;
+        TqvrEditNum edit;
+        edit.Min = -1e4900L;
+        edit.Max = 1e4900L;
+        QSignalSpy changed(&edit, &TqvrEditNum::NumChanged);
+        edit.insert(QString::fromLatin1(c.pasted));
+        Extended value = 0;
+        EXPECT_EQ(edit.ReadText(value), c.check);
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(edit.OutOfRange(), c.check == Check::OutOfRange);
+        EXPECT_EQ(beeps.Count, c.check == Check::NoNumber ? 1 : 0);
+        EXPECT_EQ(boxes.Requests().size(), c.check == Check::OutOfRange ? 1u : 0u);
+        EXPECT_EQ(changed.count(), c.check == Check::InRange ? 1 : 0);
     }
 }
 
