@@ -179,8 +179,8 @@ void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
     edit->Max = 1E4900L;
     AEditor = edit;
     // Copy, Cut and Delete follow the selection inside the editor. The selection changes inside the editor's
-    // own handling of a key (the first typed character replaces the selected text): the menu update then takes
-    // no further key, which would be handled inside that one and lost.
+    // own handling of a key (the first typed character replaces the selected text): the menu update then
+    // takes no further key, which would be handled inside that one and lost.
     connect(edit, &QLineEdit::selectionChanged, this, [this] { MenuNoticeHoldingInput(); });
     DataSaved = false;
     SendMsgToMainForm(QVRM_UPDATEMENU, 0, 0);
@@ -190,7 +190,7 @@ void TPgData::Grid2EditorCreate(int32_t ACol, int32_t ARow, QWidget*& AEditor)
 void TPgData::Grid2EditorDataToGrid(QWidget* AEditor, int32_t ACol, int32_t ARow, bool& AssignText)
 {
     AssignText = false;
-    auto* edit = qobject_cast<QLineEdit*>(AEditor);
+    auto* edit = qobject_cast<TqvrEditNum*>(AEditor);
     if (edit == nullptr || ACol < 1 || ACol > GlobalVars.NC || ARow < 1 || ARow > GlobalVars.NPts) return;
     // The editor shows the value rounded to 15 digits: an untouched text stores nothing, so a cell only
     // opened and left keeps its full value.
@@ -200,10 +200,10 @@ void TPgData::Grid2EditorDataToGrid(QWidget* AEditor, int32_t ACol, int32_t ARow
         Beep();
         return;
     }
+    // The value as the editor's own check reads the text (blanks and line ends around it are no part of it,
+    // Nan is no number): a text the editor refused never reaches the data.
     Extended v = 0;
-    try {
-        v = Str2Float(edit->text().trimmed().toStdString());
-    } catch (const ConversionError&) {
+    if (edit->ReadText(v) != TqvrEditNum::TextCheck::InRange) {
         FEditRejected = true;
         Beep();
         return;

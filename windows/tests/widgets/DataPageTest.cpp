@@ -429,6 +429,51 @@ TEST_F(DataPage, ANumberOutOfRangeTypedIntoACellShowsTheBoxAndLeavesTheCell)
     EXPECT_EQ(GetX(1, 1), 11);
 }
 
+// A value pasted into a cell (Ctrl+V) with the blank, tab or line end that stood behind it where it was
+// copied is read as the editor's check reads it, blanks and all: a number out of range shows the range box,
+// Nan and an infinity are no values, and Enter leaves the cell as it was; a number in range goes in without a
+// beep.
+TEST_F(DataPage, APastedTextTheCellEditorRefusesLeavesTheCell)
+{
+    enum class Refusal { None, Beep, RangeBox };
+    struct Case {
+        const char* pasted;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"1e4901 ", Refusal::RangeBox}, {"1e4901\t", Refusal::RangeBox}, {"1e4901\r\n", Refusal::RangeBox},
+        {"-inf ", Refusal::RangeBox},   {"nan", Refusal::Beep},          {"NaN ", Refusal::Beep},
+        {" 7\t\r\n", Refusal::None},
+    };
+    TPgData& page = Open({"X", "Y", "SigmaY"}, Numbered(3));
+    TKGrid& grid = *page.Grid2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        SetDataValue(1, 1, 11);
+        ScriptedMsgBoxes boxes;
+        int beeps = 0;
+        ResponderGuard<BeepResponder> beep(Responders().Beep, [&] { ++beeps; });
+        grid.setFocus();
+        grid.FocusCell(1, 1);
+        grid.SetEditorMode(true);
+        auto* editor = qobject_cast<TqvrEditNum*>(grid.Editor());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        // A number out of range keeps its editor open on Enter; Escape drops it.
+        if (grid.Editor() != nullptr) QTest::keyClick(grid.Editor(), Qt::Key_Escape);
+        EXPECT_EQ(grid.Editor(), nullptr);
+        EXPECT_EQ(GetX(1, 1), c.refusal == Refusal::None ? 7 : 11);
+        EXPECT_EQ(beeps > 0, c.refusal != Refusal::None);
+        EXPECT_EQ(boxes.Requests().size(), c.refusal == Refusal::RangeBox ? 1u : 0u);
+        for (const MsgBoxRequest& shown : boxes.Requests())
+            EXPECT_EQ(shown.Text, TqvrEditNum::RangeMessage(-1E4900L, 1E4900L));
+    }
+}
+
 // Whether input could come in while the main window handled its last menu-update message: -1 none came.
 class MenuUpdateWatch : public QObject {
 public:
