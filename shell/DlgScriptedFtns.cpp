@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "core/NumberText.h"
@@ -58,6 +59,21 @@ void SaveScriptFtnsFile()
 {
     EnsureIniFile(ScriptFtnsIni, ScriptFtnsFileName());
     ScriptFtnsIni->UpdateFile();
+}
+
+// The value of a number box as the box's own check reads its text; nothing for a number outside the box's
+// range, for which the box has shown its range box. A text the box beeped for (no number, Nan included)
+// raises the run-time's conversion error, which the page shows. Either way the value stays as it was.
+std::optional<Extended> BoxValue(const TqvrEditNum& Box)
+{
+    Extended value = 0;
+    switch (Box.ReadText(value)) {
+        case TqvrEditNum::TextCheck::InRange: return value;
+        case TqvrEditNum::TextCheck::OutOfRange: return std::nullopt;
+        case TqvrEditNum::TextCheck::Incomplete:
+        case TqvrEditNum::TextCheck::NoNumber: break;
+    }
+    throw ConversionError(Box.text().toStdString());
 }
 
 QSpinBox* NewSpinBox(QWidget* Parent, int Min, int Max, const char* Name)
@@ -207,12 +223,15 @@ TPgScrptFtnDfnForm::TPgScrptFtnDfnForm(TFormSheet* AOwner, void* ATransferRec)
         AssignText = false;
         auto* edit = qobject_cast<QLineEdit*>(AEditor);
         if (edit == nullptr || ARow < 1 || ARow > ScriptedFtnMaxValues) return;
-        const std::string text = edit->text().toStdString();
         if (ACol == 1) {
-            CurScriptDef.PName(ARow) = text;
+            CurScriptDef.PName(ARow) = edit->text().toStdString();
         } else if (ACol == 2) {
-            // A text that does not read leaves the value as it was.
-            if (RunGuarded([&] { CurScriptDef.PValue(ARow) = Str2Float(text); })) ContentsPending = true;
+            const auto* number = qobject_cast<const TqvrEditNum*>(AEditor);
+            const auto store = [&] {
+                if (const std::optional<Extended> value = BoxValue(*number))
+                    CurScriptDef.PValue(ARow) = *value;
+            };
+            if (number != nullptr && RunGuarded(store)) ContentsPending = true;
         }
     };
 
@@ -343,7 +362,7 @@ void TPgScrptFtnDfnForm::chkLinearClick()
 
 void TPgScrptFtnDfnForm::edtDfltXEditingDone()
 {
-    CurScriptDef.XValueDflt = Str2Float(edtDfltX->text().toStdString());
+    if (const std::optional<Extended> value = BoxValue(*edtDfltX)) CurScriptDef.XValueDflt = *value;
 }
 
 void TPgScrptFtnDfnForm::edtDfltXExit()

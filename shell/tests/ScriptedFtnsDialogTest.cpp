@@ -221,6 +221,69 @@ TEST_F(ScriptedFtnsDialog, LettersInNumbersShowTheErrorAndKeepTheValues)
     });
 }
 
+// Texts pasted into a parameter's default value and into the Default X-Value (the editors' menu Paste) are
+// read as the boxes' own checks read them, blanks and line ends around the number included: after Enter a
+// number out of range (an infinity too) has had its range box and no second one, a text that is no number
+// (Nan among them) the conversion error, and the values and the saved file are as they were. A number in
+// range with a tab and a line end behind it goes in.
+TEST_F(ScriptedFtnsDialog, PastedTextsTheNumberBoxesRefuseLeaveTheValues)
+{
+    WriteFile("[101]\nExpression=P1*X\nXValueDflt=2\nP1=5\n");
+    ScriptedMsgBoxes boxes;
+    const QString rangeBox = TqvrEditNum::RangeMessage(-1E4900L, 1E4900L);
+    const auto paste = [](QLineEdit& Box, const char* Text) {
+        QApplication::clipboard()->setText(QString::fromLatin1(Text));
+        Box.selectAll();
+        Box.paste();
+        QTest::keyClick(&Box, Qt::Key_Return);
+    };
+    const auto pasteIntoValueCell = [&](TPgScrptFtnDfnForm& Page, const char* Text) {
+        Page.Grid1->FocusCell(2, 1);
+        Page.Grid1->SetEditorMode(true);
+        auto* editor = qobject_cast<TqvrEditNum*>(Page.Grid1->Editor());
+        ASSERT_NE(editor, nullptr);
+        paste(*editor, Text);
+        Page.Grid1->SetEditorMode(false);  // leaving the cell
+    };
+    Run([&](TDlgScriptedFtns&, TPgScrptFtnDfnForm& Page) {
+        const struct {
+            const char* text;
+            bool outOfRange;
+        } refused[] = {
+            {"1e4901", true}, {"1e4901 ", true}, {"-inf\r\n", true}, {"nan", false}, {"NaN\t", false}};
+        for (const auto& [text, outOfRange] : refused) {
+            SCOPED_TRACE(text);
+            boxes.Clear();
+            pasteIntoValueCell(Page, text);
+            EXPECT_EQ(CurScriptDef.PValue(1), 5);
+            EXPECT_EQ(boxes.Requests().size(), 1u);
+            for (const MsgBoxRequest& box : boxes.Requests()) EXPECT_EQ(box.Text == rangeBox, outOfRange);
+
+            boxes.Clear();
+            paste(*Page.edtDfltX, text);
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(Page.edtDfltX, &out);
+            EXPECT_EQ(CurScriptDef.XValueDflt, 2);
+            EXPECT_EQ(Page.edtDfltX->text(), outOfRange ? QStringLiteral("2") : QString::fromLatin1(text));
+            // A text that is no number is refused again when the box is left.
+            EXPECT_EQ(boxes.Requests().size(), outOfRange ? 1u : 2u);
+            for (const MsgBoxRequest& box : boxes.Requests()) EXPECT_EQ(box.Text == rangeBox, outOfRange);
+        }
+        Page.btnSave->click();
+        EXPECT_EQ(OnDisk("101", "P1"), "5");
+        EXPECT_EQ(OnDisk("101", "XValueDflt"), "2");
+
+        boxes.Clear();
+        pasteIntoValueCell(Page, " 3\t\r\n");
+        paste(*Page.edtDfltX, "-4\n");
+        EXPECT_TRUE(boxes.Requests().empty());
+        Page.btnSave->click();
+        EXPECT_EQ(OnDisk("101", "P1"), "3");
+        EXPECT_EQ(OnDisk("101", "XValueDflt"), "-4");
+        return int32_t{1};
+    });
+}
+
 // The page has no tab to show: the dialog opens with the keyboard on its first control, and Tab moves on from
 // there through the page's controls.
 TEST_F(ScriptedFtnsDialog, OpensWithTheKeyboardOnTheFunctionNumber)
