@@ -123,6 +123,8 @@ int deletesHeld = 0;
 std::vector<QPointer<QObject>> handling;
 // The objects whose deferred deletion had to wait, in the order they came.
 std::vector<QPointer<QObject>> heldDeletes;
+// The objects whose deletion no guard keeps (DeleteUnheld).
+std::vector<QPointer<QObject>> unheldDeletes;
 bool releaseAsked = false;
 
 bool OnGuiThread()
@@ -140,7 +142,12 @@ bool InHandling(const QObject* Object)
     return false;
 }
 
-bool MustWait(const QObject* Object) { return deletesHeld > 0 || InHandling(Object); }
+bool Unheld(const QObject* Object)
+{
+    return std::find(unheldDeletes.begin(), unheldDeletes.end(), Object) != unheldDeletes.end();
+}
+
+bool MustWait(const QObject* Object) { return (deletesHeld > 0 && !Unheld(Object)) || InHandling(Object); }
 
 void Keep(QObject* Object)
 {
@@ -191,6 +198,7 @@ void ReleaseHeld()
         else
             delete object.data();
     }
+    std::erase_if(unheldDeletes, [](const QPointer<QObject>& object) { return object == nullptr; });
 }
 
 // Asks the event loop to free the kept objects when one of them may go now. A timer, which the loop runs
@@ -199,9 +207,9 @@ void ReleaseHeld()
 // and a second deleteLater() of an object is ignored by later toolkit releases.
 void AskRelease()
 {
-    if (releaseAsked || deletesHeld > 0) return;
+    if (releaseAsked) return;
     const bool any = std::any_of(heldDeletes.begin(), heldDeletes.end(), [](const QPointer<QObject>& object) {
-        return object != nullptr && !InHandling(object.data());
+        return object != nullptr && !MustWait(object.data());
     });
     if (!any) return;
     QObject* hold = DeleteHoldObject();
@@ -235,6 +243,15 @@ HandlingEvent::~HandlingEvent()
     if (!FMarked) return;
     handling.pop_back();
     if (!heldDeletes.empty()) AskRelease();
+    CommandsFollowLock();
+}
+
+void DeleteUnheld(QObject* Object)
+{
+    if (Object == nullptr) return;
+    if (!Unheld(Object)) unheldDeletes.emplace_back(Object);
+    Keep(Object);
+    AskRelease();
 }
 
 bool DeletionMustWait(QObject* Receiver, QEvent* Event)

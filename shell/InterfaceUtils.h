@@ -110,7 +110,8 @@ public:
 };
 
 // Marks Receiver's handling of an event as under way on the GUI thread for the mark's lifetime (nothing on
-// other threads). Marks nest, innermost last.
+// other threads). Marks nest, innermost last. The end of a mark is the end of an event's handling: it also
+// lets the commands follow a run lock that ended in it (CommandsFollowLock).
 class HandlingEvent {
 public:
     explicit HandlingEvent(QObject* Receiver);
@@ -126,6 +127,25 @@ private:
 // object that may not be freed now (a guard lives, or the object or one of its descendants is handling an
 // event); the deletion is then kept and the event counts as handled.
 bool DeletionMustWait(QObject* Receiver, QEvent* Event);
+
+// Delivers Event to Receiver as the program's application object does; Deliver hands it to the toolkit's own
+// notify(). A deferred deletion that must wait is kept; otherwise the delivery runs under Receiver's
+// HandlingEvent mark, and its end lets the commands follow a run lock that ended in it
+// (CommandsFollowLock). The tests' application object delivers through the same call.
+template <class DeliverFn>
+bool DeliverEvent(QObject* Receiver, QEvent* Event, DeliverFn&& Deliver)
+{
+    if (DeletionMustWait(Receiver, Event)) return true;
+    const HandlingEvent handling(Receiver);
+    return Deliver();
+}
+
+// Frees Object by a deferred deletion that no DeferredDeletesHeld guard keeps: once no handling of Object
+// or of a descendant is on the stack, from the next pass of any event loop, the program's message processing
+// included. For a window that nothing but its owner's code pointed at and that the owner has let go of, such
+// as a status dialog: a run that shows one for each report frees each when its report ends, not all of them
+// when the run ends.
+void DeleteUnheld(QObject* Object);
 
 // Called before a modal box or dialog of the program is shown: keys, clicks and close requests that wait
 // from work that processed messages without them (since the event loop last ran dry) are dropped, whole,

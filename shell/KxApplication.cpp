@@ -50,14 +50,14 @@ KxApplication::~KxApplication() = default;
 
 bool KxApplication::notify(QObject* Receiver, QEvent* Event)
 {
-    if (shell::DeletionMustWait(Receiver, Event)) return true;
-    const shell::HandlingEvent handling(Receiver);
-    try {
-        return QApplication::notify(Receiver, Event);
-    } catch (...) {
-        HandleException(Receiver, std::current_exception());
-        return false;
-    }
+    return shell::DeliverEvent(Receiver, Event, [&] {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (...) {
+            HandleException(Receiver, std::current_exception());
+            return false;
+        }
+    });
 }
 
 void KxApplication::SetExceptionHandler(ExceptionHandler Handler_)

@@ -227,6 +227,7 @@ TKxMainForm::TKxMainForm(TMainFormHooks Hooks, QWidget* Parent)
     SetMainFormSinkOnHost();
     KxApplication::SetExceptionHandler(
         [](QObject*, std::exception_ptr Error) { HandleApplicationException(std::move(Error)); });
+    SetCommandsUpdate(this, [this] { UpdateMenus(); });
 }
 
 TKxMainForm::~TKxMainForm()

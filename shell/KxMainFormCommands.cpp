@@ -479,6 +479,7 @@ void TKxMainForm::FormUpdateMenu()
     ApplyCommandState(state);
     RemoveObsoleteRecentFiles();
     dfsMRUFileList1->SetEnabled(!in.RunActive);
+    NoteCommandsState(true);
 }
 
 void TKxMainForm::ApplyCommandState(const TCommandState& State)
@@ -593,10 +594,12 @@ bool TKxMainForm::HandleKxMsg(KxMsgEvent& Msg)
             QAction* item = FindMenuItemByTag(MainMenu, tag);
             if (item != nullptr) {
                 // A page never re-enables what a run has locked.
-                if (Msg.Msg == QVRM_ENABLECOMMAND)
+                if (Msg.Msg == QVRM_ENABLECOMMAND) {
                     item->setEnabled(Msg.LParam != 0 && (!CommandsLocked() || CommandRunsDuringRun(tag)));
-                else
+                    NoteCommandsState(false);
+                } else {
                     item->setVisible(Msg.LParam != 0);
+                }
             }
             Msg.Result = item != nullptr ? 1 : 0;
             return true;

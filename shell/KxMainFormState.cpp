@@ -1,5 +1,9 @@
 #include "shell/KxMainFormState.h"
 
+#include <QTimer>
+
+#include <utility>
+
 #include "core/AnalysisState.h"
 #include "shell/QvrDlgStatus.h"
 
@@ -42,6 +46,49 @@ bool AnyRunFlagSet()
 }
 
 bool CommandsLocked() { return AnyRunFlagSet() || FitRunning || AnalyzeRunning; }
+
+namespace {
+
+// Some command's state was last set under the lock.
+bool commandsShownLocked = false;
+bool commandsUpdateAsked = false;
+QPointer<QObject> commandsUpdateOwner;
+
+std::function<void()>& CommandsUpdate()
+{
+    static std::function<void()> update;
+    return update;
+}
+
+}  // namespace
+
+void NoteCommandsState(bool All)
+{
+    if (CommandsLocked())
+        commandsShownLocked = true;
+    else if (All)
+        commandsShownLocked = false;
+}
+
+void CommandsFollowLock()
+{
+    if (!commandsShownLocked || commandsUpdateAsked || commandsUpdateOwner == nullptr || CommandsLocked())
+        return;
+    commandsUpdateAsked = true;
+    QTimer::singleShot(0, commandsUpdateOwner.data(), [] {
+        commandsUpdateAsked = false;
+        // A run that started meanwhile is followed to its own end.
+        if (commandsShownLocked && !CommandsLocked() && CommandsUpdate()) CommandsUpdate()();
+    });
+}
+
+void SetCommandsUpdate(QObject* Owner, std::function<void()> Update)
+{
+    commandsUpdateOwner = Owner;
+    CommandsUpdate() = std::move(Update);
+    commandsShownLocked = false;
+    commandsUpdateAsked = false;
+}
 
 void ClearRunFlags()
 {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/Extended.h"
 #include "shell/KxFont.h"
@@ -48,6 +49,16 @@ void ClearRunFlags();
 // Analyze command is under way (neither is one of the run flags that Exit clears, but nothing may open a
 // file or start an analysis inside them).
 bool CommandsLocked();
+
+// The commands follow the lock whichever way a run ends (its end, a refusal, a stop, a lost office, an
+// exception), without an update on each of its ways out. Wherever the commands' state is set, it is noted
+// whether the lock held then (NoteCommandsState; All when every command's state was set). The end of each
+// event's handling on the GUI thread calls CommandsFollowLock: once a state set under the lock meets a lock
+// that has ended, the event loop runs the update given to SetCommandsUpdate, once, from a zero timer.
+void NoteCommandsState(bool All);
+void CommandsFollowLock();
+// Owner: the object the update belongs to (the main window); the update is never run once Owner is gone.
+void SetCommandsUpdate(QObject* Owner, std::function<void()> Update);
 
 // Window look (grid-look settings group).
 extern bool TabsMultiLine;  // every tab in sight at once (one row, captions shortened)

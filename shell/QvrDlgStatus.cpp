@@ -226,7 +226,9 @@ void FreeStatusDlg(TqvrDlgStatus*& Dlg)
     TqvrDlgStatus* Doomed = Dlg;
     Dlg = nullptr;
     Doomed->hide();
-    Doomed->deleteLater();
+    // Nothing but the caller pointed at it: it goes now, also inside a run, whose message processing keeps
+    // every other deferred deletion until the run ends.
+    shell::DeleteUnheld(Doomed);
 }
 
 void StatusDlgSetText(TqvrDlgStatus* Dlg, int32_t Line, const QString& Text)

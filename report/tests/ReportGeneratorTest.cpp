@@ -850,6 +850,48 @@ TEST_F(ReportGenerator, TheMainWindowComesToTheFrontBeforeTheWriterCloses)
     }
 }
 
+// However a report ends, the commands that its run locked come back without further input, with a graph
+// page in front too: the report command and Analyze work again at once.
+TEST_F(ReportGenerator, TheCommandsComeBackHoweverTheReportEnds)
+{
+    FittedWindow();
+    TMainFormCommandHooks& hooks = MainFormCommandHooks();
+    const TMainFormCommandHooks saved = hooks;
+    hooks.ShowGenReportDlg = [] { return true; };
+    hooks.ShowAnalyzeSetupDlg = [] { return false; };
+    hooks.ShowOnePointDlg = [] {};
+    const bool installed = std::exchange(LibreOfficeInstalled, true);
+    enum class End { Whole, Refused, Stopped, ClosedAtTheEnd };
+    const std::pair<const char*, End> cases[] = {
+        {"its end", End::Whole},
+        {"the connection refused", End::Refused},
+        {"a stop", End::Stopped},
+        {"a close carried out at the end", End::ClosedAtTheEnd},
+    };
+    const int32_t commands[] = {2053, 2055, 2054, 2107};
+    Check({3});
+    for (const auto& [name, how] : cases) {
+        SCOPED_TRACE(name);
+        Form->ExecuteCommand(2316);  // the fit graph in front
+        Form->UpdateMenu();
+        for (int32_t id : commands) EXPECT_TRUE(Form->Action(id)->isEnabled()) << "before, " << id;
+        Log = {};
+        StatusDlgDisplayReporting = how == End::Stopped;
+        Log.Before = [&, how = how](size_t, const WriterCall& Call) {
+            // The main window's activation updates the commands while the report still runs.
+            if (Call.Kind == (how == End::ClosedAtTheEnd ? "Close" : "Open")) Form->UpdateMenu();
+            if (how == End::Refused && Call.Kind == "Open") throw std::runtime_error("no connection");
+            if (how == End::Stopped && Call.Kind == "Heading") QueueStop(StopInput::CancelClick, *Form);
+        };
+        Form->ExecuteCommand(2107);
+        EXPECT_FALSE(ReportRunning);
+        for (int pass = 0; pass < 20; ++pass) QCoreApplication::processEvents();
+        for (int32_t id : commands) EXPECT_TRUE(Form->Action(id)->isEnabled()) << id;
+    }
+    hooks = saved;
+    LibreOfficeInstalled = installed;
+}
+
 TEST_F(ReportGenerator, ASecondReportDuringOneChangesNothing)
 {
     FittedWindow();

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,61 @@ TEST_F(MainFormCommandState, EveryRunFlagLocksTheActionsAndThePageCannotUnlockTh
         EXPECT_TRUE(form.Action(2130)->isEnabled());
         SendKxMsg(&form, QVRM_ENABLECOMMAND, 2096, 1);
         EXPECT_TRUE(form.Action(2096)->isEnabled());
+    }
+}
+
+// Whichever handler ends a lock, and whatever greyed the commands under it (an update of the window, a page's
+// request), the commands come back without further input; a lock that starts again before that keeps them
+// greyed until its own end.
+TEST_F(MainFormCommandState, TheCommandsComeBackWhenALockEndsInAnyHandlerWithoutFurtherInput)
+{
+    TKxMainForm& form = Make();
+    form.ExecuteCommand(QVRM_VIEWDATA);
+    GlobalVars.NPts = 5;
+    const std::function<void(bool)> flags[] = {
+        [](bool On) { ReportRunning = On; },
+        [](bool On) { MonteCarloRunning = On; },
+        [](bool On) { MultiFitRunning = On; },
+        [](bool On) { DataSortRunning = On; },
+        [](bool On) { GlobalVars.GeneratingMCDataSets = On; },
+        [](bool On) { FitRunning = On; },
+        [](bool On) { AnalyzeRunning = On; },
+    };
+    const auto inHandler = [&form](const std::function<void()>& Work) {
+        bool done = false;
+        QTimer::singleShot(0, &form, [&] {
+            Work();
+            done = true;
+        });
+        for (int pass = 0; pass < 100 && !done; ++pass) QCoreApplication::processEvents();
+        ASSERT_TRUE(done);
+    };
+    const auto settle = [] {
+        for (int pass = 0; pass < 20; ++pass) QCoreApplication::processEvents();
+    };
+    int flag = 0;
+    for (const auto& set : flags) {
+        for (const bool byPage : {false, true}) {
+            SCOPED_TRACE(std::to_string(flag) + (byPage ? " greyed by a page" : " greyed by an update"));
+            inHandler([&] {
+                set(true);
+                if (byPage)
+                    SendKxMsg(&form, QVRM_ENABLECOMMAND, 2131, 1);
+                else
+                    form.UpdateMenu();
+            });
+            EXPECT_FALSE(form.Action(2131)->isEnabled());
+            // The lock ends, and another starts before the event loop runs again.
+            inHandler([&] { set(false); });
+            set(true);
+            settle();
+            EXPECT_FALSE(form.Action(2131)->isEnabled());
+            inHandler([&] { set(false); });
+            settle();
+            EXPECT_TRUE(form.Action(2131)->isEnabled());
+            EXPECT_TRUE(form.Action(2130)->isEnabled());
+        }
+        ++flag;
     }
 }
 

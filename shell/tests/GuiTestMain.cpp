@@ -58,16 +58,15 @@ void InstallUnexpectedResponders()
     };
 }
 
-// Delivers events as the program's application object does with regard to deferred deletions: no object is
-// freed under its own handling. Exceptions pass, so that a test sees what a handler threw.
+// Delivers events through the program's own delivery: no object is freed under its own handling, and the
+// commands follow a run lock that ended. Exceptions pass, so that a test sees what a handler threw.
 class TestApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* Receiver, QEvent* Event) override
     {
-        if (kx::shell::DeletionMustWait(Receiver, Event)) return true;
-        const kx::shell::HandlingEvent handling(Receiver);
-        return QApplication::notify(Receiver, Event);
+        return kx::shell::DeliverEvent(Receiver, Event,
+                                       [&] { return QApplication::notify(Receiver, Event); });
     }
 };
 

@@ -32,6 +32,7 @@
 
 #include "core/AnalysisState.h"
 #include "shell/InterfaceUtils.h"
+#include "shell/QvrDlgStatus.h"
 #include "shell/tests/QueuedInput.h"
 
 namespace kx {
@@ -133,6 +134,47 @@ TEST(InterfaceUtils, MessageProcessingInsideAHandlerFreesNothingUntilTheHandlerH
         EXPECT_EQ(alive, nullptr);
         delete alive.data();
     }
+}
+
+// Runs Work inside its handling of a User event, as a command's handler runs a run.
+class WorkInHandling : public QObject {
+public:
+    std::function<void()> Work;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        Work();
+        return true;
+    }
+};
+
+// A run shows a status dialog for each report inside it and frees it when the report ends: each goes at the
+// run's next message pass, while the other deferred deletions still wait for the run's handler to return.
+TEST(InterfaceUtils, AStatusDialogFreedInsideARunGoesAtTheRunsNextMessagePass)
+{
+    QPointer<QObject> other;
+    bool otherAliveInRun = false;
+    WorkInHandling run;
+    run.Work = [&] {
+        auto* plain = new QObject;
+        other = plain;
+        plain->deleteLater();
+        for (int report = 0; report < 3; ++report) {
+            TqvrDlgStatus* dlg = ShowStatusDlg(QStringLiteral("Generating Report..."));
+            const QPointer<TqvrDlgStatus> alive(dlg);
+            shell::AppProcessMessages();
+            FreeStatusDlg(dlg);
+            EXPECT_EQ(dlg, nullptr);
+            for (int pass = 0; pass < 100 && alive != nullptr; ++pass) shell::AppProcessMessages();
+            EXPECT_EQ(alive, nullptr) << report;
+        }
+        otherAliveInRun = other != nullptr;
+    };
+    QEvent start(QEvent::User);
+    QCoreApplication::sendEvent(&run, &start);
+    EXPECT_TRUE(otherAliveInRun);
+    for (int pass = 0; pass < 100 && other != nullptr; ++pass) QCoreApplication::processEvents();
+    EXPECT_EQ(other, nullptr);
 }
 
 // Starts a loop of its own inside its handling of a User event (a modal box's, a menu's), in which Doomed is

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <clocale>
@@ -105,6 +106,51 @@ TEST_F(KxApplicationTest, TheEventLoopGoesOnAfterAnException)
     EXPECT_EQ(t.Handled, 2);
     ASSERT_EQ(seen_.size(), 1u);
     EXPECT_EQ(seen_[0].Text, "Boom in the handler");
+}
+
+// Runs a loop of its own inside its handling of a User event, in which it is asked to go and the deferred
+// deletions are delivered, as a modal box shown from an editor's key handling does.
+class GoesInItsOwnHandling : public QObject {
+public:
+    struct Outcome {
+        bool AliveInLoop = false;
+        bool AliveAfterLoop = false;
+    };
+    Outcome* Seen = nullptr;  // outside the object, which may be gone
+
+protected:
+    bool event(QEvent* Event) override
+    {
+        if (Event->type() != QEvent::User) return QObject::event(Event);
+        const QPointer<QObject> self(this);
+        Outcome* const seen = Seen;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            self->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            seen->AliveInLoop = self != nullptr;
+            loop.quit();
+        });
+        loop.exec();
+        seen->AliveAfterLoop = self != nullptr;
+        return true;
+    }
+};
+
+// The program's own delivery: no object is freed while its own handling is on the stack; the event loop frees
+// it once the handling has returned.
+TEST_F(KxApplicationTest, AnObjectAskedToGoInItsOwnHandlingLivesUntilTheHandlingHasReturned)
+{
+    GoesInItsOwnHandling::Outcome seen;
+    auto* object = new GoesInItsOwnHandling;
+    object->Seen = &seen;
+    const QPointer<QObject> alive(object);
+    QEvent e(QEvent::User);
+    QCoreApplication::sendEvent(object, &e);
+    EXPECT_TRUE(seen.AliveInLoop);
+    EXPECT_TRUE(seen.AliveAfterLoop);
+    for (int pass = 0; pass < 100 && alive != nullptr; ++pass) QCoreApplication::processEvents();
+    EXPECT_EQ(alive, nullptr);
 }
 
 TEST_F(KxApplicationTest, AnExceptionOutOfTheHandlerIsDropped)
