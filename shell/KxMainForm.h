@@ -259,8 +259,10 @@ public:
     // Answers FitSucceeded.
     bool DoOneAnalysis();
     // Whether a Monte Carlo run may start: the results file is new, or the user chose to append to it or
-    // to replace it. Saves the parameters into MCInitialP.
-    bool PrepareMCResultsFile();
+    // to replace it, and BeforeWriting (when given; the unsaved-data question) answered True. The file is
+    // written after that answer, so that a run that does not start leaves it as it was. Saves the parameters
+    // into MCInitialP.
+    bool PrepareMCResultsFile(const std::function<bool()>& BeforeWriting = {});
     // Fits the data sets after MCDataSetNumber up to MonteCarlo_DataSetNum_Last; True when the run ended by
     // loading its results file.
     bool RunMonteCarloAnalysis();

@@ -285,8 +285,9 @@ void TKxMainForm::actAnalyzeAnalyzeExecute()
                     }
                     break;
                 case 1:
-                    // The run opens its data sets without the unsaved-data question: it is asked once here.
-                    if (PrepareMCResultsFile() && FHooks.ConfirmSaveCurrentData()) {
+                    // The run opens its data sets without the unsaved-data question: it is asked once here,
+                    // before the results file is written.
+                    if (PrepareMCResultsFile(FHooks.ConfirmSaveCurrentData)) {
                         MonteCarloRunning = true;
                         MCDataSetNumber = MonteCarlo_DataSetNum_First - 1;
                         RunMonteCarloAnalysis();
@@ -335,7 +336,7 @@ bool TKxMainForm::DoOneAnalysis()
 
 // ---- Monte Carlo ----
 
-bool TKxMainForm::PrepareMCResultsFile()
+bool TKxMainForm::PrepareMCResultsFile(const std::function<bool()>& BeforeWriting)
 {
     const kxl_global_vars& g = GlobalVars;
     std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
@@ -348,22 +349,31 @@ bool TKxMainForm::PrepareMCResultsFile()
     // The results are always written under the ".dta" form of the name: that is the file to ask about, so
     // that another extension never replaces an existing .dta without a question.
     name = ChangeFileExt(name, ".dta");
-    if (!FileExists(name)) return CreateMCResultsFile(name);
-    const int32_t count = ReadMCResultsColumnCount(name);
-    const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);
-    if (count > 0 && count == expected) {
-        switch (RunQuestion(rscverify, WithName(rscfmt_appendresults, name), mbYes | mbNo | mbCancel, mrYes)) {
-            case mrYes: return true;
-            case mrNo:
-                return RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, name), mbYes | mbNo, mrNo) ==
-                           mrYes &&
-                       CreateMCResultsFile(name);
-            default: return false;
+    // The questions decide between appending and writing the file anew; it is written last of all.
+    bool append = false;
+    if (FileExists(name)) {
+        const int32_t count = ReadMCResultsColumnCount(name);
+        const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);
+        if (count > 0 && count == expected) {
+            switch (RunQuestion(rscverify, WithName(rscfmt_appendresults, name), mbYes | mbNo | mbCancel,
+                                mrYes)) {
+                case mrYes: append = true; break;
+                case mrNo:
+                    if (RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, name), mbYes | mbNo,
+                                    mrNo) != mrYes)
+                        return false;
+                    break;
+                default: return false;
+            }
+        } else if (RunQuestion(rscerrconfirm, WithName(rscfmt_resultscolumnsdiffer, name), mbYes | mbNo,
+                               mrNo) != mrYes) {
+            // A file that is not a results file of this run may be anything of the user's: replaced only on a
+            // Yes.
+            return false;
         }
     }
-    // A file that is not a results file of this run may be anything of the user's: replaced only on a Yes.
-    return RunQuestion(rscerrconfirm, WithName(rscfmt_resultscolumnsdiffer, name), mbYes | mbNo, mrNo) == mrYes &&
-           CreateMCResultsFile(name);
+    if (BeforeWriting && !BeforeWriting()) return false;
+    return append || CreateMCResultsFile(name);
 }
 
 bool TKxMainForm::RunMonteCarloAnalysis()

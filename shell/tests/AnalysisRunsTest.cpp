@@ -450,7 +450,7 @@ TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
         if (answer == mrCancel) {
             EXPECT_EQ(OpenCount(), 0);
             EXPECT_EQ(FitCalls, 0);
-            EXPECT_TRUE(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).empty());
+            EXPECT_FALSE(std::filesystem::exists(MonteCarlo_ResultsDataSet_FileName));
             EXPECT_EQ(DataFileName, mine);
             EXPECT_FALSE(DataSaved);
             EXPECT_EQ(GetY(3), 99);
@@ -463,6 +463,80 @@ TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
         Form.reset();
         RunDeferredDeletes();
     }
+}
+
+// The unsaved-data question comes after the results-file questions and before the results file is written:
+// a run that does not start (Cancel there, or Yes and a save that fails or whose dialog is cancelled) leaves
+// the file byte for byte as it was and creates none; a run that starts writes the header first.
+TEST_F(AnalysisRuns, MonteCarloResultsFileIsWrittenOnlyWhenTheRunStarts)
+{
+    for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+    WriteDataSet("mine.dta", 7);
+    const std::string mine = Folder + "/mine.dta";
+    const std::string name = MonteCarlo_ResultsDataSet_FileName;
+    std::string twentyRows = "9\r\nMC\r\n";
+    for (int i = 1; i <= 20; ++i) twentyRows += std::to_string(i) + " 10 0.5 1 0.1 0.01 0.1 0.01 7\r\n";
+    const std::string otherColumns = "3\r\nMine\r\nX\r\nY\r\nSigmaY\r\n1 2 1\r\n";
+    struct File {
+        const char* Name;
+        const std::string* Existing;   // nullptr: no file
+        std::vector<int32_t> Answers;  // to the results-file questions
+    };
+    const File files[] = {
+        {"20 rows, overwrite", &twentyRows, {mrNo, mrYes}},
+        {"other column count, overwrite", &otherColumns, {mrYes}},
+        {"no file", nullptr, {}},
+    };
+    enum class Save { Cancel, Fails, DialogCancelled, No };
+    const std::pair<Save, const char*> saves[] = {{Save::Cancel, "Cancel"},
+                                                  {Save::Fails, "Yes, the save fails"},
+                                                  {Save::DialogCancelled, "Yes, the save dialog cancelled"},
+                                                  {Save::No, "No"}};
+    AnalysisType = 1;
+    Script = [](int) { return ScriptedSuccess(); };
+    const ResponderGuard<FileDialogResponder> saveDialog(Responders().FileDialog,
+                                                         [](FileDialogCall&) { return false; });
+    for (const File& f : files) {
+        for (const auto& [save, saveName] : saves) {
+            SCOPED_TRACE(std::string(f.Name) + "; " + saveName);
+            std::filesystem::remove(name);
+            if (f.Existing != nullptr) WriteAll(name, *f.Existing);
+            DataSaved = true;
+            ASSERT_TRUE(kx::OpenDataFile(mine));
+            // The name decides how Yes saves: into a folder that is gone, or through the save dialog.
+            DataFileName = mine;
+            if (save == Save::Fails) DataFileName = Folder + "/gone/mine.dta";
+            if (save == Save::DialogCancelled) DataFileName.clear();
+            SetY(3, 99);  // an edit not saved
+            DataSaved = false;
+            FitCalls = 0;
+            std::vector<int32_t> answers = f.Answers;
+            answers.push_back(save == Save::Cancel ? mrCancel : save == Save::No ? mrNo : mrYes);
+            TKxMainForm& form = MakeRunWindow();
+            AnsweredBoxes boxes(answers);
+            form.ExecuteCommand(2053);
+            ASSERT_GT(boxes.Requests().size(), f.Answers.size());
+            EXPECT_EQ(boxes.Requests()[f.Answers.size()].Text,
+                      QStringLiteral("Current data not saved!\r\nSave it?"));
+            if (save == Save::No) {
+                EXPECT_EQ(FitCalls, 3);
+                EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
+                EXPECT_EQ(LinesAfter(name, 11).size(), 3u);
+            } else {
+                EXPECT_EQ(FitCalls, 0);
+                if (f.Existing != nullptr)
+                    EXPECT_EQ(ReadAll(name), *f.Existing);
+                else
+                    EXPECT_FALSE(std::filesystem::exists(name));
+                EXPECT_FALSE(DataSaved);
+                EXPECT_EQ(GetY(3), 99);
+            }
+            ExpectEndedClean();
+            Form.reset();
+            RunDeferredDeletes();
+        }
+    }
+    Script = {};
 }
 
 // A range without one existing set says so once and keeps the data set; a single set present is fitted and
