@@ -21,6 +21,7 @@ namespace kx {
 bool CurFtnIsLinear = false;
 bool CheckSortedBeforeInitialEstimates = true;
 bool EvalFTNShowsErrors = true;
+std::string ShownFitError;
 
 namespace {
 
@@ -236,7 +237,10 @@ Extended EvalFTN(int32_t FtnNum, TIntValues FVS, TExtValues X, TExtValues K, TVa
         }
     } catch (const std::exception& e) {
         GlobalVars.LibError = 0;
-        if (EvalFTNShowsErrors) Ui().ErrorMsgFont(e.what(), nullptr);
+        if (EvalFTNShowsErrors) {
+            ShownFitError = e.what();
+            Ui().ErrorMsgFont(e.what(), nullptr);
+        }
         throw;
     }
     return y;

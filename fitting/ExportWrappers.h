@@ -25,6 +25,11 @@ extern bool CheckSortedBeforeInitialEstimates;
 // Levenberg-Marquardt step clears it while it runs: it shows the errors that end it itself, once, and
 // drops those of a trial point that it rejects.
 extern bool EvalFTNShowsErrors;
+// The text of the last error that EvalFTN or a Levenberg-Marquardt step has shown in the error box, noted
+// before the box shows. A module's error may reach the user also as the main window's fit-error notice and
+// as the exception that leaves the fit: neither shows a text the fit has shown. The analysis runs clear it
+// before each fit.
+extern std::string ShownFitError;
 
 // Clears EvalFTNShowsErrors for its scope and puts the previous value back, also when an exception leaves.
 class QuietEvalFTN {

@@ -387,6 +387,7 @@ StepEnd NonlinearRun::Step()
     try {
         return StepBody();
     } catch (const std::exception& e) {
+        ShownFitError = e.what();
         Ui().ErrorMsgFont(e.what(), nullptr);
         return StepEnd::Failed;
     }

@@ -539,9 +539,9 @@ void TKxMainForm::ApplicationExceptionHandler(const QString& ExceptionMessage, b
     } else if (libError) {
         if (auto* sheet = qobject_cast<TFormSheet*>(PageControl1->currentWidget())) sheet->Release();
     }
-    // The fit-error notice of a library error carries the same text: it is not shown a second time.
-    if (IsLibraryError || libError) FShownLibraryError = text;
-    if (!text.isEmpty() && !StartupFailureShown(text)) qvrErrorMsg(text);
+    // The fit-error notice of a library error carries the same text: one box, whichever comes first.
+    const bool shown = (IsLibraryError || libError) && LibraryErrorShown(text);
+    if (!shown && !text.isEmpty() && !StartupFailureShown(text)) qvrErrorMsg(text);
     g.LibError = 0;
     shell::AppProcessMessages();
 }
@@ -555,8 +555,15 @@ void TKxMainForm::FitErrorMessage(const QString& Text)
 {
     kxl_global_vars& g = GlobalVars;
     const QString text = Text.isEmpty() ? LibErrorText() : Text;
-    if (!text.isEmpty() && text != FShownLibraryError) qvrErrorMsg(text);
+    // Not shown again when the exception of the same error, or the fit, has shown it; otherwise the exception
+    // that follows is not shown.
+    const bool shown =
+        text == FShownLibraryError || (!ShownFitError.empty() && text.toStdString() == ShownFitError);
     FShownLibraryError.clear();
+    if (!text.isEmpty() && !shown) {
+        FShownFitErrorNotice = text;
+        qvrErrorMsg(text);
+    }
     // A fit still on the stack must not lose its work objects: it is asked to stop instead.
     if (FitRunning)
         FitAbortRequested = true;

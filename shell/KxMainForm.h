@@ -255,12 +255,14 @@ public:
     // ---- analysis ----
     // Analyze: one fit, a Monte Carlo run or a multi-fit run by AnalysisType. Refused while one is under way.
     void actAnalyzeAnalyzeExecute();
-    // One fit of the current set-up (a fit exception ends it silently); then the report after the fit.
-    // Answers FitSucceeded.
+    // One fit of the current set-up; then the report after the fit. A fit that raises has failed: its error
+    // is shown once and it leaves no results. Answers FitSucceeded.
     bool DoOneAnalysis();
     // Whether a Monte Carlo run may start: the results file is new, or the user chose to append to it or
-    // to replace it. Saves the parameters into MCInitialP.
-    bool PrepareMCResultsFile();
+    // to replace it, and BeforeWriting (when given; the unsaved-data question) answered True. The file is
+    // written after that answer, so that a run that does not start leaves it as it was. Saves the parameters
+    // into MCInitialP.
+    bool PrepareMCResultsFile(const std::function<bool()>& BeforeWriting = {});
     // Fits the data sets after MCDataSetNumber up to MonteCarlo_DataSetNum_Last; True when the run ended by
     // loading its results file.
     bool RunMonteCarloAnalysis();
@@ -361,6 +363,12 @@ private:
     void RunEstimates();
     void CallRunFit(bool ShowStatusDialog);
     void ShowRunException(std::exception_ptr Exception);
+    // The estimates or the fit of an analysis (Step). False when Step raised: the fit has then failed, is
+    // cleaned up, has no results and its error has been shown once.
+    bool FitStep(const std::function<void()>& Step);
+    // For a library error about to be shown as an exception: True when its fit-error notice has shown it;
+    // otherwise notes it so that the notice does not.
+    bool LibraryErrorShown(const QString& Text);
     void SetRunStatus(const QString& Text, const QString& DialogLine2);
     void SetRunProgress(int32_t Position);
     void ShowRunStatusDlg(const QString& Caption);
@@ -378,8 +386,10 @@ private:
     int FCommandDepth = 0;
     // A close (Exit, the close box) that arrived while a command's work was under way.
     bool FCloseDeferred = false;
-    // The library error the exception handler has shown; its fit-error notice does not show it again.
+    // The library error shown as an exception; its fit-error notice does not show it again.
     QString FShownLibraryError;
+    // The library error the fit-error notice has shown; its exception does not show it again.
+    QString FShownFitErrorNotice;
     // The sizes the step-18 box names when the data tables could not be made.
     int32_t FFailedMaxPts = 0;
     int32_t FFailedMaxNIV = 0;

@@ -148,6 +148,16 @@ void GenerateReportNow()
     if (const auto& report = MainFormCommandHooks().GenerateReport) report();
 }
 
+// A fit that ended by an error has no results: the fit page shows what it shows before any fit, the
+// parameters as the fit left them and no variance, iterations or deviations.
+void ForgetFitResults()
+{
+    FitIterations = 0;
+    ChiSquare = 0;
+    FitVariance = 0;
+    std::fill(std::begin(GlobalVars.PDev), std::end(GlobalVars.PDev), 0.0L);
+}
+
 QString ConfigLineError(const std::string& FileName, int32_t Line, const char* What)
 {
     return QStringLiteral("Configuration file %1, line %2: %3").arg(Q(FileName)).arg(Line).arg(QString::fromUtf8(What));
@@ -191,10 +201,44 @@ void TKxMainForm::ShowRunException(std::exception_ptr Exception)
     } catch (...) {
     }
     const QString text = ExceptionText(Exception);
-    // The fit-error notice of a library error carries the same text: it is not shown a second time.
-    if (libraryError) FShownLibraryError = text;
-    if (!text.isEmpty()) qvrErrorMsg(text);
+    if (!(libraryError && LibraryErrorShown(text)) && !text.isEmpty()) qvrErrorMsg(text);
     GlobalVars.LibError = 0;
+}
+
+bool TKxMainForm::LibraryErrorShown(const QString& Text)
+{
+    // The fit-error notice has shown it: the exception is its second way to the user.
+    if (!FShownFitErrorNotice.isEmpty() && Text == FShownFitErrorNotice) {
+        FShownFitErrorNotice.clear();
+        return true;
+    }
+    // Shown now: the notice, when it comes (also inside the box), does not show it again.
+    FShownLibraryError = Text;
+    return false;
+}
+
+bool TKxMainForm::FitStep(const std::function<void()>& Step)
+{
+    // Errors shown before have nothing to do with this fit's.
+    ShownFitError.clear();
+    FShownLibraryError.clear();
+    FShownFitErrorNotice.clear();
+    try {
+        Step();
+        return true;
+    } catch (...) {
+        // The fit has failed, also when an earlier one succeeded, and has left no results. Its error is shown
+        // once: not when the model call has shown it (EvalFTN shows a module's error before raising it), nor
+        // when its fit-error notice has come, which the clean-up may deliver.
+        const std::exception_ptr error = std::current_exception();
+        FitCleanup();
+        FitSucceeded = false;
+        ForgetFitResults();
+        if (ShownFitError.empty() || ExceptionText(error).toStdString() != ShownFitError)
+            ShowRunException(error);
+        GlobalVars.LibError = 0;
+        return false;
+    }
 }
 
 void TKxMainForm::GenerateRunReport()
@@ -278,15 +322,15 @@ void TKxMainForm::actAnalyzeAnalyzeExecute()
         try {
             switch (AnalysisType) {
                 case 0:
-                    RunEstimates();
-                    if (DoOneAnalysis()) {
+                    if (FitStep([this] { RunEstimates(); }) && DoOneAnalysis()) {
                         MarkPagesAndProcess(QVRM_SETRECALCPENDING);
                         ViewCommand(QVRM_VIEWFIT);
                     }
                     break;
                 case 1:
-                    // The run opens its data sets without the unsaved-data question: it is asked once here.
-                    if (PrepareMCResultsFile() && FHooks.ConfirmSaveCurrentData()) {
+                    // The run opens its data sets without the unsaved-data question: it is asked once here,
+                    // before the results file is written.
+                    if (PrepareMCResultsFile(FHooks.ConfirmSaveCurrentData)) {
                         MonteCarloRunning = true;
                         MCDataSetNumber = MonteCarlo_DataSetNum_First - 1;
                         RunMonteCarloAnalysis();
@@ -318,12 +362,7 @@ void TKxMainForm::actAnalyzeAnalyzeExecute()
 bool TKxMainForm::DoOneAnalysis()
 {
     HourglassCursor hourglass;
-    try {
-        CallRunFit(StatusDlgDisplayFitting);
-    } catch (...) {
-        // The fit and the library callbacks report their own errors; FitSucceeded keeps its value.
-        FitCleanup();
-    }
+    FitStep([this] { CallRunFit(StatusDlgDisplayFitting); });
     if (FitSucceeded && GenerateReportAfterFit) {
         MarkPagesAndProcess(QVRM_SETRECALCPENDING);
         UpdateActiveChildForm();
@@ -335,7 +374,7 @@ bool TKxMainForm::DoOneAnalysis()
 
 // ---- Monte Carlo ----
 
-bool TKxMainForm::PrepareMCResultsFile()
+bool TKxMainForm::PrepareMCResultsFile(const std::function<bool()>& BeforeWriting)
 {
     const kxl_global_vars& g = GlobalVars;
     std::copy(std::begin(g.P), std::end(g.P), MCInitialP.begin());
@@ -348,22 +387,31 @@ bool TKxMainForm::PrepareMCResultsFile()
     // The results are always written under the ".dta" form of the name: that is the file to ask about, so
     // that another extension never replaces an existing .dta without a question.
     name = ChangeFileExt(name, ".dta");
-    if (!FileExists(name)) return CreateMCResultsFile(name);
-    const int32_t count = ReadMCResultsColumnCount(name);
-    const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);
-    if (count > 0 && count == expected) {
-        switch (RunQuestion(rscverify, WithName(rscfmt_appendresults, name), mbYes | mbNo | mbCancel, mrYes)) {
-            case mrYes: return true;
-            case mrNo:
-                return RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, name), mbYes | mbNo, mrNo) ==
-                           mrYes &&
-                       CreateMCResultsFile(name);
-            default: return false;
+    // The questions decide between appending and writing the file anew; it is written last of all.
+    bool append = false;
+    if (FileExists(name)) {
+        const int32_t count = ReadMCResultsColumnCount(name);
+        const int32_t expected = 2 * g.NTerms + 3 - (CurFtnIsLinear ? 1 : 0);
+        if (count > 0 && count == expected) {
+            switch (RunQuestion(rscverify, WithName(rscfmt_appendresults, name), mbYes | mbNo | mbCancel,
+                                mrYes)) {
+                case mrYes: append = true; break;
+                case mrNo:
+                    if (RunQuestion(rscerrconfirm, WithName(rscfmt_overwriteresults, name), mbYes | mbNo,
+                                    mrNo) != mrYes)
+                        return false;
+                    break;
+                default: return false;
+            }
+        } else if (RunQuestion(rscerrconfirm, WithName(rscfmt_resultscolumnsdiffer, name), mbYes | mbNo,
+                               mrNo) != mrYes) {
+            // A file that is not a results file of this run may be anything of the user's: replaced only on a
+            // Yes.
+            return false;
         }
     }
-    // A file that is not a results file of this run may be anything of the user's: replaced only on a Yes.
-    return RunQuestion(rscerrconfirm, WithName(rscfmt_resultscolumnsdiffer, name), mbYes | mbNo, mrNo) == mrYes &&
-           CreateMCResultsFile(name);
+    if (BeforeWriting && !BeforeWriting()) return false;
+    return append || CreateMCResultsFile(name);
 }
 
 bool TKxMainForm::RunMonteCarloAnalysis()
@@ -402,11 +450,10 @@ bool TKxMainForm::RunMonteCarloAnalysis()
                 g.FirstPt = 1;
                 g.LastPt = g.NPts;
             }
-            RunEstimates();
-            try {
-                CallRunFit(false);
-            } catch (...) {
-                // The fit reports its own errors.
+            if (!FitStep([this] {
+                    RunEstimates();
+                    CallRunFit(false);
+                })) {
                 ended = true;
                 break;
             }
@@ -593,11 +640,10 @@ bool TKxMainForm::RunMultiFitAnalysis()
             SetRunDlgLine(2, QString::fromUtf8(rsccalculating));
             shell::AppProcessMessages();
             StatusLine->SetCaption(processing);
-            RunEstimates();
-            try {
-                CallRunFit(false);
-            } catch (...) {
-                // The fit reports its own errors.
+            if (!FitStep([this] {
+                    RunEstimates();
+                    CallRunFit(false);
+                })) {
                 ended = true;
                 break;
             }

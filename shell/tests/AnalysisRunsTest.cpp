@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@
 #include "core/DataFileCommands.h"
 #include "core/Preferences.h"
 #include "core/WideText.h"
+#include "fitting/HostTable.h"
 #include "fitting/ModuleHost.h"
 #include "fitting/MonteCarloFiles.h"
 #include "fitting/MultiFitFiles.h"
@@ -139,15 +141,15 @@ protected:
         SetHostUi(nullptr);
     }
 
-
-    // A data set of function 1 (10 exp(-0.5 X) + 1) with a small offset that differs per set.
-    void WriteDataSet(const std::string& Name, int32_t Seed)
+    // A data set of function 1 (10 exp(-0.5 X) + 1) with a small offset that differs per set; Y3, when given,
+    // is the text of the third point's Y.
+    void WriteDataSet(const std::string& Name, int32_t Seed, const char* Y3 = nullptr)
     {
         std::string text = "3\r\nT\r\nX\r\nY\r\nSigmaY\r\n";
         for (int i = 0; i < 20; ++i) {
             const double x = i * 0.5;
             const double y = 10 * std::exp(-0.5 * x) + 1 + 0.01 * std::sin(i * (Seed + 1));
-            text += std::to_string(x) + " " + std::to_string(y) + " 1\r\n";
+            text += std::to_string(x) + " " + (i == 2 && Y3 != nullptr ? Y3 : std::to_string(y)) + " 1\r\n";
         }
         WriteAll(Folder + "/" + Name, text);
     }
@@ -450,7 +452,7 @@ TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
         if (answer == mrCancel) {
             EXPECT_EQ(OpenCount(), 0);
             EXPECT_EQ(FitCalls, 0);
-            EXPECT_TRUE(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).empty());
+            EXPECT_FALSE(std::filesystem::exists(MonteCarlo_ResultsDataSet_FileName));
             EXPECT_EQ(DataFileName, mine);
             EXPECT_FALSE(DataSaved);
             EXPECT_EQ(GetY(3), 99);
@@ -463,6 +465,80 @@ TEST_F(AnalysisRuns, MonteCarloAsksOnceAboutUnsavedDataBeforeItsFirstSet)
         Form.reset();
         RunDeferredDeletes();
     }
+}
+
+// The unsaved-data question comes after the results-file questions and before the results file is written:
+// a run that does not start (Cancel there, or Yes and a save that fails or whose dialog is cancelled) leaves
+// the file byte for byte as it was and creates none; a run that starts writes the header first.
+TEST_F(AnalysisRuns, MonteCarloResultsFileIsWrittenOnlyWhenTheRunStarts)
+{
+    for (int n = 1; n <= 3; ++n) WriteDataSet("base000000" + std::to_string(n) + ".dta", n);
+    WriteDataSet("mine.dta", 7);
+    const std::string mine = Folder + "/mine.dta";
+    const std::string name = MonteCarlo_ResultsDataSet_FileName;
+    std::string twentyRows = "9\r\nMC\r\n";
+    for (int i = 1; i <= 20; ++i) twentyRows += std::to_string(i) + " 10 0.5 1 0.1 0.01 0.1 0.01 7\r\n";
+    const std::string otherColumns = "3\r\nMine\r\nX\r\nY\r\nSigmaY\r\n1 2 1\r\n";
+    struct File {
+        const char* Name;
+        const std::string* Existing;   // nullptr: no file
+        std::vector<int32_t> Answers;  // to the results-file questions
+    };
+    const File files[] = {
+        {"20 rows, overwrite", &twentyRows, {mrNo, mrYes}},
+        {"other column count, overwrite", &otherColumns, {mrYes}},
+        {"no file", nullptr, {}},
+    };
+    enum class Save { Cancel, Fails, DialogCancelled, No };
+    const std::pair<Save, const char*> saves[] = {{Save::Cancel, "Cancel"},
+                                                  {Save::Fails, "Yes, the save fails"},
+                                                  {Save::DialogCancelled, "Yes, the save dialog cancelled"},
+                                                  {Save::No, "No"}};
+    AnalysisType = 1;
+    Script = [](int) { return ScriptedSuccess(); };
+    const ResponderGuard<FileDialogResponder> saveDialog(Responders().FileDialog,
+                                                         [](FileDialogCall&) { return false; });
+    for (const File& f : files) {
+        for (const auto& [save, saveName] : saves) {
+            SCOPED_TRACE(std::string(f.Name) + "; " + saveName);
+            std::filesystem::remove(name);
+            if (f.Existing != nullptr) WriteAll(name, *f.Existing);
+            DataSaved = true;
+            ASSERT_TRUE(kx::OpenDataFile(mine));
+            // The name decides how Yes saves: into a folder that is gone, or through the save dialog.
+            DataFileName = mine;
+            if (save == Save::Fails) DataFileName = Folder + "/gone/mine.dta";
+            if (save == Save::DialogCancelled) DataFileName.clear();
+            SetY(3, 99);  // an edit not saved
+            DataSaved = false;
+            FitCalls = 0;
+            std::vector<int32_t> answers = f.Answers;
+            answers.push_back(save == Save::Cancel ? mrCancel : save == Save::No ? mrNo : mrYes);
+            TKxMainForm& form = MakeRunWindow();
+            AnsweredBoxes boxes(answers);
+            form.ExecuteCommand(2053);
+            ASSERT_GT(boxes.Requests().size(), f.Answers.size());
+            EXPECT_EQ(boxes.Requests()[f.Answers.size()].Text,
+                      QStringLiteral("Current data not saved!\r\nSave it?"));
+            if (save == Save::No) {
+                EXPECT_EQ(FitCalls, 3);
+                EXPECT_TRUE(ReadAll(name).starts_with("9\r\nMC\r\nFile#\r\n"));
+                EXPECT_EQ(LinesAfter(name, 11).size(), 3u);
+            } else {
+                EXPECT_EQ(FitCalls, 0);
+                if (f.Existing != nullptr)
+                    EXPECT_EQ(ReadAll(name), *f.Existing);
+                else
+                    EXPECT_FALSE(std::filesystem::exists(name));
+                EXPECT_FALSE(DataSaved);
+                EXPECT_EQ(GetY(3), 99);
+            }
+            ExpectEndedClean();
+            Form.reset();
+            RunDeferredDeletes();
+        }
+    }
+    Script = {};
 }
 
 // A range without one existing set says so once and keeps the data set; a single set present is fitted and
@@ -610,7 +686,7 @@ TEST_F(AnalysisRuns, SingleFitResultAndTheReportAfterIt)
     const Case cases[] = {
         {"succeeds", 1, false, true, true, 1},
         {"fails", 0, true, true, false, 0},
-        {"throws", -1, true, false, true, 0},   // keeps the earlier result, shows nothing
+        {"throws", -1, true, false, false, 0},  // the earlier success is not carried over
         {"throws after a failure", -1, false, true, false, 0},
     };
     for (const Case& c : cases) {
@@ -635,12 +711,162 @@ TEST_F(AnalysisRuns, SingleFitResultAndTheReportAfterIt)
         EXPECT_EQ(Reports, c.Reports);
         EXPECT_EQ(ShowFlags, std::vector<bool>{StatusDlgDisplayFitting});
         EXPECT_FALSE(FitRunning);  // cleaned up after the exception
-        EXPECT_TRUE(boxes.Requests().empty());
+        ASSERT_EQ(boxes.Requests().size(), c.Outcome < 0 ? 1u : 0u);
+        if (c.Outcome < 0) {
+            EXPECT_EQ(boxes.Requests()[0].Text, QStringLiteral("scripted"));
+        }
         EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->currentIndex()), QStringLiteral("Fit"));
         EXPECT_FALSE(AnalyzeRunning);
         Form.reset();
         RunDeferredDeletes();
     }
+}
+
+// Data that the fit engine cannot take, a NaN or a Y whose square overflows, end the real fit by a
+// floating-point fault. One box says so; the fit has failed also after an earlier success, so no report
+// follows, and it leaves no results: the fit page shows no variance, iterations or deviations of the earlier
+// fit beside the parameters of this one.
+TEST_F(AnalysisRuns, AFitThatFailsOnItsDataSaysSoOnceAndLeavesNoResults)
+{
+    struct Case {
+        const char* Name;
+        Extended Y3;
+        const char* Error;
+    };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<Extended>::quiet_NaN(), "Invalid floating point operation"},
+        {"1E4901", 1e4901L, "Floating point overflow"},
+    };
+    WriteDataSet("one.dta", 1);
+    AnalysisType = 0;
+    GenerateReportAfterFit = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseFunction1();
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/one.dta"));
+        Reports = 0;
+        TKxMainForm& form = MakeRunWindow();
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        ASSERT_TRUE(FitSucceeded);
+        ASSERT_GT(FitVariance, 0);
+        ASSERT_EQ(Reports, 1);
+        SetY(3, c.Y3);  // as the grid takes it
+        form.ExecuteCommand(2053);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), c.Error);
+        EXPECT_FALSE(FitSucceeded);
+        EXPECT_EQ(Reports, 1);
+        EXPECT_EQ(FitVariance, 0);
+        EXPECT_EQ(ChiSquare, 0);
+        EXPECT_EQ(FitIterations, 0);
+        for (int j = 0; j < 3; ++j) EXPECT_EQ(GlobalVars.PDev[j], 0) << j;
+        EXPECT_FALSE(FitRunning);
+        EXPECT_FALSE(AnalyzeRunning);
+        Form.reset();
+        RunDeferredDeletes();
+    }
+    GenerateReportAfterFit = false;
+}
+
+// The same inside a Monte Carlo run, the value read from the second set's file: the run ends at that set as
+// after any fit exception, with the error said once, the first set's row kept and no results loaded.
+TEST_F(AnalysisRuns, AMonteCarloSetThatTheFitCannotTakeEndsTheRunWithItsError)
+{
+    struct Case {
+        const char* Y3;
+        const char* Error;
+    };
+    const Case cases[] = {{"nan", "Invalid floating point operation"}, {"1E4901", "Floating point overflow"}};
+    AnalysisType = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Y3);
+        WriteDataSet("base0000001.dta", 1);
+        WriteDataSet("base0000002.dta", 2, c.Y3);
+        WriteDataSet("base0000003.dta", 3);
+        std::filesystem::remove(MonteCarlo_ResultsDataSet_FileName);
+        FitCalls = 0;
+        TKxMainForm& form = MakeRunWindow();
+        ScriptedMsgBoxes boxes;
+        form.ExecuteCommand(2053);
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].Caption, QStringLiteral("Error"));
+        EXPECT_EQ(boxes.Requests()[0].Text.toStdString(), c.Error);
+        EXPECT_EQ(FitCalls, 2);
+        EXPECT_FALSE(FitSucceeded);  // the first set's success is not carried over
+        EXPECT_EQ(FitVariance, 0);
+        EXPECT_EQ(LinesAfter(MonteCarlo_ResultsDataSet_FileName, 11).size(), 1u);
+        EXPECT_EQ(DataFileName, Folder + "/base0000002.dta");
+        ExpectEndedClean();
+        Form.reset();
+        RunDeferredDeletes();
+    }
+}
+
+// A library error reaches the user as the fit-error notice, which the window gets from its queue, and as the
+// exception that ends the fit. It is shown once whichever comes first: the notice delivered by the fit's
+// clean-up, inside the exception's box or after it, and the notices of a model error that the model call
+// has shown before raising it.
+TEST_F(AnalysisRuns, ALibraryErrorThatEndsAFitIsShownOnceWhicheverWayComesFirst)
+{
+    AddTestModule();
+    WriteDataSet("one.dta", 1);
+    const std::string text = "Function 500: domain error";
+    enum class Way { NoticeInCleanUp, NoticeInBox, NoticeAfterBox, ModelCall };
+    struct Case {
+        const char* Name;
+        Way How;
+    };
+    const Case cases[] = {{"notice in the clean-up", Way::NoticeInCleanUp},
+                          {"notice inside the box", Way::NoticeInBox},
+                          {"notice after the box", Way::NoticeAfterBox},
+                          {"model call", Way::ModelCall}};
+    AnalysisType = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        UseFunction1();
+        ASSERT_TRUE(kx::OpenDataFile(Folder + "/one.dta"));
+        SetWstr(GlobalVars.LibErrorMsg, text);
+        FitSucceeded = true;
+        // The clean-up lets the queued notice run while the event loop may run; a clock that stands still
+        // after one pass keeps it queued.
+        if (c.How == Way::NoticeInCleanUp)
+            Host.SetClock(
+                [now = int64_t{1} << 40]() mutable { return now += QtHostUi::ProcessMessagesInterval; });
+        else
+            Host.SetClock([] { return int64_t{1} << 40; });
+        Ui().ProcessMessages();
+        TKxMainForm& form = MakeRunWindow();
+        if (c.How == Way::ModelCall) {
+            // A module that turns the host's error into its library error, as the ABI has it.
+            GlobalVars.FtnNum = TestFtnFirst;
+            TestModels::model = [](int32_t, const Extended*, Extended*) {
+                HostTable().RaiseLibraryError();
+                GlobalVars.HostError = 0;
+                GlobalVars.LibError = 1;
+                return Extended(0);
+            };
+        } else {
+            Script = [](int) -> bool { RaiseLibraryError(); };
+        }
+        std::vector<std::string> shown;
+        const ResponderGuard<MsgBoxResponder> boxes(Responders().MsgBox, [&](const MsgBoxRequest& Request) {
+            shown.push_back(Request.Text.toStdString());
+            if (c.How == Way::NoticeInBox) shell::AppProcessMessages();  // as the box's own loop runs
+            return mrOk;
+        });
+        form.ExecuteCommand(2053);
+        shell::AppProcessMessages();
+        EXPECT_EQ(shown, std::vector<std::string>{text});
+        EXPECT_FALSE(FitSucceeded);
+        EXPECT_FALSE(FitRunning);
+        TestModels::model = nullptr;
+        Script = {};
+        Form.reset();
+        RunDeferredDeletes();
+    }
+    Host.SetClock({});
 }
 
 // Exit while a single fit runs (the real fit of a model whose 50th evaluation chooses Exit) or while Analyze

@@ -598,6 +598,29 @@ TEST_F(MainFormExceptions, DuringAFitTheGraphPagesGoAndTheFitIsAskedToStop)
     }
 }
 
+// A library error reaches the window twice, as its fit-error notice and as the exception that the handler
+// gets: one box, whichever comes first.
+TEST_F(MainFormExceptions, ALibraryErrorAndItsNoticeShowOneBoxInEitherOrder)
+{
+    TKxMainForm& form = Make();
+    ScriptedMsgBoxes boxes;
+    const std::string text = "Function 7: overflow";
+    const auto exception = [&] { HandleApplicationException(std::make_exception_ptr(LibraryError(text))); };
+    const auto notice = [&] { SendKxMsg(&form, QVRM_FITERROR, 0, 0, QString::fromStdString(text)); };
+    for (const bool noticeFirst : {false, true}) {
+        SCOPED_TRACE(noticeFirst ? "notice first" : "exception first");
+        boxes.Clear();
+        if (noticeFirst) {
+            notice();
+            exception();
+        } else {
+            exception();
+            notice();
+        }
+        EXPECT_EQ(Texts(boxes), std::vector<std::string>{text});
+    }
+}
+
 TEST_F(MainFormExceptions, FitErrorCleansUpOnlyWhenNoFitIsRunning)
 {
     TKxMainForm& form = Make();
