@@ -77,7 +77,10 @@ struct LoWriterApi {
     bool (*RetryCurrentTextDocument)(int* attempts, std::string* error);
     // Makes the report document's window (its frame's container window) visible, asks it to the front and
     // gives it the focus, so that the user sees the report over the program's window. An office without a
-    // real window (headless) takes the calls harmlessly; a document without a frame or window is left as it is.
+    // real window (headless) takes the calls harmlessly; a document without a frame or window is left as it
+    // is. The report's writers have all returned by then: the document's windows take the user's input from
+    // here on (enabled before the window comes to the front, so that it takes the focus), while the document
+    // refuses to close until ReleaseReportDocument.
     bool (*ShowReportDocument)(std::string* error);
     // Clears the report's text and view cursor and releases the document (the office keeps it open).
     void (*ReleaseReportDocument)();

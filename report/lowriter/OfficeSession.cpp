@@ -360,6 +360,10 @@ void OfficeSession::ReleaseReportDocument()
 int OfficeSession::ShowReportWindow()
 {
     ShownSteps = 0;
+    // The report has been written: its windows take the user's input again before this one comes to the
+    // front. A disabled window is given no focus, and enabled afterwards it has none: the keys the user
+    // types at once would go elsewhere.
+    EnableBlockedWindows();
     const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
     const uno::Reference<frame::XController> controller = model->getCurrentController();
     uno::Reference<frame::XFrame> frame;
@@ -462,7 +466,6 @@ void OfficeSession::BlockUserInput()
 
 void OfficeSession::UnblockUserInput()
 {
-    const std::vector<uno::Reference<awt::XWindow>> windows = std::exchange(BlockedWindows, {});
     const std::vector<uno::Reference<util::XCloseBroadcaster>> closers = std::exchange(VetoedClosers, {});
     const uno::Reference<uno::XInterface> blocker = std::exchange(CloseBlocker, {});
     auto* veto = dynamic_cast<CloseVeto*>(blocker.get());
@@ -473,12 +476,7 @@ void OfficeSession::UnblockUserInput()
         } catch (const uno::Exception&) {
         }
     }
-    for (const uno::Reference<awt::XWindow>& window : windows) {
-        try {
-            window->setEnable(true);
-        } catch (const uno::Exception&) {
-        }
-    }
+    EnableBlockedWindows();
     if (veto == nullptr) return;
     // Whoever handed over a close expects it done by the one who refused it.
     for (const uno::Reference<util::XCloseable>& closeable : veto->TakeOwned()) {
@@ -488,6 +486,16 @@ void OfficeSession::UnblockUserInput()
         }
     }
     NoteReturned();
+}
+
+void OfficeSession::EnableBlockedWindows()
+{
+    for (const uno::Reference<awt::XWindow>& window : std::exchange(BlockedWindows, {})) {
+        try {
+            window->setEnable(true);
+        } catch (const uno::Exception&) {
+        }
+    }
 }
 
 void OfficeSession::EnableLeftWindows()

@@ -82,7 +82,8 @@ public:
     void ReleaseReportDocument();
     // Makes the report document's container window visible, asks it to the front and for the focus; answers
     // the LoShowStep bits of what was done (0 when the document has no frame or window), also kept for
-    // LastShowSteps.
+    // LastShowSteps. The report has been written by then: its windows take the user's input again first,
+    // while the document still refuses to close until ReleaseReportDocument.
     int ShowReportWindow();
     int LastShowSteps() const { return ShownSteps; }
     const uno::Reference<css::lang::XComponent>& ReportComponent() const { return ReportOfficeComponent; }
@@ -146,6 +147,8 @@ private:
     // connects again (EnableLeftWindows).
     void BlockUserInput();
     void UnblockUserInput();
+    // Enables the windows the block disabled (each step on its own: the office may be gone).
+    void EnableBlockedWindows();
     // Enables every frame's container window that is disabled as a whole, as the block leaves it (the
     // office's modal dialogs and busy states take a window's input only, and leave it enabled). Runs on each
     // new connection: a program that was killed, or an office given up, leaves the block in place.

@@ -137,20 +137,25 @@ QProcess* StartUser(const QStringList& arguments)
     return user;
 }
 
-// Types into the office's current document; true when the text then stands in it.
-bool TypeReaches(const QString& text)
+// Runs office_user to its end; true when what it checks holds (exit 0), false when not (3).
+bool UserFinds(const QStringList& arguments)
 {
-    std::unique_ptr<QProcess> user(StartUser({"type", text}));
+    const std::string mode = arguments.value(0).toStdString();
+    std::unique_ptr<QProcess> user(StartUser(arguments));
     if (!user->waitForFinished(60000)) {
         user->kill();
         user->waitForFinished(5000);
-        ADD_FAILURE() << "office_user type did not end";
+        ADD_FAILURE() << "office_user " << mode << " did not end";
         return false;
     }
     EXPECT_EQ(user->exitStatus(), QProcess::NormalExit);
-    EXPECT_TRUE(user->exitCode() == 0 || user->exitCode() == 3) << "office_user type ended with " << user->exitCode();
+    EXPECT_TRUE(user->exitCode() == 0 || user->exitCode() == 3)
+        << "office_user " << mode << " ended with " << user->exitCode();
     return user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0;
 }
+
+// Types into the office's current document; true when the text then stands in it.
+bool TypeReaches(const QString& text) { return UserFinds({"type", text}); }
 
 // xdotool's output for these arguments; empty when it failed.
 QString XdoTool(const QStringList& arguments)
@@ -297,6 +302,19 @@ TEST_F(UserInput, ADocumentClosedWhileTheReportWritesItIsClosedAfterTheReport)
     EXPECT_EQ(QString::fromUtf8(closer.readAllStandardOutput()).trimmed().toStdString(), "closed");
     EXPECT_EQ(::kill(static_cast<pid_t>(OfficeTestEnvironment::Office()->Pid()), 0), 0) << "the office died";
     EXPECT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
+}
+
+// The report shown at the session's close is the document in front, where the user's keys go, also when the
+// user opened another document while it was written: its windows take input again before it is asked to the
+// front and for the focus, which a disabled window is not given.
+TEST_F(UserInput, TheReportIsInFrontOnceTheSessionHasClosed)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Report in front", 2)) << Client().LastError().toStdString();
+    std::string error;
+    ASSERT_TRUE(Client().Api()->NewOfficeDocument(2, &error)) << error;
+    ASSERT_TRUE(Client().CloseReportSession()) << Client().LastError().toStdString();
+    EXPECT_TRUE(UserFinds({"front", "Report in front"})) << "the report is not the document in front";
 }
 
 TEST_F(UserInput, ClicksDragsAndKeysDuringTheReportLeaveItAsWithoutThem)
