@@ -7,6 +7,7 @@
 // office connection and the report document (component, text, view cursor) on its side.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,11 @@ struct LoWriterApi {
     // Loads the document at this URL in a window of its own without making it the report document; the
     // office makes it its current component, as a document the user opened.
     bool (*LoadOfficeDocument)(const std::string& url, std::string* error);
+    // Runs hook (empty: none) on the calling thread each time the block on a report document's input and
+    // close is lifted (ReleaseReportDocument, and the calls that release the document), once the closes
+    // handed over during the report have been taken and before the close veto is removed: where a close the
+    // office asks meanwhile must go through.
+    void (*WhenLiftingBlock)(const std::function<void()>& hook);
 };
 
 }  // namespace kx::lowriter

@@ -20,8 +20,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx::lowriter {
@@ -125,6 +127,10 @@ public:
     // Waits until the view offers the command; false when the limit passed first or the office was given up.
     bool WaitUntilEnabled(const char* command, std::chrono::milliseconds limit);
 
+    // For tests: hook (empty: none) runs on the calling thread each time the block on a report document is
+    // lifted, once the closes handed over have been taken and before the close veto is removed.
+    void WhenLiftingBlock(std::function<void()> hook) { LiftingBlock = std::move(hook); }
+
 private:
     OfficeSession() = default;
     static constexpr std::chrono::milliseconds SettleCommandLimit{2000};
@@ -141,10 +147,10 @@ private:
     // is disabled (the window system's input, its menu bar, its toolbars and its close button included; the
     // view still paints, so the user sees the report grow), and the document and its frames refuse to close
     // (a close listener of the plug-in's that vetoes; a close that handed over its ownership is carried out
-    // when the block ends). Neither rests on timing: no input reaches the view while a step of the report
-    // waits for the office. The veto lives in this process and goes with it: once the program is gone the
-    // office's call to it fails and the office drops it. The disabled windows stay so until a program
-    // connects again (EnableLeftWindows).
+    // when the block ends; from then on closes go through). Neither rests on timing: no input reaches the
+    // view while a step of the report waits for the office. The veto lives in this process and goes with it:
+    // once the program is gone the office's call to it fails and the office drops it. The disabled windows
+    // stay so until a program connects again (EnableLeftWindows).
     void BlockUserInput();
     void UnblockUserInput();
     // Enables the windows the block disabled (each step on its own: the office may be gone).
@@ -167,6 +173,7 @@ private:
     std::vector<uno::Reference<css::awt::XWindow>> BlockedWindows;
     std::vector<uno::Reference<css::util::XCloseBroadcaster>> VetoedClosers;
     uno::Reference<uno::XInterface> CloseBlocker;
+    std::function<void()> LiftingBlock;
     int ShownSteps = 0;
     bool GivenUp = false;
 

@@ -304,6 +304,32 @@ TEST_F(UserInput, ADocumentClosedWhileTheReportWritesItIsClosedAfterTheReport)
     EXPECT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
 }
 
+// A close asked as the block is lifted, once the closes handed over during the report have been taken and
+// before the veto is removed (the office asks the listeners it had when a close began), goes through:
+// refused, it would leave its ownership with a veto nobody asks again, and the document open.
+TEST_F(UserInput, ACloseAskedAsTheBlockIsLiftedGoesThrough)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Lifted", 2)) << Client().LastError().toStdString();
+    // The closer's one try and what became of the document.
+    QString closer;
+    Client().Api()->WhenLiftingBlock([&closer] {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KX_OFFICE_CLOSER), {"1", "0"});
+        process.waitForStarted(10000);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000)) process.kill();
+        closer = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    });
+    const bool closed = Client().CloseReportSession();
+    Client().Api()->WhenLiftingBlock({});
+    EXPECT_TRUE(closed) << Client().LastError().toStdString();
+    EXPECT_EQ(closer.toStdString(), "closed closed");
+    EXPECT_EQ(::kill(static_cast<pid_t>(OfficeTestEnvironment::Office()->Pid()), 0), 0) << "the office died";
+    EXPECT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
+}
+
 // The report shown at the session's close is the document in front, where the user's keys go, also when the
 // user opened another document while it was written: its windows take input again before it is asked to the
 // front and for the focus, which a disabled window is not given.
