@@ -7,6 +7,7 @@
 // office connection and the report document (component, text, view cursor) on its side.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,10 @@ struct LoWriterApi {
     bool (*RetryCurrentTextDocument)(int* attempts, std::string* error);
     // Makes the report document's window (its frame's container window) visible, asks it to the front and
     // gives it the focus, so that the user sees the report over the program's window. An office without a
-    // real window (headless) takes the calls harmlessly; a document without a frame or window is left as it is.
+    // real window (headless) takes the calls harmlessly; a document without a frame or window is left as it
+    // is. The report's writers have all returned by then: the document's windows take the user's input from
+    // here on (enabled before the window comes to the front, so that it takes the focus), while the document
+    // refuses to close until ReleaseReportDocument.
     bool (*ShowReportDocument)(std::string* error);
     // Clears the report's text and view cursor and releases the document (the office keeps it open).
     void (*ReleaseReportDocument)();
@@ -132,6 +136,11 @@ struct LoWriterApi {
     // Loads the document at this URL in a window of its own without making it the report document; the
     // office makes it its current component, as a document the user opened.
     bool (*LoadOfficeDocument)(const std::string& url, std::string* error);
+    // Runs hook (empty: none) on the calling thread each time the block on a report document's input and
+    // close is lifted (ReleaseReportDocument, and the calls that release the document), once the closes
+    // handed over during the report have been taken and before the close veto is removed: where a close the
+    // office asks meanwhile must go through.
+    void (*WhenLiftingBlock)(const std::function<void()>& hook);
 };
 
 }  // namespace kx::lowriter

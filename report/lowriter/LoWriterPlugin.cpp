@@ -303,6 +303,7 @@ const LoWriterApi Table = {
     // Reads /proc; nothing of it may reach the program.
     [] { return Quietly([] { return Session().OfficeCpuMilliseconds(); }, -1ll); },
     LoadOfficeDocument,
+    [](const std::function<void()>& hook) { QuietlyDo([&hook] { Session().WhenLiftingBlock(hook); }); },
 };
 
 }  // namespace

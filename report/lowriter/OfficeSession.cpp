@@ -360,6 +360,10 @@ void OfficeSession::ReleaseReportDocument()
 int OfficeSession::ShowReportWindow()
 {
     ShownSteps = 0;
+    // The report has been written: its windows take the user's input again before this one comes to the
+    // front. A disabled window is given no focus, and enabled afterwards it has none: the keys the user
+    // types at once would go elsewhere.
+    EnableBlockedWindows();
     const uno::Reference<frame::XModel> model(ReportOfficeComponent, uno::UNO_QUERY_THROW);
     const uno::Reference<frame::XController> controller = model->getCurrentController();
     uno::Reference<frame::XFrame> frame;
@@ -390,9 +394,10 @@ class CloseVeto : public cppu::WeakImplHelper1<util::XCloseListener> {
 public:
     void SAL_CALL queryClosing(const lang::EventObject& event, sal_Bool getsOwnership) override
     {
-        if (getsOwnership) {
+        {
             const std::lock_guard lock(Mutex);
-            Owned.emplace_back(event.Source, uno::UNO_QUERY);
+            if (Lifted) return;
+            if (getsOwnership) Owned.emplace_back(event.Source, uno::UNO_QUERY);
         }
         throw util::CloseVetoException("a report is being written into this document",
                                        static_cast<cppu::OWeakObject*>(this));
@@ -400,17 +405,21 @@ public:
     void SAL_CALL notifyClosing(const lang::EventObject&) override {}
     void SAL_CALL disposing(const lang::EventObject&) override {}
 
-    // The closes handed over so far, from the session's own thread: the office's last release of the veto
-    // can come on a thread of the connection, where a release of office objects out of the destructor is
-    // unsafe.
-    std::vector<uno::Reference<util::XCloseable>> TakeOwned()
+    // Ends the veto and answers the closes handed over until then, from the session's own thread: the
+    // office's last release of the veto can come on a thread of the connection, where a release of office
+    // objects out of the destructor is unsafe. Every close asked from now on goes through: the office asks
+    // the listeners it had when a close began, so a close may still reach the veto after its removal, when
+    // nobody would take what it handed over.
+    std::vector<uno::Reference<util::XCloseable>> Lift()
     {
         const std::lock_guard lock(Mutex);
+        Lifted = true;
         return std::exchange(Owned, {});
     }
 
 private:
     std::mutex Mutex;
+    bool Lifted = false;
     std::vector<uno::Reference<util::XCloseable>> Owned;
 };
 
@@ -462,10 +471,15 @@ void OfficeSession::BlockUserInput()
 
 void OfficeSession::UnblockUserInput()
 {
-    const std::vector<uno::Reference<awt::XWindow>> windows = std::exchange(BlockedWindows, {});
     const std::vector<uno::Reference<util::XCloseBroadcaster>> closers = std::exchange(VetoedClosers, {});
     const uno::Reference<uno::XInterface> blocker = std::exchange(CloseBlocker, {});
     auto* veto = dynamic_cast<CloseVeto*>(blocker.get());
+    // The closes kept so far are taken, and from here on a close goes through, before the veto is removed.
+    std::vector<uno::Reference<util::XCloseable>> owned;
+    if (veto != nullptr) {
+        owned = veto->Lift();
+        if (LiftingBlock) LiftingBlock();
+    }
     // An office that is gone or given up takes no calls: each step on its own.
     for (const uno::Reference<util::XCloseBroadcaster>& closer : closers) {
         try {
@@ -473,21 +487,26 @@ void OfficeSession::UnblockUserInput()
         } catch (const uno::Exception&) {
         }
     }
-    for (const uno::Reference<awt::XWindow>& window : windows) {
-        try {
-            window->setEnable(true);
-        } catch (const uno::Exception&) {
-        }
-    }
+    EnableBlockedWindows();
     if (veto == nullptr) return;
     // Whoever handed over a close expects it done by the one who refused it.
-    for (const uno::Reference<util::XCloseable>& closeable : veto->TakeOwned()) {
+    for (const uno::Reference<util::XCloseable>& closeable : owned) {
         try {
             if (closeable.is()) closeable->close(true);
         } catch (const uno::Exception&) {
         }
     }
     NoteReturned();
+}
+
+void OfficeSession::EnableBlockedWindows()
+{
+    for (const uno::Reference<awt::XWindow>& window : std::exchange(BlockedWindows, {})) {
+        try {
+            window->setEnable(true);
+        } catch (const uno::Exception&) {
+        }
+    }
 }
 
 void OfficeSession::EnableLeftWindows()

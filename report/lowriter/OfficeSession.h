@@ -20,8 +20,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx::lowriter {
@@ -82,7 +84,8 @@ public:
     void ReleaseReportDocument();
     // Makes the report document's container window visible, asks it to the front and for the focus; answers
     // the LoShowStep bits of what was done (0 when the document has no frame or window), also kept for
-    // LastShowSteps.
+    // LastShowSteps. The report has been written by then: its windows take the user's input again first,
+    // while the document still refuses to close until ReleaseReportDocument.
     int ShowReportWindow();
     int LastShowSteps() const { return ShownSteps; }
     const uno::Reference<css::lang::XComponent>& ReportComponent() const { return ReportOfficeComponent; }
@@ -124,6 +127,10 @@ public:
     // Waits until the view offers the command; false when the limit passed first or the office was given up.
     bool WaitUntilEnabled(const char* command, std::chrono::milliseconds limit);
 
+    // For tests: hook (empty: none) runs on the calling thread each time the block on a report document is
+    // lifted, once the closes handed over have been taken and before the close veto is removed.
+    void WhenLiftingBlock(std::function<void()> hook) { LiftingBlock = std::move(hook); }
+
 private:
     OfficeSession() = default;
     static constexpr std::chrono::milliseconds SettleCommandLimit{2000};
@@ -140,12 +147,14 @@ private:
     // is disabled (the window system's input, its menu bar, its toolbars and its close button included; the
     // view still paints, so the user sees the report grow), and the document and its frames refuse to close
     // (a close listener of the plug-in's that vetoes; a close that handed over its ownership is carried out
-    // when the block ends). Neither rests on timing: no input reaches the view while a step of the report
-    // waits for the office. The veto lives in this process and goes with it: once the program is gone the
-    // office's call to it fails and the office drops it. The disabled windows stay so until a program
-    // connects again (EnableLeftWindows).
+    // when the block ends; from then on closes go through). Neither rests on timing: no input reaches the
+    // view while a step of the report waits for the office. The veto lives in this process and goes with it:
+    // once the program is gone the office's call to it fails and the office drops it. The disabled windows
+    // stay so until a program connects again (EnableLeftWindows).
     void BlockUserInput();
     void UnblockUserInput();
+    // Enables the windows the block disabled (each step on its own: the office may be gone).
+    void EnableBlockedWindows();
     // Enables every frame's container window that is disabled as a whole, as the block leaves it (the
     // office's modal dialogs and busy states take a window's input only, and leave it enabled). Runs on each
     // new connection: a program that was killed, or an office given up, leaves the block in place.
@@ -164,6 +173,7 @@ private:
     std::vector<uno::Reference<css::awt::XWindow>> BlockedWindows;
     std::vector<uno::Reference<css::util::XCloseBroadcaster>> VetoedClosers;
     uno::Reference<uno::XInterface> CloseBlocker;
+    std::function<void()> LiftingBlock;
     int ShownSteps = 0;
     bool GivenUp = false;
 

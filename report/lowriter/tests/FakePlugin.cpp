@@ -103,6 +103,7 @@ const LoWriterApi Table = {
         return Script.CpuMilliseconds != nullptr ? Script.CpuMilliseconds() : -1ll;
     },
     nullptr,
+    nullptr,
 };
 
 }  // namespace

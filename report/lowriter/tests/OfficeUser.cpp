@@ -9,6 +9,8 @@
 //                       all and prints how many it gave. K: the kinds to give, digits of 0-7 (all)
 //   office_user type T  clicks into the current document and types T; exits 0 when the document's text then
 //                       holds T, 3 when it does not
+//   office_user front T once the office has handled its pending events, exits 0 when the document in front
+//                       (its current component) holds T, 3 when it does not
 //   office_user hold P  as a program writing a report: loads the plug-in P, opens a new report document,
 //                       writes a heading, prints "ready" and waits for its standard input to end (or to be
 //                       killed)
@@ -189,6 +191,18 @@ int TypeInto(const Office& o, const std::string& text)
     return content.indexOf(U(text)) >= 0 ? 0 : 3;
 }
 
+// Whether the document in front (the office's current component) holds text once the office has handled its
+// pending events: the focus and the activation that follow a window asked to the front come as events.
+int InFront(const std::string& text)
+{
+    const uno::Reference<uno::XComponentContext> context = ConnectToOffice();
+    uno::Reference<awt::XToolkitExperimental>(awt::Toolkit::create(context), uno::UNO_QUERY_THROW)
+        ->processEventsToIdle();
+    const uno::Reference<text::XTextDocument> document(frame::Desktop::create(context)->getCurrentComponent(),
+                                                       uno::UNO_QUERY);
+    return document.is() && document->getText()->getString().indexOf(U(text)) >= 0 ? 0 : 3;
+}
+
 int Hold(const std::string& plugin)
 {
     void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -218,6 +232,7 @@ int main(int argc, char* argv[])
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     try {
+        if (mode == "front" && argc > 2) return InFront(argv[2]);
         if (mode == "hold" && argc > 2) return Hold(argv[2]);
         if (mode == "flood") return Flood(Open(), argc > 2 ? argv[2] : "01234567");
         if (mode == "type" && argc > 2) return TypeInto(Open(), argv[2]);
@@ -225,6 +240,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "office error: %s\n", e.Message.toUtf8().getStr());
         return 2;
     }
-    std::fprintf(stderr, "usage: office_user flood | type TEXT | hold PLUGIN\n");
+    std::fprintf(stderr, "usage: office_user flood | type TEXT | front TEXT | hold PLUGIN\n");
     return 2;
 }

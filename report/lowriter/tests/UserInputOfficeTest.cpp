@@ -137,20 +137,25 @@ QProcess* StartUser(const QStringList& arguments)
     return user;
 }
 
-// Types into the office's current document; true when the text then stands in it.
-bool TypeReaches(const QString& text)
+// Runs office_user to its end; true when what it checks holds (exit 0), false when not (3).
+bool UserFinds(const QStringList& arguments)
 {
-    std::unique_ptr<QProcess> user(StartUser({"type", text}));
+    const std::string mode = arguments.value(0).toStdString();
+    std::unique_ptr<QProcess> user(StartUser(arguments));
     if (!user->waitForFinished(60000)) {
         user->kill();
         user->waitForFinished(5000);
-        ADD_FAILURE() << "office_user type did not end";
+        ADD_FAILURE() << "office_user " << mode << " did not end";
         return false;
     }
     EXPECT_EQ(user->exitStatus(), QProcess::NormalExit);
-    EXPECT_TRUE(user->exitCode() == 0 || user->exitCode() == 3) << "office_user type ended with " << user->exitCode();
+    EXPECT_TRUE(user->exitCode() == 0 || user->exitCode() == 3)
+        << "office_user " << mode << " ended with " << user->exitCode();
     return user->exitStatus() == QProcess::NormalExit && user->exitCode() == 0;
 }
+
+// Types into the office's current document; true when the text then stands in it.
+bool TypeReaches(const QString& text) { return UserFinds({"type", text}); }
 
 // xdotool's output for these arguments; empty when it failed.
 QString XdoTool(const QStringList& arguments)
@@ -297,6 +302,45 @@ TEST_F(UserInput, ADocumentClosedWhileTheReportWritesItIsClosedAfterTheReport)
     EXPECT_EQ(QString::fromUtf8(closer.readAllStandardOutput()).trimmed().toStdString(), "closed");
     EXPECT_EQ(::kill(static_cast<pid_t>(OfficeTestEnvironment::Office()->Pid()), 0), 0) << "the office died";
     EXPECT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
+}
+
+// A close asked as the block is lifted, once the closes handed over during the report have been taken and
+// before the veto is removed (the office asks the listeners it had when a close began), goes through:
+// refused, it would leave its ownership with a veto nobody asks again, and the document open.
+TEST_F(UserInput, ACloseAskedAsTheBlockIsLiftedGoesThrough)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Lifted", 2)) << Client().LastError().toStdString();
+    // The closer's one try and what became of the document.
+    QString closer;
+    Client().Api()->WhenLiftingBlock([&closer] {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KX_OFFICE_CLOSER), {"1", "0"});
+        process.waitForStarted(10000);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000)) process.kill();
+        closer = QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    });
+    const bool closed = Client().CloseReportSession();
+    Client().Api()->WhenLiftingBlock({});
+    EXPECT_TRUE(closed) << Client().LastError().toStdString();
+    EXPECT_EQ(closer.toStdString(), "closed closed");
+    EXPECT_EQ(::kill(static_cast<pid_t>(OfficeTestEnvironment::Office()->Pid()), 0), 0) << "the office died";
+    EXPECT_TRUE(Client().ConnectRunning()) << Client().LastError().toStdString();
+}
+
+// The report shown at the session's close is the document in front, where the user's keys go, also when the
+// user opened another document while it was written: its windows take input again before it is asked to the
+// front and for the focus, which a disabled window is not given.
+TEST_F(UserInput, TheReportIsInFrontOnceTheSessionHasClosed)
+{
+    ASSERT_TRUE(Client().OpenReportDocument(false, NeverAsked)) << Client().LastError().toStdString();
+    ASSERT_TRUE(Client().AddHeading("Report in front", 2)) << Client().LastError().toStdString();
+    std::string error;
+    ASSERT_TRUE(Client().Api()->NewOfficeDocument(2, &error)) << error;
+    ASSERT_TRUE(Client().CloseReportSession()) << Client().LastError().toStdString();
+    EXPECT_TRUE(UserFinds({"front", "Report in front"})) << "the report is not the document in front";
 }
 
 TEST_F(UserInput, ClicksDragsAndKeysDuringTheReportLeaveItAsWithoutThem)
