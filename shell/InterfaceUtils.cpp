@@ -250,6 +250,9 @@ void DeleteUnheld(QObject* Object)
 {
     if (Object == nullptr) return;
     if (!Unheld(Object)) unheldDeletes.emplace_back(Object);
+    // Whichever comes first frees it: the deferred deletion where the toolkit's rule runs it (outside a
+    // handler's message processing), or the release that a handler's own processing runs.
+    Object->deleteLater();
     Keep(Object);
     AskRelease();
 }
