@@ -182,6 +182,14 @@ bool RecreateDataTables(int32_t NewMaxPts, int32_t NewMaxNC, bool* FallbackFaile
     return ok;
 }
 
+void ClearFitResults()
+{
+    FitIterations = 0;
+    ChiSquare = 0;
+    FitVariance = 0;
+    for (kxl_ext& d : GlobalVars.PDev) d = 0;
+}
+
 void FitRangeIntoData()
 {
     kxl_global_vars& g = GlobalVars;

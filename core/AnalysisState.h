@@ -22,6 +22,9 @@ extern int32_t MaxPtsLimit;
 extern int32_t FitIterations;
 extern Extended ChiSquare;
 extern Extended FitVariance;
+// Zeroes the statistics of the last fit (FitIterations, ChiSquare, FitVariance) and the parameter
+// deviations, for results that no longer belong to the data or the set-up; the parameters stay.
+void ClearFitResults();
 extern int32_t AnalysisMethod;   // 0 nls, 1 nlad, 2 lls, 3 llad
 extern int32_t AnalysisType;     // 0 normal, 1 Monte Carlo, 2 multi-fit
 extern int32_t WeightingMode;    // -3..2

@@ -139,10 +139,7 @@ void FinishDataFileRead(bool Succeeded)
     if (Ui().MainWindowExists()) StatusLineText(std::string());
     AppProcessMessages();
     if (!Succeeded) return;
-    FitIterations = 0;
-    ChiSquare = 0;
-    FitVariance = 0;
-    for (kxl_ext& d : GlobalVars.PDev) d = 0;
+    ClearFitResults();
 }
 
 namespace {

@@ -148,16 +148,6 @@ void GenerateReportNow()
     if (const auto& report = MainFormCommandHooks().GenerateReport) report();
 }
 
-// A fit that ended by an error has no results: the fit page shows what it shows before any fit, the
-// parameters as the fit left them and no variance, iterations or deviations.
-void ForgetFitResults()
-{
-    FitIterations = 0;
-    ChiSquare = 0;
-    FitVariance = 0;
-    std::fill(std::begin(GlobalVars.PDev), std::end(GlobalVars.PDev), 0.0L);
-}
-
 QString ConfigLineError(const std::string& FileName, int32_t Line, const char* What)
 {
     return QStringLiteral("Configuration file %1, line %2: %3").arg(Q(FileName)).arg(Line).arg(QString::fromUtf8(What));
@@ -233,7 +223,9 @@ bool TKxMainForm::FitStep(const std::function<void()>& Step)
         const std::exception_ptr error = std::current_exception();
         FitCleanup();
         FitSucceeded = false;
-        ForgetFitResults();
+        // The fit page then shows what it shows before any fit: the parameters as the fit left them, no
+        // variance, iterations or deviations.
+        ClearFitResults();
         if (ShownFitError.empty() || ExceptionText(error).toStdString() != ShownFitError)
             ShowRunException(error);
         GlobalVars.LibError = 0;

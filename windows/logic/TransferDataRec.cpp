@@ -127,10 +127,7 @@ void ApplyTransferDataRec(const TTransferDataRec& Rec)
     MultiFit_ResultsDataSet_Title = Rec.MFResultsTitle;
     MultiFit_ResultsDataSet_SubTitle = Rec.MFResultsSubTitle;
     // The last fit's results belong to the previous set-up.
-    FitIterations = 0;
-    ChiSquare = 0;
-    FitVariance = 0;
-    for (kxl_ext& d : g.PDev) d = 0;
+    ClearFitResults();
 }
 
 void EnsureInitialEstimatesWithinLimits(TTransferDataRec& Rec)
